@@ -1,0 +1,15 @@
+// UTF-8 decoding and encoding. Malformed input decodes to U+FFFD, one per maximal bad sequence
+// (overlong forms, surrogates, values past U+10FFFF and truncated sequences are all malformed).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+std::u32string DecodeUtf8(std::string_view bytes);
+std::string EncodeUtf8(std::u32string_view text);
+void AppendUtf8(std::string& out, char32_t codePoint);
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+}  // namespace engine
