@@ -46,7 +46,9 @@ function(tessera_tests name)
   target_compile_definitions(${name} PRIVATE
     TESSERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TESSERA_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
-    TESSERA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    TESSERA_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    TESSERA_RESOURCES_DIR="${TESSERA_RESOURCES_DIR}")
+  add_dependencies(${name} resources)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
 endfunction()
@@ -58,6 +60,7 @@ function(tessera_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TESSERA_WARNINGS})
   target_compile_definitions(${name} PRIVATE
-    TESSERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TESSERA_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+    TESSERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TESSERA_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
+    TESSERA_RESOURCES_DIR="${TESSERA_RESOURCES_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
