@@ -62,7 +62,8 @@ public:
 private:
     static CSObjectPool<std::vector<T>>& Pool() {
         if (!pool_) {
-            pool_ = std::make_unique<CSObjectPool<std::vector<T>>>(nullptr, [](std::vector<T>& l) { l.clear(); });
+            pool_ =
+                std::make_unique<CSObjectPool<std::vector<T>>>(nullptr, [](std::vector<T>& l) { l.clear(); });
             if (auto* run = engine::Engine::TryCurrent()) run->AddTeardown([] { pool_.reset(); });
         }
         return *pool_;

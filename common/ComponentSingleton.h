@@ -21,7 +21,7 @@ public:
             return instance_;
         }
         engine::Node* node = run->scene().CreateNode("[" + engine::TypeName<T>() + "]");
-        T* created = node->AddComponent<T>();  // its Awake adopts it
+        T* created = node->AddComponent<T>(); // its Awake adopts it
         if (!instance_) Adopt(created);
         return instance_;
     }

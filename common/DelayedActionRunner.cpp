@@ -6,10 +6,13 @@ void DelayedActionRunner::DelayedAction(float seconds, std::function<void()> act
     if (!action) return;
     auto& s = engine::Engine::Current().scheduler();
     auto id = std::make_shared<uint64_t>(0);
-    *id = s.Delay(seconds, [this, id, action = std::move(action)] {
-        std::erase(pending_, *id);
-        action();
-    }, realtime);
+    *id = s.Delay(
+        seconds,
+        [this, id, action = std::move(action)] {
+            std::erase(pending_, *id);
+            action();
+        },
+        realtime);
     pending_.push_back(*id);
 }
 
@@ -17,16 +20,20 @@ void DelayedActionRunner::DelayedActionFrames(int frames, std::function<void()> 
     if (!action) return;
     auto& s = engine::Engine::Current().scheduler();
     auto id = std::make_shared<uint64_t>(0);
-    *id = s.DelayFrames(frames, [this, id, action = std::move(action)] {
-        std::erase(pending_, *id);
-        action();
-    }, endOfFrame);
+    *id = s.DelayFrames(
+        frames,
+        [this, id, action = std::move(action)] {
+            std::erase(pending_, *id);
+            action();
+        },
+        endOfFrame);
     pending_.push_back(*id);
 }
 
 void DelayedActionRunner::OnDestroy() {
     if (auto* run = engine::Engine::TryCurrent())
-        for (uint64_t id : pending_) run->scheduler().CancelDelay(id);
+        for (uint64_t id : pending_)
+            run->scheduler().CancelDelay(id);
     pending_.clear();
     ComponentSingleton::OnDestroy();
 }

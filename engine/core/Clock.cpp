@@ -17,8 +17,8 @@ std::string FormatIsoTime(WallTime t) {
 bool ParseIsoTime(const std::string& text, WallTime* out) {
     std::tm tm{};
     int n = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                    &tm.tm_min, &tm.tm_sec, &n) != 6)
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                    &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &n) != 6)
         return false;
     if (tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 ||
         tm.tm_min > 59 || tm.tm_sec > 60)
@@ -32,4 +32,4 @@ bool ParseIsoTime(const std::string& text, WallTime* out) {
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

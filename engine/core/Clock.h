@@ -25,7 +25,9 @@ public:
     WallTime Now() const override { return now_; }
     void Set(WallTime t) { now_ = t; }
     void Advance(std::chrono::milliseconds d) { now_ += d; }
-    void AdvanceSeconds(double s) { now_ += std::chrono::duration_cast<WallTime::duration>(std::chrono::duration<double>(s)); }
+    void AdvanceSeconds(double s) {
+        now_ += std::chrono::duration_cast<WallTime::duration>(std::chrono::duration<double>(s));
+    }
 
 private:
     WallTime now_;
@@ -49,7 +51,9 @@ public:
         int v = static_cast<int>(Value() * static_cast<float>(span));
         return minInclusive + (v >= span ? span - 1 : v);
     }
-    float Range(float minInclusive, float maxInclusive) { return minInclusive + (maxInclusive - minInclusive) * Value(); }
+    float Range(float minInclusive, float maxInclusive) {
+        return minInclusive + (maxInclusive - minInclusive) * Value();
+    }
 
 private:
     std::mt19937 rng_;
@@ -70,4 +74,4 @@ private:
     std::deque<float> values_;
 };
 
-}  // namespace engine
+} // namespace engine

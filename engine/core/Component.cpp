@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Scene* Component::scene() const { return node_ ? node_->scene() : nullptr; }
+Scene* Component::scene() const {
+    return node_ ? node_->scene() : nullptr;
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && node_ && node_->activeInHierarchy();
@@ -41,4 +43,4 @@ void Component::StopAllRoutines() {
     if (Scheduler* s = scene() ? scene()->scheduler() : nullptr) s->StopAll(this);
 }
 
-}  // namespace engine
+} // namespace engine

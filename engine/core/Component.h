@@ -69,9 +69,9 @@ private:
     bool frameCalls_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+    bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
     bool destroyed_ = false;
-    size_t slot_ = 0;  // index in the scene's component list
+    size_t slot_ = 0; // index in the scene's component list
 };
 
-}  // namespace engine
+} // namespace engine

@@ -18,7 +18,8 @@ Engine::~Engine() {
         teardown_.pop_back();
         fn();
     }
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty())
+        services_.pop_back();
     current_ = nullptr;
 }
 
@@ -63,4 +64,4 @@ void Engine::Quit() {
     quitRequested_ = true;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -23,9 +23,9 @@ namespace engine {
 
 // Where a hook runs within a frame; see Scene.h for the whole order.
 enum class FramePhase {
-    Input,       // before Update: poll input, drain the main-thread queue, poll async loads
-    BeforeLate,  // after tweens and delayed actions, before LateUpdate
-    Render,      // after destroyed nodes are gone
+    Input,      // before Update: poll input, drain the main-thread queue, poll async loads
+    BeforeLate, // after tweens and delayed actions, before LateUpdate
+    Render,     // after destroyed nodes are gone
 };
 
 class Engine {
@@ -120,4 +120,4 @@ private:
     bool paused_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

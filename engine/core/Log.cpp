@@ -20,24 +20,32 @@ std::atomic<LogLevel> gFilter{LogLevel::Info};
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "";
-    case LogLevel::Warning: return "warning: ";
-    case LogLevel::Error: return "error: ";
+    case LogLevel::Info:
+        return "";
+    case LogLevel::Warning:
+        return "warning: ";
+    case LogLevel::Error:
+        return "error: ";
     }
     return "";
 }
 
-}  // namespace
+} // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(LogMutex());
-    for (LogCapture* c : Captures()) c->Add(level, text);
+    for (LogCapture* c : Captures())
+        c->Add(level, text);
     if (level < gFilter.load()) return;
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
 }
 
-void Log::SetFilter(LogLevel minimum) { gFilter = minimum; }
-LogLevel Log::Filter() { return gFilter; }
+void Log::SetFilter(LogLevel minimum) {
+    gFilter = minimum;
+}
+LogLevel Log::Filter() {
+    return gFilter;
+}
 
 LogCapture::LogCapture() {
     std::lock_guard lock(LogMutex());
@@ -50,7 +58,9 @@ LogCapture::~LogCapture() {
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
 }
 
-void LogCapture::Add(LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); }
+void LogCapture::Add(LogLevel level, std::string_view text) {
+    lines_.push_back({level, std::string(text)});
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
     std::lock_guard lock(LogMutex());
@@ -76,4 +86,4 @@ void LogCapture::Clear() {
     lines_.clear();
 }
 
-}  // namespace engine
+} // namespace engine

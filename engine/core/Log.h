@@ -52,4 +52,4 @@ private:
     std::vector<LogLine> lines_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -56,7 +56,8 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
         d = -d;
     }
     if (d > 0.9995f) {
-        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t}
             .Normalized();
     }
     float th = std::acos(d);
@@ -67,7 +68,7 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
 Vec3 Quat::EulerAngles() const {
     // Inverse of Euler(): R = Ry * Rx * Rz.
     Mat4 r = Mat4::Rotate(*this);
-    float sx = -r.m[2][1];  // row 1, column 2
+    float sx = -r.m[2][1]; // row 1, column 2
     sx = std::clamp(sx, -1.0f, 1.0f);
     float ex = std::asin(sx);
     float ey, ez;
@@ -119,7 +120,8 @@ Mat4 Mat4::Rotate(Quat q) {
 Mat4 Mat4::TRS(Vec3 t, Quat q, Vec3 s) {
     Mat4 r = Rotate(q);
     for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 3; ++row) r.m[c][row] *= s[c];
+        for (int row = 0; row < 3; ++row)
+            r.m[c][row] *= s[c];
     r.m[3][0] = t.x;
     r.m[3][1] = t.y;
     r.m[3][2] = t.z;
@@ -152,7 +154,8 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float s = 0;
-            for (int k = 0; k < 4; ++k) s += m[k][row] * o.m[c][k];
+            for (int k = 0; k < 4; ++k)
+                s += m[k][row] * o.m[c][k];
             r.m[c][row] = s;
         }
     return r;
@@ -170,8 +173,12 @@ Vec3 Mat4::MultiplyPoint(Vec3 p) const {
     return std::fabs(r.w) > 1e-12f ? r.xyz() / r.w : r.xyz();
 }
 
-Vec3 Mat4::MultiplyPoint3x4(Vec3 p) const { return (*this * Vec4{p, 1}).xyz(); }
-Vec3 Mat4::MultiplyVector(Vec3 v) const { return (*this * Vec4{v, 0}).xyz(); }
+Vec3 Mat4::MultiplyPoint3x4(Vec3 p) const {
+    return (*this * Vec4{p, 1}).xyz();
+}
+Vec3 Mat4::MultiplyVector(Vec3 v) const {
+    return (*this * Vec4{v, 0}).xyz();
+}
 
 Mat4 Mat4::Inverse() const {
     const float* a = Data();
@@ -213,7 +220,8 @@ Mat4 Mat4::Inverse() const {
     if (std::fabs(det) < 1e-20f) return r;
     float invDet = 1.0f / det;
     float* out = &r.m[0][0];
-    for (int i = 0; i < 16; ++i) out[i] = inv[i] * invDet;
+    for (int i = 0; i < 16; ++i)
+        out[i] = inv[i] * invDet;
     return r;
 }
 
@@ -237,4 +245,4 @@ bool Bounds::IntersectRay(const Ray& ray, float* distance) const {
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

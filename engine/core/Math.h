@@ -71,7 +71,9 @@ struct Vec3 {
     static constexpr Vec3 Forward() { return {0, 0, 1}; }
     static constexpr Vec3 Right() { return {1, 0, 0}; }
 };
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
 
 struct Vec4 {
     float x = 0, y = 0, z = 0, w = 0;
@@ -98,7 +100,9 @@ struct Color {
     constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     constexpr Color operator+(Color o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
     Color32 ToColor32() const {
-        auto q = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        auto q = [](float v) {
+            return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        };
         return {q(r), q(g), q(b), q(a)};
     }
     static constexpr Color Lerp(Color a, Color b, float t) { return a + (b + a * -1.0f) * t; }
@@ -145,7 +149,7 @@ struct Mat4 {
     static Mat4 Orthographic(float halfHeight, float aspect, float nearZ, float farZ);
     Mat4 operator*(const Mat4& o) const;
     Vec4 operator*(Vec4 v) const;
-    Vec3 MultiplyPoint(Vec3 p) const;  // with perspective divide
+    Vec3 MultiplyPoint(Vec3 p) const; // with perspective divide
     Vec3 MultiplyPoint3x4(Vec3 p) const;
     Vec3 MultiplyVector(Vec3 v) const;
     Mat4 Inverse() const;
@@ -154,7 +158,7 @@ struct Mat4 {
 
 struct Ray {
     Vec3 origin;
-    Vec3 direction;  // unit length
+    Vec3 direction; // unit length
     Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
@@ -171,7 +175,11 @@ struct Bounds {
     bool IntersectRay(const Ray& ray, float* distance) const;
 };
 
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
-}  // namespace engine
+} // namespace engine

@@ -33,10 +33,13 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
     // Components first on the way down when enabling, children first when disabling, so that a
     // parent's OnEnable sees active children and OnDisable sees them still active.
     if (now) {
-        for (size_t i = 0; i < components_.size(); ++i) scene_->Activate(components_[i].get());
-        for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(true);
+        for (size_t i = 0; i < components_.size(); ++i)
+            scene_->Activate(components_[i].get());
+        for (size_t i = 0; i < children_.size(); ++i)
+            children_[i]->UpdateActiveInHierarchy(true);
     } else {
-        for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(false);
+        for (size_t i = 0; i < children_.size(); ++i)
+            children_[i]->UpdateActiveInHierarchy(false);
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
             scene_->Deactivate(c);
@@ -120,7 +123,8 @@ void Node::MarkTransformChanged() {
 
 void Node::MarkSubtreeChanged() {
     uint64_t s = scene_->NextStamp();
-    for (Node* n = this; n; n = n->parent_) n->subtreeStamp_ = s;
+    for (Node* n = this; n; n = n->parent_)
+        n->subtreeStamp_ = s;
 }
 
 void Node::SetLocalPosition(Vec3 p) {
@@ -140,13 +144,15 @@ void Node::SetLocalScale(Vec3 s) {
 
 Mat4 Node::LocalToWorld() const {
     Mat4 m = LocalMatrix();
-    for (const Node* n = parent_; n; n = n->parent_) m = n->LocalMatrix() * m;
+    for (const Node* n = parent_; n; n = n->parent_)
+        m = n->LocalMatrix() * m;
     return m;
 }
 
 Mat4 Node::LocalToAncestor(const Node* ancestor) const {
     Mat4 m;
-    for (const Node* n = this; n && n != ancestor; n = n->parent_) m = n->LocalMatrix() * m;
+    for (const Node* n = this; n && n != ancestor; n = n->parent_)
+        m = n->LocalMatrix() * m;
     return m;
 }
 
@@ -159,13 +165,15 @@ Vec3 Node::position() const {
 
 Quat Node::rotation() const {
     Quat q = localRotation_;
-    for (const Node* n = parent_; n; n = n->parent_) q = n->localRotation_ * q;
+    for (const Node* n = parent_; n; n = n->parent_)
+        q = n->localRotation_ * q;
     return q;
 }
 
 Vec3 Node::lossyScale() const {
     Vec3 s = localScale_;
-    for (const Node* n = parent_; n; n = n->parent_) s = Vec3::Scale(n->localScale_, s);
+    for (const Node* n = parent_; n; n = n->parent_)
+        s = Vec3::Scale(n->localScale_, s);
     return s;
 }
 
@@ -188,4 +196,4 @@ void Node::LookAt(Vec3 worldPoint, Vec3 up) {
     if (dir.SqrLength() > 1e-12f) SetRotation(Quat::LookRotation(dir, up));
 }
 
-}  // namespace engine
+} // namespace engine

@@ -125,8 +125,10 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
-        for (const auto& child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
+        for (T* t : GetComponents<T>())
+            out.push_back(t);
+        for (const auto& child : children_)
+            child->GetComponentsInChildren<T>(out, includeInactive);
     }
     template <class T>
     T* GetComponentInParent() const {
@@ -162,4 +164,4 @@ private:
     bool tornDown_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -10,7 +10,9 @@ namespace engine {
 
 Scene::Scene(Scheduler* scheduler) : scheduler_(scheduler) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 Node* Scene::CreateNode(std::string name, Node* parent) {
     auto owned = std::unique_ptr<Node>(new Node(this, std::move(name)));
@@ -117,7 +119,8 @@ void Scene::FlushDestroyed() {
         for (Component* c : comps) {
             // A component whose node is going too goes with it.
             bool nodeGoing = false;
-            for (Node* n = c->node_; n; n = n->parent_) nodeGoing |= n->destroyPending_;
+            for (Node* n = c->node_; n; n = n->parent_)
+                nodeGoing |= n->destroyPending_;
             if (!nodeGoing) DestroyComponentNow(c);
         }
         auto nodes = std::move(destroyNodes_);
@@ -125,7 +128,8 @@ void Scene::FlushDestroyed() {
         std::vector<Node*> parents;
         for (Node* n : nodes) {
             bool nested = false;
-            for (Node* p = n->parent_; p && !nested; p = p->parent_) nested = p->destroyPending_;
+            for (Node* p = n->parent_; p && !nested; p = p->parent_)
+                nested = p->destroyPending_;
             if (nested) continue;
             TearDown(n);
             parents.push_back(n->parent_);
@@ -133,7 +137,8 @@ void Scene::FlushDestroyed() {
         // Unlink in one pass per parent, so destroying thousands of siblings stays linear.
         std::sort(parents.begin(), parents.end());
         parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
-        for (Node* p : parents) RemoveTornDown(p);
+        for (Node* p : parents)
+            RemoveTornDown(p);
     }
     if (freeSlots_ > 64 && freeSlots_ * 2 > components_.size()) Compact();
 }
@@ -142,7 +147,8 @@ void Scene::RemoveTornDown(Node* parent) {
     auto& list = parent ? parent->children_ : roots_;
     std::vector<std::unique_ptr<Node>> gone;
     auto keep = std::stable_partition(list.begin(), list.end(), [](const auto& n) { return !n->tornDown_; });
-    for (auto it = keep; it != list.end(); ++it) gone.push_back(std::move(*it));
+    for (auto it = keep; it != list.end(); ++it)
+        gone.push_back(std::move(*it));
     list.erase(keep, list.end());
     if (parent && !gone.empty()) parent->MarkSubtreeChanged();
     gone.clear();
@@ -180,8 +186,10 @@ void Scene::DestroyComponentNow(Component* c) {
 }
 
 void Scene::ForEach(Node* node, const std::function<void(Component*)>& fn) {
-    for (auto& child : node->children_) ForEach(child.get(), fn);
-    for (auto& c : node->components_) fn(c.get());
+    for (auto& child : node->children_)
+        ForEach(child.get(), fn);
+    for (auto& c : node->components_)
+        fn(c.get());
 }
 
 void Scene::TearDown(Node* node) {
@@ -199,7 +207,8 @@ void Scene::TearDown(Node* node) {
     if (scheduler_) {
         std::function<void(Node*)> kill = [&](Node* n) {
             scheduler_->KillTweensOf(n);
-            for (auto& child : n->children_) kill(child.get());
+            for (auto& child : n->children_)
+                kill(child.get());
         };
         kill(node);
     }
@@ -226,13 +235,15 @@ void Scene::ClearScene() {
     std::vector<Node*> doomed;
     for (auto& r : roots_)
         if (!r->dontDestroy_) doomed.push_back(r.get());
-    for (Node* n : doomed) DestroyImmediate(n);
+    for (Node* n : doomed)
+        DestroyImmediate(n);
 }
 
 void Scene::DestroyAll() {
     if (tearingDown_) return;
     tearingDown_ = true;
-    while (!roots_.empty()) DestroyImmediate(roots_.back().get());
+    while (!roots_.empty())
+        DestroyImmediate(roots_.back().get());
     destroyComponents_.clear();
     components_.clear();
     freeSlots_ = 0;
@@ -241,7 +252,8 @@ void Scene::DestroyAll() {
 
 void Scene::Compact() {
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+    for (size_t i = 0; i < components_.size(); ++i)
+        components_[i]->slot_ = i;
     freeSlots_ = 0;
 }
 
@@ -268,4 +280,4 @@ Node* Scene::FindWithTag(std::string_view tag) const {
     return nullptr;
 }
 
-}  // namespace engine
+} // namespace engine

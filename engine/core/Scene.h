@@ -69,8 +69,8 @@ private:
     friend class Component;
     void Register(Component* c);
     void Unregister(Component* c);
-    void Activate(Component* c);    // Awake if needed, then OnEnable
-    void Deactivate(Component* c);  // OnDisable if OnEnable was delivered
+    void Activate(Component* c);   // Awake if needed, then OnEnable
+    void Deactivate(Component* c); // OnDisable if OnEnable was delivered
     void DestroyComponentNow(Component* c);
     void DestroyNodeNow(Node* node);
     void TearDown(Node* node);
@@ -81,7 +81,7 @@ private:
 
     Scheduler* scheduler_;
     std::vector<std::unique_ptr<Node>> roots_;
-    std::vector<Component*> components_;  // creation order; null where removed
+    std::vector<Component*> components_; // creation order; null where removed
     size_t freeSlots_ = 0;
     std::vector<Node*> destroyNodes_;
     std::vector<Component*> destroyComponents_;
@@ -89,4 +89,4 @@ private:
     bool tearingDown_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -6,10 +6,10 @@
 namespace engine {
 
 struct Time {
-    float deltaTime = 0;            // game seconds of this frame (0 while paused)
-    float unscaledDeltaTime = 0;    // real seconds of this frame
-    float smoothDeltaTime = 0;      // deltaTime smoothed over recent frames
-    double time = 0;                // game seconds since start, at the beginning of this frame
+    float deltaTime = 0;         // game seconds of this frame (0 while paused)
+    float unscaledDeltaTime = 0; // real seconds of this frame
+    float smoothDeltaTime = 0;   // deltaTime smoothed over recent frames
+    double time = 0;             // game seconds since start, at the beginning of this frame
     double realtimeSinceStartup = 0;
     float timeScale = 1;
     int64_t frameCount = 0;
@@ -24,4 +24,4 @@ struct Time {
     }
 };
 
-}  // namespace engine
+} // namespace engine

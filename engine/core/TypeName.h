@@ -8,7 +8,7 @@ namespace engine {
 
 template <class T>
 std::string TypeName() {
-    std::string_view f = __PRETTY_FUNCTION__;  // "... [with T = ns::GameManager; ...]"
+    std::string_view f = __PRETTY_FUNCTION__; // "... [with T = ns::GameManager; ...]"
     size_t start = f.find("T = ");
     if (start == std::string_view::npos) return "Unknown";
     start += 4;
@@ -18,4 +18,4 @@ std::string TypeName() {
     return std::string(colon == std::string_view::npos ? full : full.substr(colon + 2));
 }
 
-}  // namespace engine
+} // namespace engine

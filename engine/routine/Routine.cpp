@@ -40,7 +40,9 @@ void P::unhandled_exception() {
     }
 }
 
-static int64_t Frame() { return CurrentScheduler().time().frameCount; }
+static int64_t Frame() {
+    return CurrentScheduler().time().frameCount;
+}
 
 std::suspend_always P::await_transform(WaitForSeconds w) {
     kind = WaitKind::Seconds;
@@ -83,4 +85,4 @@ std::suspend_always P::await_transform(WaitForEndOfFrame) {
     return {};
 }
 
-}  // namespace engine
+} // namespace engine

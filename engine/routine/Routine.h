@@ -47,8 +47,8 @@ public:
 
     struct promise_type {
         WaitKind kind = WaitKind::None;
-        double until = 0;       // Seconds / Realtime: resume when the clock reaches this
-        int64_t frame = 0;      // the frame of the wait (no resume in that frame) / Frames target
+        double until = 0;  // Seconds / Realtime: resume when the clock reaches this
+        int64_t frame = 0; // the frame of the wait (no resume in that frame) / Frames target
         std::function<bool()> predicate;
         RoutineState* root = nullptr;
         promise_type* parent = nullptr;
@@ -110,4 +110,4 @@ private:
     Handle handle_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -46,20 +46,27 @@ bool Scheduler::Ready(const Routine::promise_type& p, bool endOfFramePass) const
     using K = Routine::WaitKind;
     if (endOfFramePass) return p.kind == K::EndOfFrame;
     switch (p.kind) {
-    case K::None: return true;
-    case K::Seconds: return frame > p.frame && time_->time + kTimeSlack >= p.until;
-    case K::Realtime: return frame > p.frame && time_->realtimeSinceStartup + kTimeSlack >= p.until;
-    case K::Frames: return static_cast<double>(frame) >= p.until;
-    case K::Until: return frame > p.frame && (!p.predicate || p.predicate());
-    case K::EndOfFrame: return false;
-    case K::Child: return false;
+    case K::None:
+        return true;
+    case K::Seconds:
+        return frame > p.frame && time_->time + kTimeSlack >= p.until;
+    case K::Realtime:
+        return frame > p.frame && time_->realtimeSinceStartup + kTimeSlack >= p.until;
+    case K::Frames:
+        return static_cast<double>(frame) >= p.until;
+    case K::Until:
+        return frame > p.frame && (!p.predicate || p.predicate());
+    case K::EndOfFrame:
+        return false;
+    case K::Child:
+        return false;
     }
     return false;
 }
 
 void Scheduler::ResumeRoutines() {
     passRunning_ = true;
-    size_t count = routines_.size();  // routines started during the pass wait for the next one
+    size_t count = routines_.size(); // routines started during the pass wait for the next one
     for (size_t i = 0; i < count; ++i) {
         RoutineState& s = *routines_[i];
         if (s.stopped || !s.leaf || !Ready(*s.leaf, false)) continue;
@@ -102,7 +109,8 @@ bool Scheduler::IsRunning(RoutineHandle handle) const {
 }
 
 size_t Scheduler::RoutineCount() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& r) { return !r->stopped; }));
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& r) { return !r->stopped; }));
 }
 
 void Scheduler::Collect() {
@@ -110,7 +118,8 @@ void Scheduler::Collect() {
     auto keep = std::stable_partition(routines_.begin(), routines_.end(),
                                       [](const auto& r) { return !r->stopped || r->running; });
     std::vector<std::unique_ptr<RoutineState>> gone;
-    for (auto it = keep; it != routines_.end(); ++it) gone.push_back(std::move(*it));
+    for (auto it = keep; it != routines_.end(); ++it)
+        gone.push_back(std::move(*it));
     routines_.erase(keep, routines_.end());
     for (auto& g : gone)
         if (g->root) g->root.destroy();
@@ -143,10 +152,11 @@ void Scheduler::RunDelayed(bool endOfFramePass) {
         if (!due) continue;
         auto fn = std::move(d.action);
         d.action = nullptr;
-        fn();  // may add delays: index access stays valid, references do not
+        fn(); // may add delays: index access stays valid, references do not
     }
-    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const Delayed& d) { return !d.action; }),
-                   delayed_.end());
+    delayed_.erase(
+        std::remove_if(delayed_.begin(), delayed_.end(), [](const Delayed& d) { return !d.action; }),
+        delayed_.end());
 }
 
 void Scheduler::AdvanceTweensAndDelays() {
@@ -154,6 +164,8 @@ void Scheduler::AdvanceTweensAndDelays() {
     RunDelayed(false);
 }
 
-Scheduler& CurrentScheduler() { return Engine::Current().scheduler(); }
+Scheduler& CurrentScheduler() {
+    return Engine::Current().scheduler();
+}
 
-}  // namespace engine
+} // namespace engine

@@ -20,7 +20,7 @@ struct RoutineState {
     uint64_t id = 0;
     Component* owner = nullptr;
     Routine::Handle root;
-    Routine::promise_type* leaf = nullptr;  // the innermost routine, whose wait decides
+    Routine::promise_type* leaf = nullptr; // the innermost routine, whose wait decides
     bool running = false;
     bool stopped = false;
 };
@@ -40,8 +40,8 @@ public:
     void StopAll(Component* owner);
     bool IsRunning(RoutineHandle handle) const;
     size_t RoutineCount() const;
-    void ResumeRoutines();      // frame step 3
-    void ResumeEndOfFrame();    // frame step 6
+    void ResumeRoutines();   // frame step 3
+    void ResumeEndOfFrame(); // frame step 6
 
     // Delayed actions. Seconds are game time unless realtime; frames count whole frames, and with
     // endOfFrame the action runs in the end-of-frame pass of its frame.
@@ -51,12 +51,12 @@ public:
 
     Tweens& tweens() { return tweens_; }
     void KillTweensOf(Node* node) { tweens_.KillTarget(node); }
-    void AdvanceTweensAndDelays();  // frame step 4
+    void AdvanceTweensAndDelays(); // frame step 4
 
 private:
     struct Delayed {
         uint64_t id;
-        double due;  // seconds (game or real) or frame number
+        double due; // seconds (game or real) or frame number
         bool realtime;
         bool frames;
         bool endOfFrame;
@@ -78,4 +78,4 @@ private:
 // The scheduler of the current run (Engine::Current().scheduler()).
 Scheduler& CurrentScheduler();
 
-}  // namespace engine
+} // namespace engine

@@ -11,10 +11,14 @@ namespace engine {
 float Evaluate(Ease ease, float t) {
     t = Clamp01(t);
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::Linear:
+        return t;
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return t * (2 - t);
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
     case Ease::OutCubic: {
         float u = t - 1;
         return u * u * u + 1;
@@ -31,8 +35,10 @@ float Evaluate(Ease ease, float t) {
     case Ease::InOutCirc:
         return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) * 0.5f
                         : (std::sqrt(std::max(0.0f, 1 - (2 * t - 2) * (2 * t - 2))) + 1) * 0.5f;
-    case Ease::OutSine: return std::sin(t * kPi * 0.5f);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) * 0.5f;
+    case Ease::OutSine:
+        return std::sin(t * kPi * 0.5f);
+    case Ease::InOutSine:
+        return -(std::cos(kPi * t) - 1) * 0.5f;
     }
     return t;
 }
@@ -49,18 +55,20 @@ TweenRef Tweens::To(Node* target, float duration, Begin begin) {
 
 TweenRef Tweens::Float(Node* target, std::function<float()> get, std::function<void(float)> set, float end,
                        float duration) {
-    return To(target, duration, [get = std::move(get), set = std::move(set), end]() -> std::function<void(float)> {
-        float start = get();
-        return [set, start, end](float t) { set(start + (end - start) * t); };
-    });
+    return To(target, duration,
+              [get = std::move(get), set = std::move(set), end]() -> std::function<void(float)> {
+                  float start = get();
+                  return [set, start, end](float t) { set(start + (end - start) * t); };
+              });
 }
 
 TweenRef Tweens::Vector(Node* target, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end,
                         float duration) {
-    return To(target, duration, [get = std::move(get), set = std::move(set), end]() -> std::function<void(float)> {
-        Vec3 start = get();
-        return [set, start, end](float t) { set(start + (end - start) * t); };
-    });
+    return To(target, duration,
+              [get = std::move(get), set = std::move(set), end]() -> std::function<void(float)> {
+                  Vec3 start = get();
+                  return [set, start, end](float t) { set(start + (end - start) * t); };
+              });
 }
 
 Tweens::Item* Tweens::FindItem(uint64_t id) {
@@ -112,8 +120,10 @@ void Tweens::Advance(float deltaTime, float unscaledDeltaTime) {
         Finish(items_[i]);
     }
     advancing_ = false;
-    items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Item& i) { return i.killed; }), items_.end());
-    for (auto& a : added_) items_.push_back(std::move(a));
+    items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Item& i) { return i.killed; }),
+                 items_.end());
+    for (auto& a : added_)
+        items_.push_back(std::move(a));
     added_.clear();
 }
 
@@ -135,8 +145,10 @@ void Tweens::KillTarget(Node* target, bool complete) {
 }
 
 void Tweens::KillAll() {
-    for (auto& i : items_) i.killed = true;
-    for (auto& i : added_) i.killed = true;
+    for (auto& i : items_)
+        i.killed = true;
+    for (auto& i : added_)
+        i.killed = true;
     if (!advancing_) {
         items_.clear();
         added_.clear();
@@ -146,7 +158,8 @@ void Tweens::KillAll() {
 size_t Tweens::ActiveCount() const {
     size_t n = 0;
     for (auto* list : {&items_, &added_})
-        for (const auto& i : *list) n += i.killed ? 0 : 1;
+        for (const auto& i : *list)
+            n += i.killed ? 0 : 1;
     return n;
 }
 
@@ -189,7 +202,9 @@ void TweenRef::Kill(bool complete) {
         i->killed = true;
     }
 }
-bool TweenRef::IsActive() const { return owner_ && const_cast<Tweens*>(owner_)->FindItem(id_) != nullptr; }
+bool TweenRef::IsActive() const {
+    return owner_ && const_cast<Tweens*>(owner_)->FindItem(id_) != nullptr;
+}
 
 TweenRef DOMove(Node* node, Vec3 end, float duration) {
     return CurrentScheduler().tweens().Vector(
@@ -202,7 +217,8 @@ TweenRef DOLocalMove(Node* node, Vec3 end, float duration) {
 }
 TweenRef DOScale(Node* node, Vec3 end, float duration) {
     return CurrentScheduler().tweens().Vector(
-        node, [node] { return node->localScale(); }, [node](Vec3 v) { node->SetLocalScale(v); }, end, duration);
+        node, [node] { return node->localScale(); }, [node](Vec3 v) { node->SetLocalScale(v); }, end,
+        duration);
 }
 TweenRef DOLocalRotate(Node* node, Vec3 endEuler, float duration) {
     return CurrentScheduler().tweens().To(node, duration, [node, endEuler]() -> std::function<void(float)> {
@@ -210,8 +226,9 @@ TweenRef DOLocalRotate(Node* node, Vec3 endEuler, float duration) {
         return [node, start, end](float t) { node->SetLocalRotation(Quat::Slerp(start, end, t)); };
     });
 }
-TweenRef DOFloat(Node* target, std::function<float()> get, std::function<void(float)> set, float end, float duration) {
+TweenRef DOFloat(Node* target, std::function<float()> get, std::function<void(float)> set, float end,
+                 float duration) {
     return CurrentScheduler().tweens().Float(target, std::move(get), std::move(set), end, duration);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -20,7 +20,18 @@ namespace engine {
 class Node;
 class Tweens;
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutCubic, InBack, OutBack, InOutCirc, OutSine, InOutSine };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    OutCubic,
+    InBack,
+    OutBack,
+    InOutCirc,
+    OutSine,
+    InOutSine
+};
 enum class LoopType { Restart, Yoyo };
 
 float Evaluate(Ease ease, float t);
@@ -51,8 +62,10 @@ public:
     // applies eased progress 0..1.
     using Begin = std::function<std::function<void(float)>()>;
     TweenRef To(Node* target, float duration, Begin begin);
-    TweenRef Float(Node* target, std::function<float()> get, std::function<void(float)> set, float end, float duration);
-    TweenRef Vector(Node* target, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end, float duration);
+    TweenRef Float(Node* target, std::function<float()> get, std::function<void(float)> set, float end,
+                   float duration);
+    TweenRef Vector(Node* target, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end,
+                    float duration);
 
     void Advance(float deltaTime, float unscaledDeltaTime);
     void KillTarget(Node* target, bool complete = false);
@@ -68,7 +81,7 @@ private:
         float delay = 0;
         float elapsed = 0;
         Ease ease = Ease::OutQuad;
-        int loops = 1;  // -1 endless
+        int loops = 1; // -1 endless
         int loopsDone = 0;
         LoopType loopType = LoopType::Restart;
         bool realtime = false;
@@ -82,7 +95,7 @@ private:
     Item* FindItem(uint64_t id);
     void Finish(Item& item);
     std::vector<Item> items_;
-    std::vector<Item> added_;  // tweens created while advancing
+    std::vector<Item> added_; // tweens created while advancing
     bool advancing_ = false;
     uint64_t nextId_ = 0;
 };
@@ -92,6 +105,7 @@ TweenRef DOMove(Node* node, Vec3 end, float duration);
 TweenRef DOLocalMove(Node* node, Vec3 end, float duration);
 TweenRef DOScale(Node* node, Vec3 end, float duration);
 TweenRef DOLocalRotate(Node* node, Vec3 endEuler, float duration);
-TweenRef DOFloat(Node* target, std::function<float()> get, std::function<void(float)> set, float end, float duration);
+TweenRef DOFloat(Node* target, std::function<float()> get, std::function<void(float)> set, float end,
+                 float duration);
 
-}  // namespace engine
+} // namespace engine

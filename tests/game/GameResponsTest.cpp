@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/GameManager.h"
+#include "game/GameRespons.h"
+
+namespace {
+
+class Hub : public ::testing::Test {
+protected:
+    void TearDown() override { GameRespons::ClearAll(); }
+};
+
+TEST_F(Hub, RaiseCallsHandlersInTheOrderAdded) {
+    std::vector<std::string> got;
+    GameRespons::LoadModle.Add(
+        [&](const std::string& n, int l) { got.push_back("a:" + n + std::to_string(l)); });
+    GameRespons::LoadModle.Add([&](const std::string& n, int) { got.push_back("b:" + n); });
+    GameRespons::LoadModle.Raise("plane", 256);
+    EXPECT_EQ(got, (std::vector<std::string>{"a:plane256", "b:plane"}));
+}
+
+TEST_F(Hub, EmptySlotDoesNothingAndRemovedHandlersAreNotCalled) {
+    GameRespons::SceneFlash.Raise(3);
+    int a = 0, b = 0;
+    HubHandlerId ida = GameRespons::SceneFlash.Add([&](int) { ++a; });
+    GameRespons::SceneFlash.Add([&](int) { ++b; });
+    GameRespons::SceneFlash.Remove(ida);
+    GameRespons::SceneFlash.Raise(1);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+}
+
+TEST_F(Hub, HandlersAddedOrRemovedDuringARaiseDoNotChangeThatRaise) {
+    std::vector<std::string> got;
+    HubHandlerId second = 0;
+    GameRespons::ShowAllPro.Add([&](float) {
+        got.push_back("first");
+        GameRespons::ShowAllPro.Remove(second);
+        GameRespons::ShowAllPro.Add([&](float) { got.push_back("added"); });
+    });
+    second = GameRespons::ShowAllPro.Add([&](float) { got.push_back("second"); });
+    GameRespons::ShowAllPro.Raise(0.5f);
+    EXPECT_EQ(got, (std::vector<std::string>{"first", "second"}));
+    got.clear();
+    GameRespons::ShowAllPro.Raise(0.5f);
+    EXPECT_EQ(got, (std::vector<std::string>{"first", "added"})) << "the next raise sees the changes";
+}
+
+TEST_F(Hub, RemoveOwnerTakesEveryHandlerOfOneListenerFromEverySlot) {
+    int window = 0, camera = 0;
+    int owner = 0;
+    GameRespons::ColouringOver.Add([&] { ++window; }, &owner);
+    GameRespons::ShotColor.Add([&](int, bool, bool) { ++window; }, &owner);
+    GameRespons::ColouringOver.Add([&] { ++camera; });
+    GameRespons::RemoveOwner(&owner);
+    GameRespons::ColouringOver.Raise();
+    GameRespons::ShotColor.Raise(1, false, false);
+    EXPECT_EQ(window, 0);
+    EXPECT_EQ(camera, 1);
+}
+
+TEST_F(Hub, ClearAllEmptiesEverySlot) {
+    GameRespons::Game_Start.Add([] {});
+    GameRespons::StepAD.Add([](std::function<void()> done) { done(); });
+    GameRespons::ClearAll();
+    for (HubSlotBase* s : GameRespons::AllSlots())
+        EXPECT_EQ(s->Count(), 0u);
+    EXPECT_EQ(GameRespons::AllSlots().size(), 44u);
+}
+
+TEST(GameManagerFields, DefaultsAreTheGameTuning) {
+    engine::Engine run;
+    GameManager* gm = GameManager::Instance();
+    EXPECT_EQ(gm->node()->name(), "[GameManager]");
+    EXPECT_EQ(gm->curentState, CurentState::NUll);
+    EXPECT_EQ(gm->insertAD, 61);
+    EXPECT_EQ(gm->timeforInsertAD, 60);
+    EXPECT_EQ(gm->Index_Hight, 1);
+    EXPECT_EQ(gm->RePlayStage, -1);
+    EXPECT_EQ(gm->UIStage, "Gallery");
+    EXPECT_EQ(gm->stepnum, 3000);
+    EXPECT_FLOAT_EQ(gm->SoBolck, 0.01f);
+    EXPECT_EQ(gm->color_text, (engine::Color32{77, 77, 77, 255}));
+    EXPECT_TRUE(gm->Loading);
+    EXPECT_TRUE(gm->UsePaintbucketing);
+}
+
+TEST(ColorSummary, EntriesMatchOnRgbAndKeepFirstMetOrder) {
+    ColorSummary s;
+    s.Add({255, 0, 0, 255}, 3, 10, 1);
+    s.Add({0, 0, 255, 255}, 1, 4, 0);
+    ColorCounts red = s.Add({255, 0, 0, 128}, 9, 99, 99);
+    EXPECT_EQ(s.size(), 2u);
+    EXPECT_EQ((*red)[0], 3) << "the first box met gives the number";
+    (*red)[2] += 1;
+    EXPECT_EQ((*s.Find({255, 0, 0, 0}))[2], 2) << "counts are shared";
+    EXPECT_EQ(s.entries()[1].first, (engine::Color32{0, 0, 255, 255}));
+}
+
+} // namespace
