@@ -21,4 +21,4 @@ TexturePtr MaterialPropertyBlock::GetTexture(const std::string& name) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
-}  // namespace engine
+} // namespace engine

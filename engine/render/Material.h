@@ -45,7 +45,7 @@ public:
     const std::string& shader() const { return shader_; }
     void SetShader(std::string shader) { shader_ = std::move(shader); }
     std::string name;
-    int renderQueue = 2000;  // opaque; 3000 and above draw after, back to front
+    int renderQueue = 2000; // opaque; 3000 and above draw after, back to front
 
     void SetFloat(const std::string& n, float v) { props_.SetFloat(n, v); }
     float GetFloat(const std::string& n, float fallback = 0) const {
@@ -71,4 +71,4 @@ private:
 
 using MaterialPtr = std::shared_ptr<Material>;
 
-}  // namespace engine
+} // namespace engine

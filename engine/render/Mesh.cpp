@@ -12,7 +12,8 @@ void Mesh::RecalculateNormals() {
         normals[b] += n;
         normals[c] += n;
     }
-    for (auto& n : normals) n = n.Normalized();
+    for (auto& n : normals)
+        n = n.Normalized();
 }
 
 void Mesh::RecalculateBounds() {
@@ -66,4 +67,4 @@ size_t Mesh::MemoryBytes() const {
            normals.capacity() * sizeof(Vec3) + tangents.capacity() * sizeof(Vec4) + sizeof(Mesh);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -44,4 +44,4 @@ private:
     bool frequentlyUpdated_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -30,4 +30,4 @@ private:
 
 using TexturePtr = std::shared_ptr<Texture>;
 
-}  // namespace engine
+} // namespace engine
