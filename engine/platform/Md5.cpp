@@ -27,6 +27,8 @@ std::string ToHex(const Md5Digest& digest) {
     return s;
 }
 
-std::string Md5Hex(const void* data, size_t size) { return ToHex(Md5(data, size)); }
+std::string Md5Hex(const void* data, size_t size) {
+    return ToHex(Md5(data, size));
+}
 
-}  // namespace engine
+} // namespace engine

@@ -12,9 +12,11 @@ namespace engine {
 using Md5Digest = std::array<uint8_t, 16>;
 
 Md5Digest Md5(const void* data, size_t size);
-inline Md5Digest Md5(std::string_view bytes) { return Md5(bytes.data(), bytes.size()); }
+inline Md5Digest Md5(std::string_view bytes) {
+    return Md5(bytes.data(), bytes.size());
+}
 // Lower-case hexadecimal, 32 characters.
 std::string Md5Hex(const void* data, size_t size);
 std::string ToHex(const Md5Digest& digest);
 
-}  // namespace engine
+} // namespace engine

@@ -16,7 +16,7 @@ std::u32string DecodeUtf8(std::string_view s) {
         }
         int len;
         char32_t cp;
-        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
         if (b >= 0xC2 && b <= 0xDF) {
             len = 2;
             cp = b & 0x1F;
@@ -24,7 +24,7 @@ std::u32string DecodeUtf8(std::string_view s) {
             len = 3;
             cp = b & 0x0F;
             if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;  // no surrogates
+            if (b == 0xED) hi = 0x9F; // no surrogates
         } else if (b >= 0xF0 && b <= 0xF4) {
             len = 4;
             cp = b & 0x07;
@@ -51,7 +51,7 @@ std::u32string DecodeUtf8(std::string_view s) {
             cp = (cp << 6) | (c & 0x3F);
         }
         out.push_back(ok ? cp : kReplacementCharacter);
-        i = j;  // a bad sequence is replaced once, resuming at the byte that broke it
+        i = j; // a bad sequence is replaced once, resuming at the byte that broke it
     }
     return out;
 }
@@ -78,8 +78,9 @@ void AppendUtf8(std::string& out, char32_t cp) {
 std::string EncodeUtf8(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char32_t c : text) AppendUtf8(out, c);
+    for (char32_t c : text)
+        AppendUtf8(out, c);
     return out;
 }
 
-}  // namespace engine
+} // namespace engine

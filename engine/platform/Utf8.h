@@ -12,4 +12,4 @@ std::string EncodeUtf8(std::u32string_view text);
 void AppendUtf8(std::string& out, char32_t codePoint);
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-}  // namespace engine
+} // namespace engine

@@ -1,0 +1,20 @@
+// OpenUrl: hands a web or mail address to the desktop (the store page, the feedback mail).
+//
+// Only http:, https: and mailto: addresses are opened; anything else (file:, javascript:, a bare
+// path, text with spaces or control characters) is refused with a warning, because the address
+// may come from configuration and the opener would happily run a local file. The opener
+// (xdg-open) is started with an argument vector, never through a shell, and is not waited for:
+// true means it started, not that a browser showed the page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+bool IsOpenableUrl(std::string_view url);
+bool OpenUrl(std::string_view url);
+// The same with another opener program (looked up on PATH unless it holds a '/').
+bool OpenUrlWith(const std::string& opener, std::string_view url);
+
+} // namespace engine

@@ -1,0 +1,25 @@
+// Threads of a run: the worker pool and the main-thread queue as Engine services.
+//
+// InstallThreads provides a MainThreadQueue and a WorkerPool whose results go to it, and drains the
+// queue at the start of every frame (FramePhase::Input), so a result posted by a worker is seen by
+// the next frame's Update. The run tears them down pool first: running tasks finish and may still
+// post, then the queue drops whatever was not drained. Only workers and the main thread exist; the
+// engine starts no other threads.
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+class Engine;
+
+void InstallThreads(Engine& engine, int workers);
+
+// Main thread: submits to the current run's pool. A run without a pool runs the task at once, on the
+// main thread, after an error line, so that the work is not lost.
+void RunOnWorker(std::function<void()> task);
+// From a pool worker: posts to that pool's queue. From the main thread: posts to the current run's
+// queue, or runs at once (after an error line) when the run has none.
+void PostToMainThread(std::function<void()> fn);
+
+} // namespace engine
