@@ -8,7 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/res/PngDecode.h"
+#include "engine/platform/Png.h"
+#include "engine/platform/WorkerPool.h"
 #include "engine/res/TemplateBuilder.h"
 #include "engine/res/TemplateContext.h"
 
@@ -178,12 +179,13 @@ TexturePtr Resources::LoadTexture(std::string_view path) {
     if (!file) return nullptr;
     auto bytes = ReadWholeFile(*file, path);
     if (!bytes) return nullptr;
-    std::string error;
-    TexturePtr texture = DecodePng(*bytes, &error);
-    if (!texture) {
-        Log::Error(fmt::format("Resources: \"{}\" is not a readable PNG: {}", path, error));
+    auto image = DecodePng(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!image) {
+        Log::Error(fmt::format("Resources: \"{}\" is not a readable PNG", path));
         return nullptr;
     }
+    auto texture = std::make_shared<Texture>(image->width, image->height);
+    texture->pixels() = std::move(image->rgba);
     texture->name = *normal;
     textures_[*normal] = texture;
     return texture;
@@ -226,6 +228,7 @@ MaterialPtr Resources::LoadMaterial(std::string_view path) {
 ResourceRequestPtr Resources::LoadBytesAsync(std::string_view path) {
     auto request = std::make_shared<ResourceRequest>();
     request->path_ = std::string(path);
+    request->startFrame_ = engine_.time().frameCount;
     pending_.push_back(request);
     auto file = ResolveOrLog(path, kExtensions);
     if (!file) {
@@ -238,17 +241,17 @@ ResourceRequestPtr Resources::LoadBytesAsync(std::string_view path) {
         request->readBytes_ = std::move(bytes);
         request->readFinished_ = true;
     };
-    if (runner_)
-        runner_(std::move(read));
-    else
-        read();
+    // A pool that is shutting down refuses the task; the read then happens here.
+    WorkerPool* pool = engine_.Find<WorkerPool>();
+    if (!pool || !pool->Submit(read)) read();
     return request;
 }
 
 void Resources::PollAsync() {
-    std::erase_if(pending_, [](const ResourceRequestPtr& r) {
+    int64_t frame = engine_.time().frameCount;
+    std::erase_if(pending_, [frame](const ResourceRequestPtr& r) {
         std::lock_guard lock(r->mutex_);
-        if (!r->readFinished_) return false;
+        if (!r->readFinished_ || r->startFrame_ >= frame) return false;
         r->bytes_ = std::move(r->readBytes_);
         r->done_ = true;
         return true;

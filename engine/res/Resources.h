@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,6 +54,7 @@ public:
 private:
     friend class Resources;
     std::string path_;
+    int64_t startFrame_ = 0;
     std::optional<std::vector<uint8_t>> bytes_;
     bool done_ = false;
     // Written by the reader (maybe a worker thread), published to the fields above by the frame hook.
@@ -66,10 +66,6 @@ using ResourceRequestPtr = std::shared_ptr<ResourceRequest>;
 
 class Resources {
 public:
-    // Runs a job off the main thread (the host wires this to its worker pool). Without one,
-    // asynchronous loads read at once and still complete on the next frame.
-    using BackgroundRunner = std::function<void(std::function<void()>)>;
-
     Resources(Engine& engine, std::filesystem::path root);
     ~Resources();
     Resources(const Resources&) = delete;
@@ -98,8 +94,10 @@ public:
     // A material file (JSON, see README.md), cached and shared: editing it edits every user.
     MaterialPtr LoadMaterial(std::string_view path);
 
+    // Reads on the run's WorkerPool when it has one, else at once. Either way the request becomes
+    // done in the first frame's poll after the read finished, and never in the frame that asked
+    // (a missing path: done and !ok() next frame, after one error line now).
     ResourceRequestPtr LoadBytesAsync(std::string_view path);
-    void SetBackgroundRunner(BackgroundRunner runner) { runner_ = std::move(runner); }
 
     // Templates (prefabs): JSON node trees, see README.md and Template.h.
     // The parsed template, cached; nullptr (with an error line) when missing or malformed.
@@ -121,7 +119,7 @@ public:
     void ClearCache();
     size_t CachedCount() const { return templates_.size() + textures_.size() + materials_.size(); }
 
-    // Publishes finished asynchronous loads; the frame hook calls it (tests may too).
+    // Publishes finished asynchronous loads started in an earlier frame; the Input hook calls it.
     void PollAsync();
 
 private:
@@ -132,7 +130,6 @@ private:
     Engine& engine_;
     std::filesystem::path root_;
     uint64_t hook_ = 0;
-    BackgroundRunner runner_;
     std::vector<ResourceRequestPtr> pending_;
     std::map<std::string, TemplatePtr, std::less<>> templates_;
     std::map<std::string, TexturePtr, std::less<>> textures_;
