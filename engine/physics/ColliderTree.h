@@ -1,0 +1,113 @@
+// ColliderTree: a bounding volume hierarchy over boxes in one space, for nearest-hit ray casts.
+//
+// Built in one go from a list of boxes (median split on the longest axis, up to four boxes per
+// leaf); there is no incremental insert or removal: the owner rebuilds when its boxes change.
+// Raycast visits candidate boxes nearest first and stops once no box can beat the best hit.
+// Internal to engine/physics.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Collider;
+
+class ColliderTree {
+public:
+    struct Item {
+        Vec3 lo, hi;
+        Collider* collider;
+    };
+
+    void Build(std::vector<Item> items);
+    void Clear();
+    bool empty() const { return items_.empty(); }
+    size_t MemoryBytes() const;
+
+    // Entry distance of the ray into a box, or -1 when it misses it, starts inside it, or enters
+    // beyond maxT. `axis` is the axis of the face it enters through.
+    static float EnterBox(Vec3 origin, Vec3 invDir, Vec3 lo, Vec3 hi, float maxT, int* axis);
+    static Vec3 InverseDirection(Vec3 dir);
+
+    // Calls visit(item, entryDistance, axis) for each box the ray enters, nearest boxes first.
+    // visit returns the distance of an accepted hit (lowering maxT) or a negative value to pass.
+    template <class Visit>
+    void Raycast(Vec3 origin, Vec3 dir, float& maxT, Visit&& visit) const;
+
+private:
+    // An inner node has count == 0 and its children at first, first + 1; a leaf holds items
+    // [first, first + count).
+    struct Box {
+        Vec3 lo;
+        uint32_t first;
+        Vec3 hi;
+        uint32_t count;
+    };
+    void Split(uint32_t nodeIndex, uint32_t begin, uint32_t end);
+    std::vector<Box> boxes_;
+    std::vector<Item> items_;
+};
+
+template <class Visit>
+void ColliderTree::Raycast(Vec3 origin, Vec3 dir, float& maxT, Visit&& visit) const {
+    if (boxes_.empty()) return;
+    Vec3 inv = InverseDirection(dir);
+    int axis = 0;
+    auto enter = [&](const Box& b) {
+        // Boxes that hold the origin are entered at 0: their contents may still be ahead.
+        Vec3 lo = b.lo, hi = b.hi;
+        bool inside = origin.x >= lo.x && origin.x <= hi.x && origin.y >= lo.y && origin.y <= hi.y &&
+                      origin.z >= lo.z && origin.z <= hi.z;
+        return inside ? 0.0f : EnterBox(origin, inv, lo, hi, maxT, &axis);
+    };
+    uint32_t stack[96];
+    float stackT[96];
+    int top = 0;
+    float rootT = enter(boxes_[0]);
+    if (rootT < 0) return;
+    stack[top] = 0;
+    stackT[top++] = rootT;
+    while (top > 0) {
+        --top;
+        if (stackT[top] > maxT) continue;
+        const Box& b = boxes_[stack[top]];
+        if (b.count > 0) {
+            for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+                const Item& it = items_[i];
+                int a = 0;
+                float t = EnterBox(origin, inv, it.lo, it.hi, maxT, &a);
+                if (t < 0) {
+                    // Starting inside an index box still lets a rotated collider inside it be hit.
+                    bool inside = origin.x >= it.lo.x && origin.x <= it.hi.x && origin.y >= it.lo.y &&
+                                  origin.y <= it.hi.y && origin.z >= it.lo.z && origin.z <= it.hi.z;
+                    if (!inside) continue;
+                    t = 0;
+                    a = -1;
+                }
+                float hit = visit(it, t, a);
+                if (hit >= 0 && hit <= maxT) maxT = hit;
+            }
+            continue;
+        }
+        float t0 = enter(boxes_[b.first]), t1 = enter(boxes_[b.first + 1]);
+        uint32_t near = b.first, far = b.first + 1;
+        if (t1 >= 0 && (t0 < 0 || t1 < t0)) {
+            std::swap(near, far);
+            std::swap(t0, t1);
+        }
+        // Push the far child first so the near one is visited first.
+        if (t1 >= 0 && top < 95) {
+            stack[top] = far;
+            stackT[top++] = t1;
+        }
+        if (t0 >= 0 && top < 95) {
+            stack[top] = near;
+            stackT[top++] = t0;
+        }
+    }
+}
+
+} // namespace engine
