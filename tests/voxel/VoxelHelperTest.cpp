@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "voxel/VoxelHelper.h"
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+struct Built {
+    VoxelPositionLists positions;
+    VoxelIndexLists indices;
+    VoxelColorLists colors;
+    VoxelUVLists uvs;
+    size_t Faces(size_t sub) const { return positions[sub].size() / 4; }
+};
+
+VoxelPalettePtr TestPalette() {
+    auto p = std::make_shared<VoxelPalette>();
+    for (int i = 0; i < 256; ++i)
+        (*p)[i] = Color(i / 255.0f, 0.5f, 1.0f - i / 255.0f, 1);
+    return p;
+}
+
+Built Build(const VoxelGridPtr& grid, bool ao = false, bool debug = false, float strength = 0.3f) {
+    VoxelHelper::setDebugInfo(debug, ao, Color(1, 0, 1, 1), strength);
+    Built b;
+    VoxelHelper::BuildChunkUnlimit(grid, TestPalette(), b.positions, b.indices, b.colors, b.uvs);
+    return b;
+}
+
+Vec3 TriangleNormal(const std::vector<Vec3>& p, const std::vector<uint32_t>& idx, size_t tri) {
+    Vec3 a = p[idx[tri * 3]], b = p[idx[tri * 3 + 1]], c = p[idx[tri * 3 + 2]];
+    return Vec3::Cross(b - a, c - a);
+}
+
+TEST(VoxelHelper, LoneBlockHasSixOutwardFacesInItsColour) {
+    auto grid = VoxelGrid::FromEntries(1, 1, 1, {{0, 0, 0, 7}});
+    for (bool ao : {false, true}) {
+        Built b = Build(grid, ao);
+        ASSERT_EQ(b.positions.size(), 1u);
+        EXPECT_EQ(b.positions[0].size(), 24u);
+        EXPECT_EQ(b.indices[0].size(), 36u);
+        EXPECT_EQ(b.uvs[0], std::vector<Vec2>(24, Vec2{0, 0}));
+        EXPECT_EQ(b.colors[0], std::vector<Color>(24, (*TestPalette())[7])) << "ao " << ao;
+        // Each quad spans the unit cube's face and both its triangles face outwards.
+        for (size_t face = 0; face < 6; ++face) {
+            Vec3 centre;
+            for (int v = 0; v < 4; ++v)
+                centre += b.positions[0][face * 4 + v] * 0.25f;
+            Vec3 outward = centre - Vec3(0.5f, 0.5f, 0.5f);
+            EXPECT_FLOAT_EQ(outward.Length(), 0.5f) << face;
+            for (size_t t = face * 2; t < face * 2 + 2; ++t) {
+                Vec3 n = TriangleNormal(b.positions[0], b.indices[0], t);
+                EXPECT_GT(Vec3::Dot(n, outward), 0.0f) << "face " << face << " triangle " << t;
+            }
+        }
+    }
+}
+
+TEST(VoxelHelper, FacesFollowTheTableOrderAndCorners) {
+    // Left, Right, Top, Bottom, Front, Back, each starting at its table corner.
+    auto grid = VoxelGrid::FromEntries(3, 3, 3, {{1, 1, 1, 0}});
+    Built b = Build(grid);
+    const Vec3 corners[6] = {{1, 1, 1}, {2, 1, 1}, {1, 2, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 2}};
+    const Vec3 opposite[6] = {{1, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 1, 2}, {2, 2, 1}, {2, 2, 2}};
+    for (int f = 0; f < 6; ++f) {
+        EXPECT_EQ(b.positions[0][f * 4], corners[f]) << f;
+        EXPECT_EQ(b.positions[0][f * 4 + 2], opposite[f]) << f;
+    }
+}
+
+TEST(VoxelHelper, FacesBetweenBlocksAreNotBuilt) {
+    struct Case {
+        std::vector<VoxelGrid::Entry> blocks;
+        size_t faces;
+    };
+    const Case cases[] = {
+        {{{0, 0, 0, 1}, {1, 0, 0, 1}}, 10},
+        {{{0, 0, 0, 1}, {0, 1, 0, 1}}, 10},
+        {{{0, 0, 0, 1}, {0, 0, 1, 1}}, 10},
+        {{{0, 0, 0, 1}, {1, 1, 1, 1}}, 12},
+        {{{0, 0, 0, 1},
+          {1, 0, 0, 1},
+          {0, 1, 0, 1},
+          {1, 1, 0, 1},
+          {0, 0, 1, 1},
+          {1, 0, 1, 1},
+          {0, 1, 1, 1},
+          {1, 1, 1, 1}},
+         24},
+    };
+    for (const Case& c : cases) {
+        Built b = Build(VoxelGrid::FromEntries(2, 2, 2, c.blocks));
+        EXPECT_EQ(b.Faces(0), c.faces) << c.blocks.size();
+        EXPECT_EQ(b.indices[0].size(), c.faces * 6);
+    }
+}
+
+TEST(VoxelHelper, AmbientOcclusionDarkensTheCornersNextToANeighbour) {
+    // The block's Top face with (x+1, y+1, z) occupied: its two vertices on the x+1 edge darken.
+    auto grid = VoxelGrid::FromEntries(3, 3, 3, {{0, 0, 0, 40}, {1, 1, 0, 90}});
+    Built b = Build(grid, true, false, 0.3f);
+    Color base = (*TestPalette())[40];
+    Color dark = VoxelHelper::Darken(base, 0.3f);
+    const size_t top = 2 * 4; // faces of block (0,0,0): Left, Right, Top, ...
+    ASSERT_EQ(b.positions[0][top], Vec3(0, 1, 0));
+    EXPECT_EQ(b.colors[0][top + 0], base);
+    EXPECT_EQ(b.colors[0][top + 1], base);
+    EXPECT_EQ(b.colors[0][top + 2], dark);
+    EXPECT_EQ(b.colors[0][top + 3], dark);
+    EXPECT_EQ(b.positions[0][top + 2].x, 1.0f);
+    EXPECT_EQ(b.positions[0][top + 3].x, 1.0f);
+    // 70 % of the HSV value with hue and saturation kept: the same as scaling r, g, b; alpha 1.
+    EXPECT_NEAR(dark.r, base.r * 0.7f, 1e-5f);
+    EXPECT_NEAR(dark.g, base.g * 0.7f, 1e-5f);
+    EXPECT_NEAR(dark.b, base.b * 0.7f, 1e-5f);
+    EXPECT_EQ(dark.a, 1.0f);
+
+    Built debug = Build(grid, true, true);
+    EXPECT_EQ(debug.colors[0][top + 2], Color(1, 0, 1, 1));
+    EXPECT_EQ(debug.colors[0][top + 3], Color(1, 0, 1, 1));
+    EXPECT_EQ(debug.colors[0][top + 0], base);
+}
+
+TEST(VoxelHelper, AmbientOcclusionCornerOrderPerFace) {
+    // A block at the centre of a 3x3x3 grid with one diagonal neighbour in each face's plane darkens
+    // exactly one vertex of that face: the one at the corner the neighbour touches.
+    for (int dx : {-1, 1})
+        for (int dy : {-1, 1}) {
+            auto grid = VoxelGrid::FromEntries(3, 3, 3, {{1, 1, 1, 10}, {1 + dx, 1 + dy, 0, 20}});
+            Built b = Build(grid, true, true);
+            // The neighbour's six faces come first when it lies lower (grid order is y first).
+            const size_t front = 4 * 4 + (dy < 0 ? 24 : 0);
+            ASSERT_EQ(b.positions[0][front], Vec3(1, 1, 1));
+            for (int v = 0; v < 4; ++v) {
+                Vec3 p = b.positions[0][front + v];
+                bool touches = p.x == 1.5f + 0.5f * dx && p.y == 1.5f + 0.5f * dy;
+                EXPECT_EQ(b.colors[0][front + v] == Color(1, 0, 1, 1), touches)
+                    << dx << dy << " vertex " << v;
+            }
+        }
+}
+
+TEST(VoxelHelper, WholeGridSplitsAfterSixteenThousandTwoHundredFiftyFaces) {
+    // Separated blocks have six faces each: the count passes 16250 after the 2709th block.
+    auto separated = [](int count) {
+        std::vector<VoxelGrid::Entry> e;
+        for (int y = 0; y < 30 && int(e.size()) < count; y += 2)
+            for (int x = 0; x < 30 && int(e.size()) < count; x += 2)
+                for (int z = 0; z < 30 && int(e.size()) < count; z += 2)
+                    e.push_back({x, y, z, 3});
+        return VoxelGrid::FromEntries(30, 30, 30, e);
+    };
+    Built b = Build(separated(3000));
+    ASSERT_EQ(b.positions.size(), 2u);
+    EXPECT_EQ(b.Faces(0), 16254u);
+    EXPECT_EQ(b.positions[0].size(), 65016u);
+    EXPECT_EQ(b.Faces(1), (3000u - 2709u) * 6);
+    // Indices restart from 0 in each sub-mesh.
+    EXPECT_EQ(b.indices[1][0], 1u);
+    EXPECT_EQ(*std::max_element(b.indices[1].begin(), b.indices[1].end()), b.positions[1].size() - 1);
+
+    Built exact = Build(separated(2709));
+    ASSERT_EQ(exact.positions.size(), 2u);
+    EXPECT_EQ(exact.Faces(0), 16254u);
+    EXPECT_TRUE(exact.positions[1].empty() && exact.indices[1].empty() && exact.colors[1].empty() &&
+                exact.uvs[1].empty());
+}
+
+TEST(VoxelHelper, ReusedOutputsHoldOnlyTheNewBuild) {
+    Built b = Build(VoxelGrid::FromEntries(30, 30, 30, {}));
+    VoxelHelper::BuildChunkUnlimit(VoxelGrid::FromEntries(1, 1, 1, {{0, 0, 0, 1}}), TestPalette(),
+                                   b.positions, b.indices, b.colors, b.uvs);
+    ASSERT_EQ(b.positions.size(), 1u);
+    EXPECT_EQ(b.positions[0].size(), 24u);
+    VoxelHelper::BuildChunkUnlimit(VoxelGrid::FromEntries(1, 1, 1, {}), TestPalette(), b.positions, b.indices,
+                                   b.colors, b.uvs);
+    ASSERT_EQ(b.positions.size(), 1u);
+    EXPECT_TRUE(b.positions[0].empty() && b.colors[0].empty());
+}
+
+TEST(VoxelHelper, OneFaceWithoutVisibilityTest) {
+    auto grid = VoxelGrid::FromEntries(2, 1, 1, {{0, 0, 0, 1}, {1, 0, 0, 1}});
+    Built b = Build(grid); // makes it the grid being built
+    std::vector<Vec3> p;
+    std::vector<uint32_t> idx;
+    std::vector<Color> c;
+    std::vector<Vec2> uv;
+    // The Right face of block 0 touches block 1, and is built all the same.
+    EXPECT_EQ(VoxelHelper::BuildBlockButOneFace(0, 0, 0, FaceType::Right, p, idx, c, uv), 1);
+    EXPECT_EQ(p, (std::vector<Vec3>{{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}));
+    EXPECT_EQ(idx, (std::vector<uint32_t>{0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(VoxelHelper::BuildBlockButOneFace(0, 0, 0, FaceType(9), p, idx, c, uv), 1);
+    EXPECT_EQ(p.size(), 4u);
+    EXPECT_EQ(c.size(), 4u);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+// VoxelHelper: turns a block grid and its palette into cube meshes, one quad per visible face.
+//
+// Every face has its own four vertices (positions in grid units, the block at [x, y, z] spans
+// x..x+1, y..y+1, z..z+1), colours from the palette, optional per-vertex ambient occlusion and
+// all-zero UVs. Whole-grid builds split into sub-meshes of about 65000 vertices (16250 faces); the
+// painting face splits every 1500 cells. Outputs are lists of per-sub-mesh lists, index i of all
+// four belonging to sub-mesh i; passing the same lists again reuses their memory.
+//
+// The operations are static and share one builder state, which each build overwrites; the corner
+// order `ao_conner` stays as the last face left it (number UVs rely on their caller setting it).
+// Builds run on the main thread, one at a time. Not here: normals (the mesh derives them), scene
+// nodes, greedy merging of faces.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "voxel/VoxelGrid.h"
+
+using VoxelPositionLists = std::vector<std::vector<engine::Vec3>>;
+using VoxelIndexLists = std::vector<std::vector<uint32_t>>;
+using VoxelColorLists = std::vector<std::vector<engine::Color>>;
+using VoxelUVLists = std::vector<std::vector<engine::Vec2>>;
+
+class VoxelHelper {
+public:
+    static constexpr int verticeMax = 65000;
+    static constexpr int faceMax = 16250;
+    static constexpr int paintingfaceMax = 1500;
+    static constexpr int uvNumMax = 8;
+    static constexpr float uvStep = 0.125f;
+
+    static constexpr VoxelPos forward{0, 0, 1};
+    static constexpr VoxelPos up{0, 1, 0};
+    static constexpr VoxelPos right{1, 0, 0};
+
+    // Ambient-occlusion settings for the builds that follow.
+    static void setDebugInfo(bool isDebugAO, bool caculateAO, engine::Color debugAOCol, float AOStrength);
+
+    static void BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalettePtr& palette,
+                                  VoxelPositionLists& positions, VoxelIndexLists& indices,
+                                  VoxelColorLists& colors, VoxelUVLists& uvs);
+    // The front faces of a painting grid (sizeX, sizeY, 1); writes each block's place in its sub-mesh.
+    static void BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalettePtr& palette,
+                                   VoxelPositionLists& positions, VoxelIndexLists& indices,
+                                   VoxelColorLists& colors, VoxelUVLists& uvs);
+
+    // All visible faces of the block at [x, y, z] of the grid being built; returns how many.
+    static int BuildBlock(int x, int y, int z, std::vector<engine::Vec3>& positions,
+                          std::vector<uint32_t>& indices, std::vector<engine::Color>& colors,
+                          std::vector<engine::Vec2>& uvs);
+    // Exactly one face, without a visibility test; a value that names no face adds nothing. Returns 1.
+    static int BuildBlockButOneFace(int x, int y, int z, FaceType face, std::vector<engine::Vec3>& positions,
+                                    std::vector<uint32_t>& indices, std::vector<engine::Color>& colors,
+                                    std::vector<engine::Vec2>& uvs);
+    static void BuildFace(VoxelPos corner, VoxelPos up, VoxelPos right, bool reversed,
+                          std::vector<engine::Vec3>& positions, std::vector<uint32_t>& indices,
+                          std::vector<engine::Vec2>& uvs);
+    static void PreSetUV(std::vector<engine::Vec2>& uvs);
+    static void paintCol(int x, int y, int z, std::vector<engine::Color>& colors);
+    // True when the cell is outside the grid or empty.
+    static bool CheckNeedBuildFace(int x, int y, int z);
+    // True when the cell is inside the grid and holds a block.
+    static bool ExistBlock(VoxelPos cell);
+    // Ambient occlusion of the face just added, from the eight cells around `cell` in its plane.
+    static void CheckArround(std::vector<engine::Color>& colors, VoxelPos cell, VoxelPos up, VoxelPos right);
+    static void AO_CONNER(int leftdown, int leftup, int rightup, int rightdown);
+    static void Change_AO_CONNER(FaceType face);
+    // Writes number n's atlas corners into the four UVs from `first` (in the current corner order).
+    static void CalculateFaceUVByNumber(int number, int first, std::vector<engine::Vec2>& uvs);
+
+    // The corner order last set: offsets of the vertices of leftdown, leftup, rightup, rightdown.
+    static const int* ao_conner();
+
+    // The colour that ambient occlusion gives a vertex of colour c.
+    static engine::Color Darken(engine::Color c, float strength);
+};

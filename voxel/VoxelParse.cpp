@@ -1,0 +1,314 @@
+#include "voxel/VoxelParse.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+
+using engine::Log;
+
+namespace {
+
+// A file with many bad voxels would otherwise write a log line per voxel; past this many lines of
+// one kind in one chunk the rest are counted in a closing line.
+constexpr uint32_t kMaxLinesPerChunk = 64;
+constexpr int kMaxSize = 256;
+
+// Thrown inside the reader only; ParseExternal turns it into the error text.
+struct ParseFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+class VoxelParse::Reader {
+public:
+    explicit Reader(std::span<const uint8_t> bytes) : data_(bytes.data()), size_(bytes.size()) {}
+
+    size_t position() const { return pos_; }
+    size_t remaining() const { return size_ - pos_; }
+    const uint8_t* here() const { return data_ + pos_; }
+    const uint8_t* begin() const { return data_; }
+
+    void Need(size_t n) const {
+        if (n > remaining())
+            throw ParseFailure(fmt::format("unexpected end of data at byte {} (needs {} more, {} left)", pos_,
+                                           n, remaining()));
+    }
+    int32_t ReadInt32() {
+        Need(4);
+        int32_t v;
+        std::memcpy(&v, data_ + pos_, 4);
+        pos_ += 4;
+        return v;
+    }
+    std::string ReadId() {
+        Need(4);
+        std::string id(reinterpret_cast<const char*>(data_ + pos_), 4);
+        pos_ += 4;
+        return id;
+    }
+    void Skip(int64_t n) {
+        if (n < 0) throw ParseFailure(fmt::format("negative size {} at byte {}", n, pos_));
+        Need(size_t(n));
+        pos_ += size_t(n);
+    }
+    // A count of items of at least `minBytes` each; fails at once when the data cannot hold them.
+    int32_t ReadCount(size_t minBytes) {
+        int32_t count = ReadInt32();
+        if (count > 0) Need(size_t(count) * minBytes);
+        return count;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+VoxelParse::VoxelParse() : palette_(std::make_shared<VoxelPalette>()) {
+    palette_->fill(engine::Color(0, 0, 0, 0));
+}
+
+VoxelGridPtr VoxelParse::ParseExternal(const std::vector<uint8_t>* voxelBytes, VoxelPalettePtr& palette,
+                                       std::string* error) {
+    if (!voxelBytes) {
+        if (error) error->clear();
+        palette = palette_;
+        return grid_;
+    }
+    return ParseExternal(std::span<const uint8_t>(*voxelBytes), palette, error);
+}
+
+VoxelGridPtr VoxelParse::ParseExternal(std::span<const uint8_t> voxelBytes, VoxelPalettePtr& palette,
+                                       std::string* error) {
+    Reader in(voxelBytes);
+    std::string failure;
+    try {
+        ReadChunks(in);
+    } catch (const ParseFailure& e) {
+        failure = e.what();
+    }
+    if (building_) {
+        FillGrid(voxelBytes);
+        grid_ = std::move(building_);
+    }
+    entries_.clear();
+    building_.reset();
+    if (seenSet_) seen_.assign(seen_.size(), 0), seenSet_ = 0;
+    if (error) *error = failure;
+    palette = palette_;
+    return grid_;
+}
+
+void VoxelParse::ReadChunks(Reader& in) {
+    magic_ = in.ReadId();
+    version_ = in.ReadInt32();
+    Log::Info(fmt::format("vox magic: {} version: {}", magic_, version_));
+
+    in.ReadId(); // the main chunk's identifier, whatever it is
+    int32_t contentSize = in.ReadInt32();
+    int32_t childrenSize = in.ReadInt32();
+    in.Skip(contentSize);
+    // Sizes are signed in the file; the running count is wide so that it cannot wrap.
+    int64_t consumed = 0;
+    while (consumed < childrenSize)
+        consumed += ReadChildChunk(in);
+}
+
+int64_t VoxelParse::ReadChildChunk(Reader& in) {
+    std::string id = in.ReadId();
+    int32_t contentSize = in.ReadInt32();
+    int32_t childrenSize = in.ReadInt32();
+    // Whatever is actually read, the chunk counts as its declared sizes.
+    int64_t declared = 12 + int64_t(contentSize) + int64_t(childrenSize);
+    if (id == "RGBA") {
+        ReadRGBA_CHUNK(in);
+        return declared;
+    }
+    if (id == "PACK")
+        ReadPack_CHUNK(in);
+    else if (id == "SIZE")
+        ReadSIZE_CHUNK(in);
+    else if (id == "XYZI")
+        ReadXYZI_CHUNK(in);
+    else if (id == "nTRN")
+        ReadnTRN_CHUNK(in);
+    else if (id == "nGRP")
+        ReadnGRP_CHUNK(in);
+    else if (id == "nSHP")
+        ReadnSHP_CHUNK(in);
+    else if (id == "MATL")
+        ReadMATL_CHUNK(in);
+    else if (id == "LAYR")
+        ReadLAYR_CHUNK(in);
+    else {
+        Log::Info("遇到未知的chunk类型:" + id);
+        in.Skip(contentSize);
+        in.Skip(childrenSize);
+        return declared;
+    }
+    if (childrenSize > 0) in.Skip(childrenSize);
+    return declared;
+}
+
+void VoxelParse::ReadPack_CHUNK(Reader& in) {
+    modelCount_ = in.ReadInt32();
+    Log::Info(fmt::format("vox model count: {}", modelCount_));
+}
+
+void VoxelParse::ReadSIZE_CHUNK(Reader& in) {
+    int32_t fx = in.ReadInt32();
+    int32_t fy = in.ReadInt32();
+    int32_t fz = in.ReadInt32();
+    // Voxel coordinates are bytes, so a larger grid could never be filled; refusing it keeps a
+    // corrupt size from asking for gigabytes.
+    auto bad = [](int32_t v) { return v < 0 || v > kMaxSize; };
+    if (bad(fx) || bad(fy) || bad(fz))
+        throw ParseFailure(fmt::format("model size {} x {} x {} is outside 0..{}", fx, fy, fz, kMaxSize));
+    building_ = std::make_shared<VoxelGrid>(fx, fz, fy);
+    entries_.clear();
+}
+
+bool VoxelParse::TestAndSetSeen(uint32_t key) {
+    if (seen_.empty()) seen_.assign((kMaxSize * kMaxSize * kMaxSize) / 64, 0);
+    uint64_t& w = seen_[key >> 6];
+    uint64_t m = uint64_t(1) << (key & 63);
+    bool was = (w & m) != 0;
+    w |= m;
+    ++seenSet_;
+    return was;
+}
+
+void VoxelParse::ClearSeen(const uint8_t* entries, uint32_t count) {
+    // Clearing bit by bit follows the chunk's size; a whole sweep is cheaper for big chunks.
+    if (count > seen_.size() / 4) {
+        seen_.assign(seen_.size(), 0);
+    } else {
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t* e = entries + 4 * i;
+            uint32_t key = (uint32_t(e[0]) << 16) | (uint32_t(e[2]) << 8) | e[1];
+            seen_[key >> 6] &= ~(uint64_t(1) << (key & 63));
+        }
+    }
+    seenSet_ = 0;
+}
+
+void VoxelParse::ReadXYZI_CHUNK(Reader& in) {
+    int32_t declared = in.ReadInt32();
+    if (declared < 0) throw ParseFailure(fmt::format("negative voxel count {}", declared));
+    // Entries that are present are taken even when the file ends inside the chunk.
+    uint32_t available = uint32_t(std::min<size_t>(size_t(declared), in.remaining() / 4));
+    const uint8_t* entries = in.here();
+    VoxelGrid* grid = building_.get();
+    // In the first chunk of a grid a position repeats exactly when its cell is already marked, so
+    // the position set is needed only for voxels outside the grid (and for later chunks).
+    bool fresh = grid && entries_.empty();
+    int sx = grid ? grid->sizeX() : 0, sy = grid ? grid->sizeY() : 0, sz = grid ? grid->sizeZ() : 0;
+    uint32_t repeats = 0, outside = 0;
+    for (uint32_t i = 0; i < available; ++i) {
+        const uint8_t* e = entries + 4 * i;
+        int x = e[0], y = e[2], z = e[1];
+        bool inside = x < sx && y < sy && z < sz;
+        bool repeated;
+        if (fresh && inside) {
+            repeated = grid->Mark(grid->Linear(x, y, z));
+        } else {
+            repeated = TestAndSetSeen((uint32_t(x) << 16) | (uint32_t(y) << 8) | uint32_t(z));
+            if (inside) grid->Mark(grid->Linear(x, y, z));
+        }
+        if (repeated && ++repeats <= kMaxLinesPerChunk)
+            Log::Error(fmt::format("出现重复位置块{},{},{}", x, y, z));
+        if (!inside && ++outside <= kMaxLinesPerChunk) Log::Info("it's out of size");
+    }
+    if (repeats > kMaxLinesPerChunk)
+        Log::Error(fmt::format("{} more repeated positions in this chunk", repeats - kMaxLinesPerChunk));
+    if (outside > kMaxLinesPerChunk)
+        Log::Info(fmt::format("{} more voxels out of size in this chunk", outside - kMaxLinesPerChunk));
+    if (grid) entries_.push_back({size_t(entries - in.begin()), available});
+    if (seenSet_) ClearSeen(entries, available);
+    in.Skip(int64_t(available) * 4);
+    if (available < uint32_t(declared)) in.Need(size_t(declared - available) * 4);
+}
+
+void VoxelParse::FillGrid(std::span<const uint8_t> bytes) {
+    VoxelGrid& grid = *building_;
+    grid.Seal();
+    int sx = grid.sizeX(), sy = grid.sizeY(), sz = grid.sizeZ();
+    VoxelBlock* records = grid.store()->data();
+    for (const Span& span : entries_) {
+        const uint8_t* e = bytes.data() + span.offset;
+        for (uint32_t i = 0; i < span.count; ++i, e += 4) {
+            int x = e[0], y = e[2], z = e[1];
+            if (x >= sx || y >= sy || z >= sz) continue;
+            // Colour byte c names the file's c-th palette entry counting from 1; 0 acts as 1.
+            uint8_t c = e[3];
+            records[grid.StoreIndex(grid.Linear(x, y, z))] = VoxelBlock{uint8_t(c == 0 ? 0 : c - 1)};
+        }
+    }
+}
+
+void VoxelParse::ReadRGBA_CHUNK(Reader& in) {
+    in.Need(256 * 4);
+    const uint8_t* p = in.here();
+    VoxelPalette& palette = *palette_;
+    for (int i = 0; i < 256; ++i, p += 4)
+        palette[i] = engine::Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+    in.Skip(256 * 4);
+}
+
+void VoxelParse::ReadSTRING_TYPE(Reader& in) {
+    int32_t length = in.ReadInt32();
+    if (length < 0) throw ParseFailure(fmt::format("negative string length {}", length));
+    in.Skip(length);
+}
+
+void VoxelParse::ReadDICT_TYPE(Reader& in) {
+    // The attributes shape nothing in the game, so they are stepped over rather than collected.
+    int32_t pairs = in.ReadCount(8);
+    for (int32_t i = 0; i < pairs; ++i) {
+        ReadSTRING_TYPE(in);
+        ReadSTRING_TYPE(in);
+    }
+}
+
+void VoxelParse::ReadnTRN_CHUNK(Reader& in) {
+    in.ReadInt32(); // node id
+    ReadDICT_TYPE(in);
+    in.ReadInt32(); // child node id
+    in.ReadInt32(); // reserved id
+    in.ReadInt32(); // layer id
+    int32_t frames = in.ReadCount(4);
+    for (int32_t i = 0; i < frames; ++i)
+        ReadDICT_TYPE(in);
+}
+
+void VoxelParse::ReadnGRP_CHUNK(Reader& in) {
+    in.ReadInt32(); // node id
+    ReadDICT_TYPE(in);
+    int32_t children = in.ReadCount(4);
+    if (children > 0) in.Skip(int64_t(children) * 4);
+}
+
+void VoxelParse::ReadnSHP_CHUNK(Reader& in) {
+    in.ReadInt32(); // node id
+    ReadDICT_TYPE(in);
+    int32_t models = in.ReadCount(8);
+    for (int32_t i = 0; i < models; ++i) {
+        in.ReadInt32(); // model id
+        ReadDICT_TYPE(in);
+    }
+}
+
+void VoxelParse::ReadMATL_CHUNK(Reader& in) {
+    in.ReadInt32(); // material id
+    ReadDICT_TYPE(in);
+}
+
+void VoxelParse::ReadLAYR_CHUNK(Reader& in) {
+    in.ReadInt32(); // layer id
+    ReadDICT_TYPE(in);
+    in.ReadInt32(); // reserved id
+}
