@@ -1,0 +1,312 @@
+#include "savedata/DateManager.h"
+
+#include <cmath>
+
+#include "config/ExcelDataMgr.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Threads.h"
+#include "engine/prefs/Prefs.h"
+#include "savedata/JsonHelper.h"
+#include "savedata/LevelMapParser.h"
+#include "savedata/TextConfig.h"
+
+namespace {
+
+constexpr const char* kVersionKey = "versionforClear";
+constexpr const char* kGlobalKey = "GlobalDate";
+constexpr const char* kUserKey = "userdate";
+constexpr const char* kCurrencyKey = "currency";
+constexpr const char* kGuideKey = "guide";
+constexpr const char* kTimeKey = "timeforgame";
+constexpr const char* kGameDatePrefix = "GameDate";
+constexpr const char* kCreatModelPrefix = "creatModel";
+constexpr const char* kLevelDataPrefix = "2d_X/";
+constexpr const char* kBackupPrefix = "backup.";
+
+table::gamePropsDefine* TuningRow() {
+    return ExcelDataMgr::Instance()->GetgameProps();
+}
+
+} // namespace
+
+DateManager* DateManager::Instance() {
+    if (instance_) return instance_;
+    engine::Engine* run = engine::Engine::TryCurrent();
+    if (!run) return nullptr;
+    engine::Node* node = run->scene().CreateNode("DateManager");
+    node->SetDontDestroyOnLoad(true);
+    DateManager* dm = node->AddComponent<DateManager>();
+    instance_ = dm;
+    return dm;
+}
+
+void DateManager::Awake() {
+    if (!instance_) instance_ = this;
+}
+
+void DateManager::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+engine::Prefs& DateManager::prefs() const {
+    return engine::Engine::Current().Get<engine::Prefs>();
+}
+
+template <class T>
+bool DateManager::LoadRecord(const std::string& key, T& record) {
+    std::string text = prefs().GetString(key);
+    if (text.empty()) return false; // absent or empty: defaults, nothing to report
+    if (auto parsed = JsonUtil::JsonHelper::ToObject<T>(text)) {
+        record = std::move(*parsed);
+        return true;
+    }
+    // Keep the damaged text where the next save cannot overwrite it.
+    std::string backup = kBackupPrefix + key;
+    if (prefs().GetString(backup) != text) prefs().SetString(backup, text);
+    engine::Log::Error("saved record \"" + key + "\" is damaged; using defaults (the text is kept under \"" +
+                       backup + "\")");
+    return false;
+}
+
+template <class T>
+void DateManager::StoreRecord(const std::string& key, const T& record) {
+    if (auto text = JsonUtil::JsonHelper::ToJson(&record)) prefs().SetString(key, *text);
+}
+
+::Currency DateManager::MakeCurrency() {
+    ::Currency c;
+    if (const auto* row = TuningRow()) {
+        c.PaintbucketCount = row->bucket_default_amount;
+        c.MagnifierCount = row->magnifier_default_amount;
+        c.BoomCount = row->boom_default_amount;
+    }
+    return c;
+}
+
+::TimeforGame DateManager::MakeTimeforGame() {
+    ::TimeforGame t;
+    if (const auto* row = TuningRow()) t.stepnumber = row->Power_topLimit;
+    return t;
+}
+
+void DateManager::InitDateManager() {
+    versionforClear = {};
+    LoadVer();
+    if (versionforClear.version <= 0) {
+        prefs().DeleteAll();
+        versionforClear.version = 1;
+        SaveVer();
+    }
+    if (!globalDate) {
+        globalDate.emplace();
+        GetGlobalDate();
+        SetToExclDate(false);
+    }
+    gameDate = {};
+    userDate = {};
+    currency = MakeCurrency();
+    creatModel = {};
+    timeforGame = MakeTimeforGame();
+    guide = {};
+    GetTimeforGame();
+    GetUserDate();
+    GetCurrencyDate();
+    GetGuide();
+}
+
+void DateManager::LoadVer() {
+    LoadRecord(kVersionKey, versionforClear);
+}
+void DateManager::SaveVer() {
+    StoreRecord(kVersionKey, versionforClear);
+}
+void DateManager::GetUserDate() {
+    LoadRecord(kUserKey, userDate);
+}
+void DateManager::GetCurrencyDate() {
+    LoadRecord(kCurrencyKey, currency);
+}
+void DateManager::GetGuide() {
+    LoadRecord(kGuideKey, guide);
+}
+void DateManager::GetTimeforGame() {
+    LoadRecord(kTimeKey, timeforGame);
+}
+
+void DateManager::GetGlobalDate() {
+    if (!globalDate) globalDate.emplace();
+    LoadRecord(kGlobalKey, *globalDate);
+}
+
+void DateManager::SetToExclDate(bool save) {
+    if (!globalDate) return;
+    const ::GlobalDate& g = *globalDate;
+    table::gamePropsDefine* row = TuningRow();
+    if (!row) {
+        engine::Log::Error("the tuning table has no row; the built-in tuning values cannot be applied");
+    } else {
+        row->props_cd = g.props_cd;
+        row->unfilled_time = g.unfilled_time;
+        row->completion_lowerLimit = g.completion_lowerLimit;
+        row->props_bucket_probability = g.props_bucket_probability;
+        row->props_magnifier_probability = g.props_magnifier_probability;
+        row->progressBar_time = g.progressBar_time;
+        row->bucket_default_amount = g.bucket_default_amount;
+        row->magnifier_default_amount = g.magnifier_default_amount;
+        row->ad_fixed_bucket = g.ad_fixed_bucket;
+        row->ad_fixed_magnifier = g.ad_fixed_magnifier;
+        row->ad_probability_bucket = g.ad_probability_bucket;
+        row->ad_probability_magnifier = g.ad_probability_magnifier;
+        row->guide_amount_condition = g.guide_amount_condition;
+        row->Interstitial_Model = g.Interstitial_Model;
+        row->Interstitial_time = g.Interstitial_time;
+        row->Panel_Model = g.Panel_Model;
+        row->Power_topLimit = g.Power_topLimit;
+        row->PowerNumber_perAD = g.PowerNumber_perAD;
+        row->AddPower_CD = g.AddPower_CD;
+        row->PowerNumber_perAdd = g.PowerNumber_perAdd;
+        row->boom_default_amount = g.boom_default_amount;
+        row->ad_fixed_boom = g.ad_fixed_boom;
+        row->ad_probability_boom = g.ad_probability_boom;
+        row->Interstitial_CD = g.Interstitial_CD;
+        row->Brush_Limit = g.Brush_Limit;
+        row->Brush_multiple = g.Brush_multiple;
+        row->Power_Add = g.Power_Add;
+        row->time_countdown = g.time_countdown;
+    }
+    if (save) StoreRecord(kGlobalKey, g);
+}
+
+std::string DateManager::CurrentModelKey() const {
+    auto* tc = TextConfig::InstanceNotAutoCreate();
+    const std::string& name = tc && !tc->TextModleName.empty() ? tc->TextModleName : userDate.Level;
+    return kGameDatePrefix + name;
+}
+
+void DateManager::Load(const std::string& name) {
+    auto* tc = TextConfig::InstanceNotAutoCreate();
+    if (tc && !tc->TextModleName.empty()) {
+        GetGameDate(tc->TextModleName);
+        return;
+    }
+    userDate.Level = name;
+    GetGameDate(name);
+}
+
+void DateManager::GetGameDate(const std::string& level) {
+    StopRoutine(loading_);
+    newobj.reset();
+    LoadOver = false;
+    resourceRequest =
+        engine::Engine::Current().Get<engine::Resources>().LoadBytesAsync(kLevelDataPrefix + level);
+    loading_ = StartRoutine(LoadModel(level));
+}
+
+engine::Routine DateManager::LoadModel(std::string name) {
+    engine::ResourceRequestPtr request = resourceRequest;
+    co_await engine::WaitUntil{[request] { return request->isDone(); }};
+    if (!request->ok()) {
+        // The resource layer has logged the missing file; an empty map lets the game say so.
+        engine::Log::Error("level data of model \"" + name + "\" is missing; the model opens empty");
+        voxelInfos.clear();
+        LoadOver = true;
+        co_return;
+    }
+    prefs().SetString(name, "1");
+    auto text = std::make_shared<std::string>(request->text());
+    resourceRequest.reset();
+    engine::RunOnWorker([text, name] {
+        std::string error;
+        auto parsed = ParseLevelMap(*text, &error);
+        auto map = std::make_shared<LevelMap>(parsed ? std::move(*parsed) : LevelMap{});
+        if (!parsed)
+            engine::Log::Error("level data of model \"" + name + "\" is malformed (" + error +
+                               "); the model opens empty");
+        engine::PostToMainThread([map] {
+            if (auto* dm = DateManager::InstanceNotAutoCreate()) dm->newobj = map;
+        });
+    });
+    co_await engine::WaitUntil{[this] { return newobj != nullptr; }};
+    FinishModelLoad(name);
+}
+
+void DateManager::FinishModelLoad(const std::string& name) {
+    voxelInfos = std::move(*newobj);
+    newobj.reset();
+    gameDate.Level = 0;
+    const std::string key = kGameDatePrefix + name;
+    auto* excel = ExcelDataMgr::Instance();
+    auto versionIt = excel->verformdole.find(name);
+    int32_t version = versionIt == excel->verformdole.end() ? 0 : versionIt->second;
+
+    if (!prefs().HasKey(key)) {
+        if (userDate.version < version) userDate.version = version;
+        gameDate.SceneMap.clear();
+        gameDate.userPoints.clear();
+        if (!voxelInfos.empty())
+            for (const VoxelInfo& v : voxelInfos.begin()->second)
+                gameDate.SceneMap[std::to_string(v.id)] = 0;
+        LoadOver = true;
+        return;
+    }
+    ::GameDate stored = gameDate;
+    if (LoadRecord(key, stored)) {
+        gameDate = std::move(stored);
+        auto proIt = userDate.pros.find(name);
+        float p = proIt == userDate.pros.end() ? 0.0f : proIt->second;
+        if (userDate.version < version) {
+            // Content changed under the saved progress: carry it over as the first d cells of
+            // every level, keeping at least one cell of each level open while unfinished.
+            userDate.version = version;
+            gameDate.SceneMap.clear();
+            for (auto& [level, cells] : voxelInfos) {
+                int n = static_cast<int>(cells.size());
+                double pn = static_cast<double>(p) * n;
+                int d = static_cast<int>(std::trunc(pn));
+                if (pn > 0 && pn < 1) d = 1;
+                if (d == n && p < 1) d = n - 1;
+                for (int i = 0; i < d && i < n; ++i)
+                    cells[static_cast<size_t>(i)].ISdyeing = 1;
+            }
+        }
+    }
+    LoadOver = true;
+}
+
+void DateManager::SaveGameDate() {
+    StoreRecord(CurrentModelKey(), gameDate);
+}
+
+void DateManager::SetLevel() {
+    userDate.pros[userDate.Level] = userDate.pro;
+    StoreRecord(kUserKey, userDate);
+}
+
+void DateManager::SetCurrencyDate() {
+    StoreRecord(kCurrencyKey, currency);
+}
+void DateManager::SetTimeforGame() {
+    StoreRecord(kTimeKey, timeforGame);
+}
+void DateManager::SetGuide() {
+    StoreRecord(kGuideKey, guide);
+}
+
+void DateManager::LoadCreatModel(const std::string& ModelName) {
+    ::CreatModel loaded;
+    if (LoadRecord(kCreatModelPrefix + ModelName, loaded)) creatModel = std::move(loaded);
+    // The placed names are compared with the scenery's configured models only to report drift;
+    // the record is left as stored so that no placement is ever dropped.
+    auto* excel = ExcelDataMgr::Instance();
+    auto it = excel->ModelToSceneName.find(ModelName);
+    if (it == excel->ModelToSceneName.end()) return;
+    for (const std::string& placed : creatModel.usingNames)
+        if (std::find(it->second.begin(), it->second.end(), placed) == it->second.end())
+            engine::Log::Warning("scenery \"" + ModelName + "\" holds \"" + placed +
+                                 "\", which it no longer lists");
+}
+
+void DateManager::SaveCreatModel(const std::string& name) {
+    StoreRecord(kCreatModelPrefix + name, creatModel);
+}

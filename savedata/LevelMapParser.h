@@ -1,0 +1,18 @@
+// The level-map parser: a model's level data text into its LevelMap.
+//
+// Runs on a worker thread (it touches nothing shared). The text is untrusted: a value of the wrong
+// type, a colour out of 0..255, a truncated file or trailing bytes fail the whole parse with a
+// message naming what was wrong, never a partial map. Unknown members of a cell are ignored. A
+// level that appears twice keeps its last list. simdjson makes large maps (every cell of a 256 x 256
+// front) cheap enough to parse while the loading window runs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "voxel/VoxelInfo.h"
+
+std::optional<LevelMap> ParseLevelMap(std::string_view text, std::string* error = nullptr);
+// The level data text of a map, in the file's layout (tests and tools).
+std::string WriteLevelMap(const LevelMap& map);

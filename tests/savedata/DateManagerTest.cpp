@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "config/ExcelDataMgr.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Threads.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/res/Resources.h"
+#include "savedata/DateManager.h"
+#include "savedata/JsonHelper.h"
+#include "savedata/LevelMapParser.h"
+#include "savedata/TextConfig.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A run with an in-memory store, a resources root of its own and the shipped tables (for the
+// tuning row and the model versions).
+class DateManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::path(testing::TempDir()) / ("dm-" + std::to_string(::getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "2d_X");
+        engine::InstallPrefs(run, "");
+        engine::InstallResources(run, root);
+        engine::InstallThreads(run, 1);
+        auto config = engine::ReadFile(fs::path(TESSERA_RESOURCES_DIR) / "Config.bytes");
+        if (!config) config = engine::ReadFile(fs::path(TESSERA_RESOURCES_DIR) / "Config");
+        if (!config) GTEST_SKIP() << "the build has not generated the tables";
+        ExcelDataMgr::Instance()->InitDataFromBytes(
+            std::span(reinterpret_cast<const uint8_t*>(config->data()), config->size()));
+        ASSERT_NE(ExcelDataMgr::Instance()->GetgameProps(), nullptr);
+        dm = DateManager::Instance();
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    engine::Prefs& prefs() { return run.Get<engine::Prefs>(); }
+    void WriteLevels(const std::string& name, const LevelMap& map) {
+        std::ofstream(root / "2d_X" / (name + ".json")) << WriteLevelMap(map);
+    }
+    static std::vector<VoxelInfo> Cells(int n, int firstId) {
+        std::vector<VoxelInfo> cells;
+        for (int i = 0; i < n; ++i)
+            cells.push_back({i, 0, 0, 1, 0, 9, 9, 9, firstId + i});
+        return cells;
+    }
+    void LoadAndWait(const std::string& name) {
+        dm->Load(name);
+        for (int i = 0; i < 300 && !dm->LoadOver; ++i)
+            run.Frame(1.0f / 60.0f);
+        ASSERT_TRUE(dm->LoadOver);
+    }
+    void StartFresh() {
+        prefs().SetString("versionforClear", R"({"version":1})");
+        dm->InitDateManager();
+    }
+
+    fs::path root;
+    engine::Engine run;
+    DateManager* dm = nullptr;
+};
+
+TEST_F(DateManagerTest, FirstRunOnAnEmptyStoreGivesDefaultsAndTheBuiltInTuning) {
+    dm->InitDateManager();
+    EXPECT_EQ(prefs().GetString("versionforClear"), R"({"version":1})");
+    const auto* row = ExcelDataMgr::Instance()->GetgameProps();
+    EXPECT_EQ(row->Power_topLimit, 3000);
+    EXPECT_EQ(row->AddPower_CD, 360);
+    EXPECT_FLOAT_EQ(row->completion_lowerLimit, 0.5f);
+    EXPECT_EQ(row->time_countdown, -1);
+    EXPECT_EQ(dm->currency.PaintbucketCount, 3);
+    EXPECT_EQ(dm->currency.MagnifierCount, 3);
+    EXPECT_EQ(dm->currency.BoomCount, 3);
+    EXPECT_EQ(dm->timeforGame.stepnumber, 3000);
+    EXPECT_EQ(dm->userDate.Level, "螺旋桨飞机");
+    EXPECT_FALSE(prefs().HasKey("userdate")) << "nothing is stored until an owner asks";
+}
+
+TEST_F(DateManagerTest, AStoreWithoutTheVersionKeyIsWipedOnce) {
+    prefs().SetInt("UI_SoundOff", 1);
+    prefs().SetInt("UI_BGM", 1);
+    prefs().SetString("userdate", R"({"Gametimes":9})");
+    dm->InitDateManager();
+    EXPECT_FALSE(prefs().HasKey("UI_SoundOff"));
+    EXPECT_FALSE(prefs().HasKey("UI_BGM"));
+    EXPECT_EQ(dm->userDate.Gametimes, 0);
+    prefs().SetString("userdate", R"({"Gametimes":9})");
+    dm->InitDateManager();
+    EXPECT_EQ(dm->userDate.Gametimes, 9) << "the wipe runs only while the version is missing";
+}
+
+TEST_F(DateManagerTest, StoredGlobalDateOverridesTheTuningRowAndFreshRecordsFollowIt) {
+    prefs().SetString("GlobalDate",
+                      R"({"Power_topLimit":500,"bucket_default_amount":7,"boom_default_amount":1})");
+    StartFresh();
+    EXPECT_EQ(ExcelDataMgr::Instance()->GetgameProps()->Power_topLimit, 500);
+    EXPECT_EQ(ExcelDataMgr::Instance()->GetgameProps()->AddPower_CD, 360)
+        << "unlisted fields take the defaults";
+    EXPECT_EQ(dm->currency.PaintbucketCount, 7);
+    EXPECT_EQ(dm->currency.BoomCount, 1);
+    EXPECT_EQ(dm->timeforGame.stepnumber, 500);
+}
+
+TEST_F(DateManagerTest, StoredRecordsLoadOverTheDefaults) {
+    prefs().SetString("userdate", R"({"Level":"小猫","pros":{"小猫":0.5},"curentState":1})");
+    prefs().SetString("currency", R"({"BoomCount":12})");
+    prefs().SetString("timeforgame", R"({"stepnumber":42,"StepTime":"2026-12-22T10:00:00"})");
+    prefs().SetString("guide", R"({"CreatSceneGuide":true})");
+    StartFresh();
+    EXPECT_EQ(dm->userDate.Level, "小猫");
+    EXPECT_EQ(dm->userDate.curentState, CurentState::GamingState);
+    EXPECT_EQ(dm->currency.BoomCount, 12);
+    EXPECT_EQ(dm->currency.PaintbucketCount, 3);
+    EXPECT_EQ(dm->timeforGame.stepnumber, 42);
+    EXPECT_EQ(dm->timeforGame.StepTime, "2026-12-22T10:00:00");
+    EXPECT_TRUE(dm->guide.CreatSceneGuide);
+}
+
+TEST_F(DateManagerTest, ADamagedRecordKeepsDefaultsAndItsTextIsKept) {
+    engine::LogCapture log;
+    prefs().SetString("currency", R"({"BoomCount":"lots"})");
+    StartFresh();
+    EXPECT_EQ(dm->currency.BoomCount, 3);
+    EXPECT_EQ(prefs().GetString("backup.currency"), R"({"BoomCount":"lots"})");
+    EXPECT_TRUE(log.HasErrors());
+    dm->SetCurrencyDate();
+    EXPECT_EQ(prefs().GetString("backup.currency"), R"({"BoomCount":"lots"})") << "a save does not lose it";
+}
+
+TEST_F(DateManagerTest, FirstPlayMarksTheModelAndMapsOnlyTheFirstLevel) {
+    StartFresh();
+    WriteLevels("小狗", {{"0", Cells(3, 10)}, {"1", Cells(2, 20)}});
+    LoadAndWait("小狗");
+    EXPECT_EQ(prefs().GetString("小狗"), "1");
+    EXPECT_FALSE(prefs().HasKey("GameDate小狗"));
+    EXPECT_EQ(dm->userDate.Level, "小狗");
+    EXPECT_EQ(dm->voxelInfos.size(), 2u);
+    EXPECT_EQ(dm->gameDate.SceneMap, (std::map<std::string, int32_t>{{"10", 0}, {"11", 0}, {"12", 0}}));
+    dm->SaveGameDate();
+    EXPECT_TRUE(prefs().HasKey("GameDate小狗"));
+}
+
+TEST_F(DateManagerTest, SavedProgressLoadsBack) {
+    StartFresh();
+    WriteLevels("tree", {{"0", Cells(4, 1)}});
+    prefs().SetString("GameDatetree", R"({"Level":3,"BoxHight":2,"SceneMap":{"1":1,"2":0}})");
+    LoadAndWait("tree");
+    EXPECT_EQ(dm->gameDate.Level, 0) << "the level index restarts at 0";
+    EXPECT_EQ(dm->gameDate.BoxHight, 2);
+    EXPECT_EQ(dm->gameDate.SceneMap.at("1"), 1);
+}
+
+TEST_F(DateManagerTest, VersionRepairCarriesProgressAsTheFirstCellsOfEveryLevel) {
+    // The model's content version in the shipped tables decides; force a repair by starting below it.
+    std::string model;
+    int32_t version = 0;
+    for (const auto& [name, v] : ExcelDataMgr::Instance()->verformdole)
+        if (v > version) {
+            model = name;
+            version = v;
+        }
+    if (version == 0) GTEST_SKIP() << "no shipped model has a content version above 0";
+    struct Case {
+        float p;
+        int n;
+        int painted;
+    };
+    for (Case c :
+         {Case{0.25f, 10, 2}, Case{0.25f, 3, 1}, Case{0.5f, 1, 0}, Case{1.0f, 4, 4}, Case{0.0f, 5, 0}}) {
+        prefs().DeleteAll();
+        StartFresh();
+        dm->userDate.version = version - 1;
+        dm->userDate.pros[model] = c.p;
+        WriteLevels(model, {{"0", Cells(c.n, 100)}, {"1", Cells(c.n, 200)}});
+        prefs().SetString("GameDate" + model, R"({"SceneMap":{"100":1}})");
+        LoadAndWait(model);
+        EXPECT_EQ(dm->userDate.version, version);
+        EXPECT_TRUE(dm->gameDate.SceneMap.empty());
+        for (const auto& [level, cells] : dm->voxelInfos) {
+            int painted = 0;
+            for (size_t i = 0; i < cells.size(); ++i) {
+                painted += cells[i].ISdyeing;
+                if (cells[i].ISdyeing)
+                    EXPECT_LT(static_cast<int>(i), c.painted) << "the first cells are painted";
+            }
+            EXPECT_EQ(painted, c.painted) << "p=" << c.p << " n=" << c.n << " level " << level;
+        }
+    }
+    // Already at the model's version: the stored map stays and nothing is marked.
+    prefs().DeleteAll();
+    StartFresh();
+    dm->userDate.version = version;
+    dm->userDate.pros[model] = 0.5f;
+    WriteLevels(model, {{"0", Cells(10, 100)}});
+    prefs().SetString("GameDate" + model, R"({"SceneMap":{"100":1}})");
+    LoadAndWait(model);
+    EXPECT_EQ(dm->gameDate.SceneMap.size(), 1u);
+    for (const VoxelInfo& v : dm->voxelInfos.at("0"))
+        EXPECT_EQ(v.ISdyeing, 0);
+}
+
+TEST_F(DateManagerTest, MissingOrMalformedLevelDataFinishesWithAnEmptyMap) {
+    StartFresh();
+    std::ofstream(root / "2d_X" / "broken.json") << R"({"0":[{"x":"oops"}]})";
+    for (const char* name : {"absent", "broken"}) {
+        engine::LogCapture log;
+        LoadAndWait(name);
+        EXPECT_TRUE(dm->voxelInfos.empty()) << name;
+        EXPECT_TRUE(log.HasErrors()) << name;
+    }
+}
+
+TEST_F(DateManagerTest, TextConfigPinsEveryLoadAndSaveToOneModel) {
+    StartFresh();
+    WriteLevels("fixed", {{"0", Cells(2, 1)}});
+    dm->userDate.Level = "before";
+    TextConfig::Instance()->TextModleName = "fixed";
+    LoadAndWait("other");
+    EXPECT_EQ(dm->userDate.Level, "before");
+    EXPECT_EQ(prefs().GetString("fixed"), "1");
+    dm->SaveGameDate();
+    EXPECT_TRUE(prefs().HasKey("GameDatefixed"));
+    EXPECT_FALSE(prefs().HasKey("GameDatebefore"));
+}
+
+TEST_F(DateManagerTest, SetLevelAddsOrReplacesTheModelsProgress) {
+    StartFresh();
+    dm->userDate.Level = "a";
+    dm->userDate.pro = 0.25f;
+    dm->SetLevel();
+    dm->userDate.pro = 0.75f;
+    dm->SetLevel();
+    dm->userDate.Level = "b";
+    dm->userDate.pro = 1;
+    dm->SetLevel();
+    auto stored = JsonUtil::JsonHelper::ToObject<UserDate>(prefs().GetString("userdate"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->pros, (std::map<std::string, float>{{"a", 0.75f}, {"b", 1.0f}}));
+}
+
+TEST_F(DateManagerTest, SceneryRecordsRoundTripAndAnUnreadableOneChangesNothing) {
+    StartFresh();
+    dm->creatModel.usingNames = {"tree"};
+    dm->creatModel.Times = 2;
+    dm->SaveCreatModel("Dream Town");
+    dm->creatModel = {};
+    dm->LoadCreatModel("Dream Town");
+    EXPECT_EQ(dm->creatModel.Times, 2);
+    prefs().SetString("creatModelDream Island", "{");
+    dm->LoadCreatModel("Dream Island");
+    EXPECT_EQ(dm->creatModel.Times, 2);
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "savedata/JsonHelper.h"
+#include "savedata/LevelMapParser.h"
+#include "savedata/Records.h"
+
+using JsonUtil::JsonHelper;
+using JsonUtil::JsonLib;
+
+namespace {
+
+template <class T>
+T RoundTrip(const T& rec, JsonLib lib) {
+    auto text = JsonHelper::ToJson(&rec, lib);
+    EXPECT_TRUE(text.has_value());
+    auto back = JsonHelper::ToObject<T>(*text, lib);
+    EXPECT_TRUE(back.has_value());
+    return back.value_or(T{});
+}
+
+TEST(RecordJson, EveryRecordRoundTripsInBothForms) {
+    UserDate u;
+    u.Level = "小狗";
+    u.pro = 1.0f / 3.0f;
+    u.pros = {{"螺旋桨飞机", 0.1f}, {"b", 1.0f}};
+    u.curentState = CurentState::GamingState;
+    u.tagforCustoms_clearance15 = true;
+    GameDate g;
+    g.Level = 2;
+    g.SceneMap = {{"17", 1}, {"3", 0}};
+    g.userPoints = {{"0", {5, 6, 7}}};
+    CreatModel c;
+    c.usingNames = {"tree", "car"};
+    c.models["tree"] = ModelEnmy{"tree", 1.5f, -2.25f, 0.1f, 0, 0.7071068f, 0, 0.7071068f, 1, 1, 1, 3000};
+    c.Times = 4;
+    TimeforGame t;
+    t.gameStartTime = "2026-12-22";
+    t.stepnumber = 2900;
+    GlobalDate gd;
+    gd.completion_lowerLimit = 0.35f;
+    for (JsonLib lib : {JsonLib::Text, JsonLib::Binary}) {
+        UserDate u2 = RoundTrip(u, lib);
+        EXPECT_EQ(u2.Level, u.Level);
+        EXPECT_EQ(u2.pro, u.pro) << "floats read back to the same value";
+        EXPECT_EQ(u2.pros, u.pros);
+        EXPECT_EQ(u2.curentState, CurentState::GamingState);
+        EXPECT_TRUE(u2.tagforCustoms_clearance15);
+        GameDate g2 = RoundTrip(g, lib);
+        EXPECT_EQ(g2.SceneMap, g.SceneMap);
+        EXPECT_EQ(g2.userPoints, g.userPoints);
+        CreatModel c2 = RoundTrip(c, lib);
+        EXPECT_EQ(c2.usingNames, c.usingNames);
+        EXPECT_EQ(c2.models["tree"].Localpoint_Y, -2.25f);
+        EXPECT_EQ(c2.models["tree"].rota_w, 0.7071068f);
+        EXPECT_EQ(c2.models["tree"].XRenderQueue, 3000);
+        TimeforGame t2 = RoundTrip(t, lib);
+        EXPECT_EQ(t2.gameStartTime, t.gameStartTime);
+        EXPECT_FALSE(t2.StepTime.has_value());
+        EXPECT_EQ(RoundTrip(gd, lib).completion_lowerLimit, 0.35f);
+    }
+}
+
+TEST(RecordJson, TextFormUsesTheStoredNamesAndPlainNumbers) {
+    UserDate u;
+    u.pro = 0.1f;
+    u.curentState = CurentState::GamOverState;
+    std::string text = *JsonHelper::ToJson(&u);
+    EXPECT_NE(text.find("\"curentState\":2"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"pro\":0.1"), std::string::npos) << "no widened-float digits: " << text;
+    EXPECT_EQ(text.find("0.100000"), std::string::npos) << text;
+    TimeforGame t;
+    EXPECT_NE(JsonHelper::ToJson(&t)->find("\"gameStartTime\":null"), std::string::npos);
+}
+
+TEST(RecordJson, MissingMembersKeepDefaults) {
+    auto u = JsonHelper::ToObject<UserDate>(R"({"Gametimes": 4})");
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->Gametimes, 4);
+    EXPECT_EQ(u->Level, "螺旋桨飞机");
+    EXPECT_TRUE(u->PropGuide);
+    EXPECT_EQ(u->curentState, CurentState::NUll);
+}
+
+TEST(RecordJson, TextsThatAreNotTheRecordGiveNone) {
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    const char* cases[] = {
+        "",                             // empty: absent
+        "{\"Gametimes\": ",             // truncated
+        "not json",                     //
+        "[1, 2]",                       // not an object
+        "{\"Gametimes\": \"four\"}",    // wrong type
+        "{\"Gametimes\": 4.5}",         // fraction for an integer
+        "{\"Gametimes\": 99999999999}", // out of int32
+        "{\"IsGuide\": 1}",             // number for a bool
+        "{\"pros\": {\"a\": \"x\"}}",   // wrong type inside a map
+        "{\"pros\": []}",               // array for a map
+    };
+    for (const char* c : cases)
+        EXPECT_FALSE(JsonHelper::ToObject<UserDate>(c).has_value()) << c;
+    EXPECT_FALSE(JsonHelper::ToObject<UserDate>(deep).has_value()) << "deep nesting is refused";
+    EXPECT_FALSE(JsonHelper::ToObject<UserDate>("{\"x\":" + deep + "}").has_value());
+    EXPECT_FALSE(JsonHelper::ToObjectFromBinary<UserDate>({}).has_value());
+    EXPECT_FALSE(JsonHelper::ToObjectFromBinary<UserDate>({0xff, 0x00, 0x13}).has_value());
+}
+
+TEST(RecordJson, NoObjectGivesNoTextAndFilesRoundTrip) {
+    EXPECT_FALSE(JsonHelper::ToJson<UserDate>(nullptr).has_value());
+    EXPECT_FALSE(JsonHelper::ToJsonFile<Guide>(nullptr, "/tmp/x"));
+    Guide g{true};
+    EXPECT_FALSE(JsonHelper::ToJsonFile(&g, ""));
+    std::string path = testing::TempDir() + "/guide.json";
+    for (JsonLib lib : {JsonLib::Text, JsonLib::Binary}) {
+        ASSERT_TRUE(JsonHelper::ToJsonFile(&g, path, lib));
+        auto back = JsonHelper::ToObjectWithPath<Guide>(path, lib);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->CreatSceneGuide);
+    }
+    EXPECT_FALSE(JsonHelper::ToObjectWithPath<Guide>(testing::TempDir() + "/none.json").has_value());
+    EXPECT_FALSE(JsonHelper::ToObjectWithPath<Guide>("").has_value());
+}
+
+TEST(LevelMapParser, KeepsLevelsInTextOrderAndCellsInFileOrder) {
+    auto map = ParseLevelMap(R"({"2":[{"x":1,"y":2,"z":3,"Index":4,"ISdyeing":0,"r":255,"g":0,"b":7,"id":9}],
+        "10":[{"id":5,"x":0,"y":0,"z":0,"Index":1,"ISdyeing":1,"r":1,"g":2,"b":3,"extra":[1]},{"id":6}]})");
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->size(), 2u);
+    EXPECT_EQ(map->begin()->first, "10");
+    const auto& ten = map->at("10");
+    ASSERT_EQ(ten.size(), 2u);
+    EXPECT_EQ(ten[0].id, 5);
+    EXPECT_EQ(ten[0].ISdyeing, 1);
+    EXPECT_EQ(ten[1].id, 6);
+    const VoxelInfo& v = map->at("2")[0];
+    EXPECT_EQ((std::tuple{v.x, v.y, v.z, v.Index, v.r, v.g, v.b, v.id}),
+              (std::tuple{1, 2, 3, 4, 255, 0, 7, 9}));
+}
+
+TEST(LevelMapParser, RejectsMalformedMapsWithAReason) {
+    const char* cases[] = {
+        "",
+        "[]",
+        R"({"0": {}})",
+        R"({"0": [1]})",
+        R"({"0": [{"x": "1"}]})",
+        R"({"0": [{"r": 256}]})",
+        R"({"0": [{"g": -1}]})",
+        R"({"0": [{"x": 1.5}]})",
+        R"({"0": [{"id": 3000000000}]})",
+        R"({"0": [{"x": 1}])",
+        R"({"0": []} trailing)",
+    };
+    for (const char* c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseLevelMap(c, &error).has_value()) << c;
+        EXPECT_FALSE(error.empty()) << c;
+    }
+    EXPECT_TRUE(ParseLevelMap(R"({})").has_value()) << "an empty map is a valid map";
+}
+
+TEST(LevelMapParser, ReadsWhatItWrites) {
+    LevelMap m;
+    for (int i = 0; i < 50; ++i)
+        m["0"].push_back({i, i * 2, 0, i % 20, i % 2, 10, 20, 30, 1000 + i});
+    m["1"].push_back({1, 1, 1, 1, 0, 0, 0, 0, 7});
+    auto back = ParseLevelMap(WriteLevelMap(m));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->at("0").size(), 50u);
+    EXPECT_EQ(back->at("0")[49].id, 1049);
+    EXPECT_EQ(back->at("0")[49].y, 98);
+}
+
+} // namespace
