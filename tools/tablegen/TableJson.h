@@ -1,0 +1,19 @@
+// TableJson: what a combined table file holds, as JSON for designers and scripts.
+//
+// CheckJson gives {"result": N, "rows": {LIST: COUNT, ...}} and DumpJson gives
+// {"result": N, "tables": {LIST: [ROW, ...], ...}}, with N the header check's result code, the nine
+// lists in list order and each row as an object of all its fields by name (numbers as numbers,
+// text as strings). As in the game, a file that fails its header check shows nine empty lists.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+namespace tablegen {
+
+nlohmann::ordered_json CheckJson(std::span<const uint8_t> file);
+nlohmann::ordered_json DumpJson(std::span<const uint8_t> file);
+
+} // namespace tablegen
