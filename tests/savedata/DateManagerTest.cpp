@@ -187,8 +187,9 @@ TEST_F(DateManagerTest, VersionRepairCarriesProgressAsTheFirstCellsOfEveryLevel)
             int painted = 0;
             for (size_t i = 0; i < cells.size(); ++i) {
                 painted += cells[i].ISdyeing;
-                if (cells[i].ISdyeing)
+                if (cells[i].ISdyeing) {
                     EXPECT_LT(static_cast<int>(i), c.painted) << "the first cells are painted";
+                }
             }
             EXPECT_EQ(painted, c.painted) << "p=" << c.p << " n=" << c.n << " level " << level;
         }
