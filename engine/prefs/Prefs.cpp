@@ -63,12 +63,38 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
     return rc;
 }
 
-// Sets the connection up and checks that the file is a healthy store of ours, creating the table
-// in an empty database.
+// SQLite's check reports one problem a line; the log line keeps it short and on one line.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    if (text.size() > 160) text = text.substr(0, 160) + "...";
+    return text;
+}
+
+// Checks that the file is a healthy store of ours (creating the table in an empty database) and
+// sets the connection up. The checks only read, so a file that fails them is left as it was found.
 OpenResult Configure(sqlite3* db, bool inMemory) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
-    std::string text;
+    std::string text, objects, version, tableSql;
+    if (!inMemory) {
+        if (int rc = QueryText(db, "PRAGMA quick_check", text); rc != SQLITE_OK) return Failure(db, rc);
+        if (text != "ok") return {OpenOutcome::Damaged, "quick check: " + OneLine(text)};
+    }
+    if (int rc = QueryText(db, "SELECT count(*) FROM sqlite_master", objects); rc != SQLITE_OK)
+        return Failure(db, rc);
+    if (int rc = QueryText(db, "PRAGMA user_version", version); rc != SQLITE_OK) return Failure(db, rc);
+    if (int rc =
+            QueryText(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", tableSql);
+        rc != SQLITE_OK)
+        return Failure(db, rc);
+    const bool empty = objects == "0" && version == "0";
+    if (!empty && version == "0") return {OpenOutcome::Damaged, "it is another program's database"};
+    if (!empty && version != std::to_string(kSchemaVersion))
+        return {OpenOutcome::Damaged,
+                "schema version " + version + ", expected " + std::to_string(kSchemaVersion)};
+    if (!empty && (objects != "1" || tableSql != kCreateTable))
+        return {OpenOutcome::Damaged, "its tables are not those of a preferences store"};
     if (!inMemory) {
         if (int rc = QueryText(db, "PRAGMA journal_mode=WAL", text); rc != SQLITE_OK) return Failure(db, rc);
         if (text != "wal")
@@ -76,14 +102,8 @@ OpenResult Configure(sqlite3* db, bool inMemory) {
         // FULL syncs the log on every commit: a write that returned is kept even if the power goes.
         if (int rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK)
             return Failure(db, rc);
-        if (int rc = QueryText(db, "PRAGMA quick_check", text); rc != SQLITE_OK) return Failure(db, rc);
-        if (text != "ok") return {OpenOutcome::Damaged, "quick check: " + text};
     }
-    std::string objects, version, tableSql;
-    if (int rc = QueryText(db, "SELECT count(*) FROM sqlite_master", objects); rc != SQLITE_OK)
-        return Failure(db, rc);
-    if (int rc = QueryText(db, "PRAGMA user_version", version); rc != SQLITE_OK) return Failure(db, rc);
-    if (objects == "0" && version == "0") {
+    if (empty) {
         std::string create = std::string("BEGIN; ") + kCreateTable +
                              "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
         if (int rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
@@ -91,14 +111,7 @@ OpenResult Configure(sqlite3* db, bool inMemory) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return failure;
         }
-        return {};
     }
-    if (int rc =
-            QueryText(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", tableSql);
-        rc != SQLITE_OK)
-        return Failure(db, rc);
-    if (version != std::to_string(kSchemaVersion) || objects != "1" || tableSql != kCreateTable)
-        return {OpenOutcome::Damaged, "not a preferences store of this version (schema " + version + ")"};
     return {};
 }
 
