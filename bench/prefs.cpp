@@ -14,8 +14,14 @@ namespace {
 
 std::string RecordJson() {
     std::string json = R"({"Index_Hight":0,"Layer":1,"isfinish":false,"SceneMap":{)";
-    for (int id = 0; json.size() < 1000; ++id) json += (id ? "," : "") + ("\"" + std::to_string(1000 + id) + "\":1");
-    return json + "}}";
+    for (int id = 0; json.size() < 1000; ++id) {
+        if (id) json += ',';
+        json += '"';
+        json += std::to_string(1000 + id);
+        json += "\":1";
+    }
+    json += "}}";
+    return json;
 }
 
 std::filesystem::path FreshDir() {
@@ -45,10 +51,11 @@ void BM_PrefsGetString1KB(benchmark::State& state) {
     {
         auto prefs = engine::Prefs::Open(dir);
         prefs->SetString("userdate", RecordJson());
-        for (auto _ : state) benchmark::DoNotOptimize(prefs->GetString("userdate"));
+        for (auto _ : state)
+            benchmark::DoNotOptimize(prefs->GetString("userdate"));
     }
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PrefsGetString1KB)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -15,8 +15,8 @@ class Engine;
 
 void InstallThreads(Engine& engine, int workers);
 
-// Main thread: submits to the current run's pool. A run without a pool runs the task at once, on the
-// main thread, after an error line, so that the work is not lost.
+// Submits to the current run's pool (from inside a task: to the task's own pool). A run without a
+// pool runs the task at once, on the main thread, after an error line, so that the work is not lost.
 void RunOnWorker(std::function<void()> task);
 // From a pool worker: posts to that pool's queue. From the main thread: posts to the current run's
 // queue, or runs at once (after an error line) when the run has none.
