@@ -1,4 +1,8 @@
-// MD5 digests through OpenSSL's EVP interface (the table file's checksum, not security).
+// Md5: MD5 digests through OpenSSL's EVP interface.
+//
+// The configuration table file carries an MD5 of its payload, and this is what checks it. It is a
+// checksum against damaged files, not security: nothing here signs, salts or compares in constant
+// time, and there is no streaming interface (the table file is read whole).
 #pragma once
 
 #include <array>

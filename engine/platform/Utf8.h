@@ -1,5 +1,9 @@
-// UTF-8 decoding and encoding. Malformed input decodes to U+FFFD, one per maximal bad sequence
-// (overlong forms, surrogates, values past U+10FFFF and truncated sequences are all malformed).
+// Utf8: UTF-8 decoding to code points and encoding back.
+//
+// Malformed input decodes to U+FFFD, one per maximal bad sequence (overlong forms, surrogates,
+// values past U+10FFFF and truncated sequences are all malformed), so bad text in a table or a
+// file shows replacement marks instead of stopping the game. Encoding replaces surrogates and
+// values past U+10FFFF the same way. No normalisation, case mapping or grapheme segmentation.
 #pragma once
 
 #include <string>
