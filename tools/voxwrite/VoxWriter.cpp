@@ -1,11 +1,8 @@
 #include "tools/voxwrite/VoxWriter.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 
-#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 
 namespace {
 
@@ -126,22 +123,6 @@ std::vector<std::uint8_t> WriteVox(const VoxelModel& model, std::string_view nod
 
 bool SaveVox(const VoxelModel& model, std::string_view nodeName, const std::string& path) {
     std::vector<std::uint8_t> bytes = WriteVox(model, nodeName);
-    std::filesystem::path target(path);
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            engine::Log::Error("cannot write " + temp.string());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        engine::Log::Error("cannot replace " + path + ": " + ec.message());
-        return false;
-    }
-    return true;
+    return engine::WriteFileAtomic(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

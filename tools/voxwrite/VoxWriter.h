@@ -17,5 +17,5 @@
 // `nodeName` goes into the model transform's "_name" attribute, as the editor's outliner shows it.
 std::vector<std::uint8_t> WriteVox(const VoxelModel& model, std::string_view nodeName);
 
-// Writes to a temporary file beside `path` and renames it, so a failed write never leaves half a file.
+// Written atomically: a failed write never leaves half a file under the name.
 bool SaveVox(const VoxelModel& model, std::string_view nodeName, const std::string& path);

@@ -1,40 +1,46 @@
 // voxwrite: turns model sources (assets/models/*.model) into .vox files.
 //
-//   voxwrite SOURCE OUT.vox     write one model
-//   voxwrite --list SOURCE...   one tab-separated line per model: file, name, key, scenery,
-//                               category, size x y z, blocks, colours (a header line first)
+//   voxwrite SOURCE OUT.vox             write one model
+//   voxwrite --list OUT.tsv SOURCE...   the model list: a header line, then one tab-separated line
+//                                       per model (file, name, key, scenery, category, size x y z,
+//                                       blocks, colours)
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "tools/voxwrite/ModelSource.h"
 #include "tools/voxwrite/VoxWriter.h"
 
 namespace {
 
 int Usage() {
-    std::fputs("usage: voxwrite SOURCE OUT.vox\n       voxwrite --list SOURCE...\n", stderr);
+    std::fputs("usage: voxwrite SOURCE OUT.vox\n       voxwrite --list OUT.tsv SOURCE...\n", stderr);
     return 2;
 }
 
 int List(int argc, char** argv) {
-    std::puts("file\tname\tkey\tscenery\tcategory\tsizeX\tsizeY\tsizeZ\tblocks\tcolours");
+    if (argc < 3) return Usage();
+    std::string out = "file\tname\tkey\tscenery\tcategory\tsizeX\tsizeY\tsizeZ\tblocks\tcolours\n";
     int failures = 0;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 3; i < argc; ++i) {
         auto source = LoadModelSource(argv[i]);
         if (!source) {
             ++failures;
             continue;
         }
         const VoxelModel& m = source->model;
-        std::printf("%s\t%s\t%s\t%s\t%s\t%d\t%d\t%d\t%zu\t%zu\n",
-                    std::filesystem::path(argv[i]).filename().string().c_str(), source->name.c_str(),
-                    source->key.c_str(), source->scenery.c_str(), source->category.c_str(), m.SizeX(),
-                    m.SizeY(), m.SizeZ(), m.CountFilled(), source->colours.size());
+        out += fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n",
+                           std::filesystem::path(argv[i]).filename().string(), source->name, source->key,
+                           source->scenery, source->category, m.SizeX(), m.SizeY(), m.SizeZ(),
+                           m.CountFilled(), source->colours.size());
     }
-    return failures == 0 ? 0 : 1;
+    if (failures != 0) return 1;
+    return engine::WriteFileAtomic(argv[2], out) ? 0 : 1;
 }
 
 } // namespace

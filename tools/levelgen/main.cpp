@@ -1,0 +1,49 @@
+// levelgen: a model's .vox file to its level data file and its thumbnail.
+//
+//   levelgen MODEL.vox LEVEL.json [THUMBNAIL.png]
+//
+// Prints one summary line: cells, numbers, and the front colours they were merged from.
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Png.h"
+#include "tools/levelgen/LevelData.h"
+#include "tools/levelgen/Thumbnail.h"
+#include "tools/levelgen/VoxFile.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: levelgen MODEL.vox LEVEL.json [THUMBNAIL.png]\n", stderr);
+        return 2;
+    }
+    std::string in = argv[1];
+    auto bytes = engine::ReadFile(in);
+    if (!bytes) {
+        engine::Log::Error("levelgen: cannot read " + in);
+        return 1;
+    }
+    std::string error;
+    auto model =
+        ReadVoxModel(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error);
+    if (!model) {
+        engine::Log::Error("levelgen: " + in + ": " + error);
+        return 1;
+    }
+    LevelData data = BuildLevelData(*model);
+    if (data.cells.empty()) {
+        engine::Log::Error("levelgen: " + in + ": the model has no blocks");
+        return 1;
+    }
+    if (!engine::WriteFileAtomic(argv[2], LevelDataJson(data))) return 1;
+    if (argc == 4) {
+        ThumbnailImage image = RenderThumbnail(data);
+        if (!engine::WritePng(argv[3], image.width, image.height, image.rgba)) return 1;
+    }
+    std::printf("%s: %zu cells, %zu numbers from %d colours\n", in.c_str(), data.cells.size(),
+                data.numberColours.size(), data.sourceColours);
+    return 0;
+}
