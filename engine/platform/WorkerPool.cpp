@@ -1,6 +1,7 @@
 #include "engine/platform/WorkerPool.h"
 
 #include <algorithm>
+#include <cassert>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -48,6 +49,7 @@ bool WorkerPool::Submit(std::function<void()> task) {
 }
 
 void WorkerPool::WaitIdle() {
+    assert(tPool != this && "WaitIdle from one of the pool's own tasks never returns");
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return tasks_.empty() && running_ == 0; });
 }

@@ -31,7 +31,7 @@ public:
 
     // False (with a warning) once the pool is shutting down; the task is then dropped.
     bool Submit(std::function<void()> task);
-    // Blocks until no task is queued or running.
+    // Blocks until no task is queued or running. Not from one of the pool's own tasks.
     void WaitIdle();
     void Shutdown();
 
