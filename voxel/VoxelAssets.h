@@ -23,8 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-using VoxelBytes = std::vector<uint8_t>;
-using VoxelBytesPtr = std::shared_ptr<const VoxelBytes>;
+#include "voxel/VoxelBlock.h"
 
 class VoxelAssets {
 public:

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -37,3 +38,7 @@ struct VoxelPos {
 // 256 colours; a block's colour is the entry at its colorIndex.
 using VoxelPalette = std::array<engine::Color, 256>;
 using VoxelPalettePtr = std::shared_ptr<VoxelPalette>;
+
+// The raw bytes of a model file.
+using VoxelBytes = std::vector<uint8_t>;
+using VoxelBytesPtr = std::shared_ptr<const VoxelBytes>;

@@ -1,0 +1,131 @@
+#include "voxel/VoxelController.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/res/ComponentRegistry.h"
+
+using engine::Log;
+using engine::Node;
+using engine::Vec3;
+
+VoxelController::VoxelController()
+    : ShaderName("Game/CustomVoxel"), custom_palette(std::make_shared<VoxelPalette>()) {}
+
+void VoxelController::Init() {
+    voxelParse = std::make_unique<VoxelParse>();
+    auto copyOf = [this](const engine::MaterialPtr& base) {
+        return base ? std::make_shared<engine::Material>(*base)
+                    : std::make_shared<engine::Material>(ShaderName);
+    };
+    runtimePaintedVoxelMat = copyOf(voxelMat);
+    runtimePaintedVoxelMat->SetFloat("_ClipY", 256);
+    runtimeTransparentVoxelMat = copyOf(voxelTransparentMat);
+    runtimeTransparentVoxelMat->SetFloat("_ClipY", 0);
+}
+
+void VoxelController::OnDestroy() {
+    ComponentSingleton<VoxelController>::OnDestroy();
+    // The nodes go with the scene; the chunks only hold arrays and references to them.
+    paintingChunkDict.clear();
+    runTimeTransParent.clear();
+    runTimeVoxel = nullptr;
+    runTimePaintingFaceVoxel = nullptr;
+}
+
+bool VoxelController::ParseExternal(const VoxelBytes* voxelBytes, std::string* error) {
+    if (!voxelParse) return true;
+    std::string failure;
+    VoxelPalettePtr palette;
+    VoxelGridPtr grid = voxelParse->ParseExternal(voxelBytes, palette, &failure);
+    if (!failure.empty()) {
+        if (error) *error = failure;
+        return false;
+    }
+    allBlocks = grid;
+    custom_palette = palette;
+    sizeX = allBlocks ? allBlocks->GetLength(0) : 0;
+    sizeY = allBlocks ? allBlocks->GetLength(1) : 0;
+    sizeZ = allBlocks ? allBlocks->GetLength(2) : 0;
+    ParsePaintingFace(FaceType::Front);
+    GenerateVoxelUnLimit();
+    GeneratePaintingFaceVoxel();
+    if (error) error->clear();
+    return true;
+}
+
+void VoxelController::GenerateVoxelUnLimit() {
+    boxCenterPos = Vec3(sizeX * 0.5f, sizeY * 0.5f, sizeZ * 0.5f);
+    runTimeVoxel = engine::Engine::Current().scene().CreateNode("RunTimeVoxel");
+    VoxelHelper::setDebugInfo(DebugAO, CalculateAO, AO_COLOR, AOStrength);
+    VoxelHelper::BuildChunkUnlimit(allBlocks, custom_palette, positions_, indices_, colors_, uvs_);
+    for (size_t i = 0; i < positions_.size(); ++i) {
+        Node* sub = createVoxelMesh(int(i), runtimeTransparentVoxelMat, runTimeVoxel);
+        auto mesh = std::make_shared<engine::Mesh>();
+        mesh->vertices = std::move(positions_[i]);
+        mesh->triangles = std::move(indices_[i]);
+        mesh->colors = std::move(colors_[i]);
+        mesh->uv = std::move(uvs_[i]);
+        mesh->RecalculateNormals();
+        mesh->RecalculateTangents();
+        mesh->RecalculateBounds();
+        sub->GetComponent<engine::MeshRenderer>()->sharedMesh = std::move(mesh);
+        runTimeTransParent.push_back(sub);
+        sub->SetLocalPosition(sub->localPosition() - boxCenterPos);
+    }
+}
+
+Node* VoxelController::createVoxelMesh(int subMesh, const engine::MaterialPtr& material, Node* parent) {
+    // A mesh holder with a renderer; the cube such a node would start with has no use here, and
+    // neither has a collider, which would be switched off at once.
+    Node* node = engine::Engine::Current().scene().CreateNode(std::to_string(subMesh));
+    auto* renderer = node->AddComponent<engine::MeshRenderer>();
+    node->SetLocalPosition(Vec3::Zero());
+    renderer->SetSharedMaterial(material);
+    node->SetParent(parent ? parent : this->node(), false);
+    return node;
+}
+
+void VoxelController::ShowTransparentVoxel(bool shown) {
+    for (Node* n : runTimeTransParent)
+        n->SetActive(shown);
+}
+
+void VoxelController::AdjustPos(Vec3 /*position*/, Node* /*boxParent*/, Node* box) {
+    auto place = [box](Node* root, Vec3 local) {
+        if (!root) return;
+        root->SetLocalPosition(local);
+        root->SetLocalRotation(engine::Quat::Identity());
+        root->SetLocalScale(Vec3::One());
+        root->SetParent(box, false);
+    };
+    place(runTimeVoxel, boxCenterPos - Vec3(0.5f, 0.5f, 0));
+    place(runTimePaintingFaceVoxel, Vec3(-0.5f, -0.5f, 0));
+}
+
+void VoxelController::ClearRunTimeVoxel() {
+    for (Node* n : runTimeTransParent)
+        if (auto* renderer = n->GetComponent<engine::MeshRenderer>()) renderer->sharedMesh.reset();
+    runTimeTransParent.clear();
+    if (runTimeVoxel) {
+        engine::Engine::Current().scene().Destroy(runTimeVoxel);
+        runTimeVoxel = nullptr;
+    }
+    ClearPaintingMesh();
+}
+
+void RegisterVoxelComponents() {
+    engine::ComponentRegistry::Register<VoxelController>(
+        "VoxelController", [](VoxelController& c, const nlohmann::json& f, engine::TemplateContext& ctx) {
+            c.voxelMat = ctx.GetMaterial(f, "voxelMat");
+            c.voxelTransparentMat = ctx.GetMaterial(f, "voxelTransparentMat");
+            c.CalculateAO = ctx.GetBool(f, "CalculateAO", c.CalculateAO);
+            c.DebugAO = ctx.GetBool(f, "DebugAO", c.DebugAO);
+            c.AO_COLOR = ctx.GetColor(f, "AO_COLOR", c.AO_COLOR);
+            c.AOStrength = ctx.GetFloat(f, "AOStrength", c.AOStrength);
+            c.ShaderName = ctx.GetString(f, "ShaderName", c.ShaderName);
+            c.DontDes = ctx.GetBool(f, "DontDes", c.DontDes);
+        });
+}

@@ -1,0 +1,97 @@
+// VoxelController: the loaded model and everything drawn from it — the 3D voxel mesh and the
+// numbered painting face of its front.
+//
+// A load parses the file bytes, builds the painting grid (the frontmost block of every column,
+// the same records as the model grid), the 3D model under "RunTimeVoxel" and the painting face
+// under "RunTimePaintingFaceVoxel". AdjustPos hangs both under the colouring game's box node;
+// ClearRunTimeVoxel removes them. Per-cell edits of the painting face change its chunks' arrays
+// and reach the screen only when submitted. The controller does no per-frame work.
+//
+// It sits on the template "CoustomVoxel", whose fields (registered as "VoxelController") are:
+//   "voxelMat", "voxelTransparentMat"  material resource paths (painting face, 3D model)
+//   "CalculateAO", "DebugAO"           booleans
+//   "AO_COLOR"                         colour, "AOStrength" number
+//   "ShaderName"                       text, "Game/CustomVoxel" by default
+// Missing materials fall back to plain ones of ShaderName. Main thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ComponentSingleton.h"
+#include "engine/render/Material.h"
+#include "voxel/PaintedChunk.h"
+#include "voxel/VoxelHelper.h"
+#include "voxel/VoxelParse.h"
+
+class VoxelController : public ComponentSingleton<VoxelController> {
+public:
+    VoxelController();
+
+    // Settings made on the template.
+    engine::MaterialPtr voxelMat;
+    engine::MaterialPtr voxelTransparentMat;
+    bool CalculateAO = false;
+    bool DebugAO = false;
+    engine::Color AO_COLOR{0, 0, 0, 1};
+    float AOStrength = 0.3f;
+    std::string ShaderName;
+
+    // State.
+    std::unique_ptr<VoxelParse> voxelParse;
+    engine::MaterialPtr runtimePaintedVoxelMat;
+    engine::MaterialPtr runtimeTransparentVoxelMat;
+    VoxelGridPtr allBlocks;
+    VoxelPalettePtr custom_palette;
+    int sizeX = 0, sizeY = 0, sizeZ = 0;
+    engine::Vec3 boxCenterPos;
+    engine::Node* runTimeVoxel = nullptr;
+    std::vector<engine::Node*> runTimeTransParent;
+    VoxelGridPtr paintingBlocks;
+    std::map<int, std::unique_ptr<PaintedChunk>> paintingChunkDict;
+    engine::Node* runTimePaintingFaceVoxel = nullptr;
+    std::vector<VoxelPos> paintedListPos;
+
+    void Init();
+    // Loads a model from its file bytes (none: rebuild from the previous grid). Returns false, with
+    // the reason in `error`, when the file cannot be read; nothing is built then.
+    bool ParseExternal(const VoxelBytes* voxelBytes, std::string* error = nullptr);
+    void GenerateVoxelUnLimit();
+    engine::Node* createVoxelMesh(int subMesh, const engine::MaterialPtr& material, engine::Node* parent);
+    void ShowTransparentVoxel(bool shown);
+    // Places the 3D model and the painting face under the box node; the other arguments are unused.
+    void AdjustPos(engine::Vec3 position, engine::Node* boxParent, engine::Node* box);
+    void ClearRunTimeVoxel();
+
+    // Painting face.
+    void ParsePaintingFace(FaceType face);
+    void GeneratePaintingFaceVoxel();
+    PaintedChunk* GetPaintedChunk(int subMesh) const;
+    VoxelBlock* GetPaintedBlock(VoxelPos position) const;
+    void ChangePaintedNumberAlpha(float alpha);
+    void ChangeBlockColor(VoxelPos position, engine::Color color);
+    void PaintedNumberByBlock(int number, VoxelBlock* block, std::vector<engine::Vec2>& uvs);
+    void ShowBlock(VoxelPos position, bool shown);
+    void ShowMultiBlocks(const std::vector<VoxelPos>& positions, bool shown);
+    void PaintedBlock(VoxelPos position);
+    void PaintedMultiBlocks(const std::vector<VoxelPos>& positions);
+    void SubmitPaintedChunkColors();
+    void SubmitPaintedChunkUV2();
+    void ClearPaintingMesh();
+
+protected:
+    void OnInit() override { Init(); }
+    void OnDestroy() override;
+
+private:
+    // Build lists kept between loads so that their memory is reused.
+    VoxelPositionLists positions_;
+    VoxelIndexLists indices_;
+    VoxelColorLists colors_;
+    VoxelUVLists uvs_;
+};
+
+// Registers the voxel components for templates ("VoxelController", "VoxelManager"); safe to repeat.
+void RegisterVoxelComponents();

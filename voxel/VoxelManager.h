@@ -1,0 +1,105 @@
+// VoxelManager: the voxel engine's face towards the colouring game.
+//
+// It listens to the hub (GameRespons), loads the model table "VoxelAsset" and the controller's
+// template "CoustomVoxel" at Game_Start, loads models by name, decides when the 3D model shows (a
+// level of 256 or more means the model is complete) and offers the per-cell painting operations
+// in the game's own terms: floating-point box positions, truncated toward zero to painting cells
+// (x, y, 0); the depth is always ignored. All drawing work is the controller's. Main thread only.
+#pragma once
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/ComponentSingleton.h"
+#include "voxel/VoxelAssets.h"
+#include "voxel/VoxelController.h"
+
+namespace engine {
+class Node;
+}
+
+class VoxelManager : public ComponentSingleton<VoxelManager> {
+public:
+    std::optional<VoxelAssets> m_VoxelAssets;
+    VoxelPos blockLocatePos;
+
+    void RegisterEvent();
+
+    // Hub handlers.
+    void LoadModle(const std::string& name, int level);
+    void Game_Start();
+    void SceneFlash(int level);
+    void GetCenterPoint(engine::Vec3 position, engine::Node* boxParent, engine::Node* box);
+    void Btn_Return(int target);
+    void GameFinish();
+    void Animation_ColoringOver(int level);
+    void Replay();
+    void Animation_StarPlay();
+    void OnNumberAlpha(float alpha);
+
+    void ShowLevel(int level);
+
+    // Direct operations for the colouring game and the camera.
+    void ChangeNumberAlpha(float alpha);
+    engine::Node* GetRuntimeVoxelTrans() const;
+    // Writes the numbers of the listed boxes onto the painting face. A box is anything with a
+    // `pos` (x, y, z) and a `number` (decimal text), held by value or by pointer.
+    template <class BoxList>
+    void CaculatePaintedNumber(const BoxList& boxes);
+    void ShowBlock(engine::Vec3 position, bool shown);
+    void PaintedBlock(engine::Vec3 position);
+    void ChangeBlockColor(engine::Vec3 position, engine::Color color);
+    void SubmitPaintedChunkColors();
+    void SubmitPaintedChunkBlockAlpha();
+
+    // The numbering core: positions and number texts of the boxes, in list order.
+    struct NumberedCell {
+        engine::Vec3 pos;
+        std::string_view number;
+    };
+    void PaintNumbers(const std::vector<NumberedCell>& cells);
+
+protected:
+    void OnInit() override { RegisterEvent(); }
+    void OnDestroy() override;
+
+private:
+    VoxelPos CellOf(engine::Vec3 position) {
+        blockLocatePos = VoxelPos{int(std::trunc(position.x)), int(std::trunc(position.y)), 0};
+        return blockLocatePos;
+    }
+    template <class T>
+    static const T& Deref(const T& box) {
+        return box;
+    }
+    template <class T>
+    static const T& Deref(T* box) {
+        return *box;
+    }
+    template <class T>
+    static const T& Deref(const std::shared_ptr<T>& box) {
+        return *box;
+    }
+    template <class T>
+    static const T& Deref(const std::unique_ptr<T>& box) {
+        return *box;
+    }
+};
+
+template <class BoxList>
+void VoxelManager::CaculatePaintedNumber(const BoxList& boxes) {
+    std::vector<NumberedCell> cells;
+    cells.reserve(std::size(boxes));
+    for (const auto& entry : boxes) {
+        if constexpr (std::is_pointer_v<std::decay_t<decltype(entry)>>)
+            if (!entry) continue;
+        const auto& box = Deref(entry);
+        cells.push_back({engine::Vec3(box.pos.x, box.pos.y, box.pos.z), std::string_view(box.number)});
+    }
+    PaintNumbers(cells);
+}
