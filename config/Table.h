@@ -47,6 +47,8 @@ public:
 
     static constexpr int kListCount = 9;
 
+    bool operator==(const Table&) const = default;
+
 private:
     auto Lists() {
         return std::tie(DateSequence, gameProps, language, mapinfo, mapinfo_B, sceneData, sceneinfo, sortinfo,

@@ -89,7 +89,8 @@ public:
     std::string ReadString();
 
     // One struct: its body length, then fill(row, structReader) on a reader bounded by the body.
-    // A body that runs past the data gives no row (the read ends as truncated data does).
+    // A body that runs past the data, or a value inside it that does, gives no row: the read ends
+    // as truncated data does, and a half row would be worse than none.
     template <class Row, class Fill>
     std::optional<Row> ReadStruct(Fill&& fill) {
         std::optional<TableReader> body = OpenStruct();
@@ -97,6 +98,7 @@ public:
         Row row{};
         fill(row, *body);
         unknownTags_ += body->unknownTags_;
+        if (stream_->truncated()) return std::nullopt;
         return row;
     }
 

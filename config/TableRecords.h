@@ -18,6 +18,8 @@ struct DateSequenceDefine {
     int32_t DateIndex = 0;
     std::string ModelSequence; // ListIndex values: the gallery order of one day
     std::string ModelSequence_B;
+
+    bool operator==(const DateSequenceDefine&) const = default;
 };
 
 struct gamePropsDefine {
@@ -49,6 +51,8 @@ struct gamePropsDefine {
     int32_t Brush_multiple = 0;
     int32_t Power_Add = 0;
     int32_t time_countdown = 0;
+
+    bool operator==(const gamePropsDefine&) const = default;
 };
 
 struct languageDefine {
@@ -65,6 +69,8 @@ struct languageDefine {
     std::string c_vietnamese;
     std::string c_indonesia;
     std::string c_french;
+
+    bool operator==(const languageDefine&) const = default;
 };
 
 // mapinfoDefine and mapinfo_BDefine share their 31 fields.
@@ -100,14 +106,22 @@ struct MapInfoFields {
     int32_t RfSpeed = 0;
     std::string SceneName;
     int32_t Version = 0;
+
+    bool operator==(const MapInfoFields&) const = default;
 };
 
-struct mapinfoDefine : MapInfoFields {};
-struct mapinfo_BDefine : MapInfoFields {};
+struct mapinfoDefine : MapInfoFields {
+    bool operator==(const mapinfoDefine&) const = default;
+};
+struct mapinfo_BDefine : MapInfoFields {
+    bool operator==(const mapinfo_BDefine&) const = default;
+};
 
 struct sceneDataDefine {
     std::string Scene_name;
     std::string Scene_model;
+
+    bool operator==(const sceneDataDefine&) const = default;
 };
 
 struct sceneinfoDefine {
@@ -116,11 +130,15 @@ struct sceneinfoDefine {
     std::string SceneName;
     std::string PreviewImage;
     std::string ModelName; // comma-separated model names
+
+    bool operator==(const sceneinfoDefine&) const = default;
 };
 
 struct sortinfoDefine {
     std::string type;      // the category's label key
     std::string ModelName; // comma-separated model names
+
+    bool operator==(const sortinfoDefine&) const = default;
 };
 
 struct voxelDataDefine {
@@ -129,6 +147,8 @@ struct voxelDataDefine {
     float Recovery_speed = 0;
     int32_t Consume_speed = 0;
     float Fall_speed = 0;
+
+    bool operator==(const voxelDataDefine&) const = default;
 };
 
 // ---- field lists -------------------------------------------------------------------------------
