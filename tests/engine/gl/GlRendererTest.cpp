@@ -1,0 +1,347 @@
+// The GL renderer drawn for real: a window on a private X server, Mesa's software rasteriser,
+// and small meshes built here whose pixels are read back and checked.
+#include "engine/gl/GlRenderer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/DrawList.h"
+#include "tests/e2e/screenshot/Xvfb.h"
+
+namespace engine::gl {
+namespace {
+
+constexpr int kCellPixels = 80;
+constexpr int kWidth = 4 * kCellPixels, kHeight = 2 * kCellPixels;
+const Color kBackground{0, 0, 1, 1};
+
+struct Rgb {
+    int r, g, b;
+    int Luma() const { return (299 * r + 587 * g + 114 * b) / 1000; }
+};
+
+class GlRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string why;
+        xvfb_ = new tessera::testing::XvfbDisplay();
+        if (!xvfb_->Start(&why)) {
+            skip_ = why;
+            return;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            skip_ = SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow("test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+        if (!context_) skip_ = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    }
+    static void TearDownTestSuite() {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        delete xvfb_;
+        context_ = nullptr;
+        window_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        ASSERT_TRUE(renderer_.Init());
+        Screen& screen = Screen::Of(run_);
+        screen.width = kWidth;
+        screen.height = kHeight;
+        // An orthographic camera that shows the model-space square (0..4, 0..2) exactly.
+        Node* camNode = run_.scene().CreateNode("Camera");
+        camNode->SetPosition({2, 1, -10});
+        camera_ = camNode->AddComponent<Camera>();
+        camera_->orthographic = true;
+        camera_->orthographicSize = 1;
+        camera_->clearFlags = CameraClearFlags::SolidColor;
+        camera_->backgroundColor = kBackground;
+    }
+
+    // One painting cell at (x, y): fill, painted flag, number, shown flag.
+    static void AddCell(Mesh& m, int x, int y, Color fill, bool painted, int number, bool shown) {
+        uint32_t n = uint32_t(m.vertices.size());
+        float fx = float(x), fy = float(y);
+        m.vertices.insert(m.vertices.end(),
+                          {{fx, fy, 0}, {fx, fy + 1, 0}, {fx + 1, fy + 1, 0}, {fx + 1, fy, 0}});
+        fill.a = painted ? 0.0f : 1.0f;
+        m.colors.insert(m.colors.end(), 4, fill);
+        float u = (number % 8) * 0.125f, v = (number / 8) * 0.125f;
+        m.uv.insert(m.uv.end(), {{u, v}, {u, v + 0.125f}, {u + 0.125f, v + 0.125f}, {u + 0.125f, v}});
+        m.uv2.insert(m.uv2.end(), 4, Vec2{shown ? 1.0f : 0.0f, 0});
+        m.triangles.insert(m.triangles.end(), {n + 1, n, n + 2, n + 3, n + 2, n});
+    }
+
+    MeshRenderer* AddRenderer(std::shared_ptr<Mesh> mesh, MaterialPtr material) {
+        mesh->RecalculateNormals();
+        mesh->RecalculateBounds();
+        MeshRenderer* r = run_.scene().CreateNode("Mesh")->AddComponent<MeshRenderer>();
+        r->sharedMesh = std::move(mesh);
+        r->SetSharedMaterial(std::move(material));
+        return r;
+    }
+
+    std::vector<uint8_t> Draw() {
+        std::vector<uint8_t> px;
+        EXPECT_TRUE(renderer_.ReadPixels(*camera_, kWidth, kHeight, px));
+        return px;
+    }
+    static Rgb At(const std::vector<uint8_t>& px, int x, int y) {
+        size_t i = (size_t(y) * kWidth + x) * 4;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+    // Pixels of cell (cx, cy), away from its outline.
+    static std::vector<Rgb> Inside(const std::vector<uint8_t>& px, int cx, int cy) {
+        std::vector<Rgb> out;
+        for (int y = 4; y < kCellPixels - 4; ++y)
+            for (int x = 4; x < kCellPixels - 4; ++x)
+                out.push_back(At(px, cx * kCellPixels + x, cy * kCellPixels + y));
+        return out;
+    }
+    static int CountNear(const std::vector<Rgb>& pixels, Rgb c, int tolerance = 12) {
+        int n = 0;
+        for (Rgb p : pixels)
+            if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+                std::abs(p.b - c.b) <= tolerance)
+                ++n;
+        return n;
+    }
+
+    static inline tessera::testing::XvfbDisplay* xvfb_ = nullptr;
+    static inline SDL_Window* window_ = nullptr;
+    static inline SDL_GLContext context_ = nullptr;
+    static inline std::string skip_;
+    Engine run_;
+    GlRenderer renderer_;
+    Camera* camera_ = nullptr;
+};
+
+TEST_F(GlRendererTest, PaintingFaceShowsNumbersOnlyOnUnpaintedShownCells) {
+    auto mesh = std::make_shared<Mesh>();
+    const Color light{0.85f, 0.85f, 0.85f}, red{0.9f, 0.1f, 0.1f}, dark{0.1f, 0.1f, 0.3f};
+    AddCell(*mesh, 0, 0, light, false, 7, true);  // numbered, dark ink on a light fill
+    AddCell(*mesh, 1, 0, red, true, 7, true);     // painted: its colour, no number
+    AddCell(*mesh, 2, 0, light, false, 7, false); // hidden: not drawn at all
+    AddCell(*mesh, 3, 0, dark, false, 7, true);   // numbered, light ink on a dark fill
+    auto material = std::make_shared<Material>("Game/PaintingFace");
+    material->SetFloat("_NumberAlpha", 1);
+    material->SetFloat("_ClipY", 256);
+    AddRenderer(mesh, material);
+    std::vector<uint8_t> px = Draw();
+
+    auto numbered = Inside(px, 0, 0);
+    EXPECT_GT(CountNear(numbered, {217, 217, 217}), int(numbered.size()) / 2) << "fill colour missing";
+    int ink = 0;
+    for (Rgb p : numbered)
+        ink += p.Luma() < 90;
+    EXPECT_GT(ink, 100) << "no dark number on the light cell";
+
+    auto painted = Inside(px, 1, 0);
+    EXPECT_EQ(CountNear(painted, {230, 26, 26}), int(painted.size()))
+        << "a painted cell must show only its colour";
+
+    auto hidden = Inside(px, 2, 0);
+    EXPECT_EQ(CountNear(hidden, {0, 0, 255}, 2), int(hidden.size())) << "a cell with uv2.x 0 was drawn";
+
+    int lightInk = 0;
+    for (Rgb p : Inside(px, 3, 0))
+        lightInk += p.Luma() > 180;
+    EXPECT_GT(lightInk, 100) << "no light number on the dark cell";
+
+    // Without number opacity the light cell is its plain fill.
+    material->SetFloat("_NumberAlpha", 0);
+    px = Draw();
+    numbered = Inside(px, 0, 0);
+    EXPECT_EQ(CountNear(numbered, {217, 217, 217}), int(numbered.size()));
+}
+
+TEST_F(GlRendererTest, NeighbouringCellsOfOneColourAreSeparatedByAnOutline) {
+    auto mesh = std::make_shared<Mesh>();
+    const Color grey{0.8f, 0.8f, 0.8f};
+    AddCell(*mesh, 0, 0, grey, false, 0, true);
+    AddCell(*mesh, 1, 0, grey, false, 0, true);
+    auto material = std::make_shared<Material>("Game/PaintingFace");
+    material->SetFloat("_NumberAlpha", 0);
+    AddRenderer(mesh, material);
+    std::vector<uint8_t> px = Draw();
+    int y = kCellPixels / 2;
+    Rgb inside = At(px, kCellPixels / 2, y);
+    Rgb border = At(px, kCellPixels, y);
+    Rgb beside = At(px, kCellPixels - 1, y);
+    EXPECT_LT(std::min(border.Luma(), beside.Luma()), inside.Luma() - 20) << "no line between the two cells";
+    EXPECT_EQ(At(px, kCellPixels / 2 + 4, y).Luma(), inside.Luma()) << "the line is not thin";
+}
+
+// A unit cube of the given vertex colour, faces built like the voxel builder's (outward normals).
+std::shared_ptr<Mesh> Cube(Color color) {
+    auto m = std::make_shared<Mesh>();
+    struct Face {
+        Vec3 corner, up, right;
+    };
+    const Face faces[] = {
+        {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},  // front (-z)
+        {{1, 0, 1}, {0, 1, 0}, {-1, 0, 0}}, // back
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  // top
+        {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}}, // bottom
+        {{0, 0, 1}, {0, 1, 0}, {0, 0, -1}}, // left
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  // right
+    };
+    for (const Face& f : faces) {
+        uint32_t n = uint32_t(m->vertices.size());
+        m->vertices.insert(m->vertices.end(),
+                           {f.corner, f.corner + f.up, f.corner + f.up + f.right, f.corner + f.right});
+        m->colors.insert(m->colors.end(), 4, color);
+        m->triangles.insert(m->triangles.end(), {n, n + 1, n + 2, n + 2, n + 3, n});
+    }
+    return m;
+}
+
+TEST_F(GlRendererTest, ClipYCutsTheModelAboveItsHeight) {
+    auto material = std::make_shared<Material>("Unlit/VertexColor");
+    MeshRenderer* r = AddRenderer(Cube({0, 1, 0}), material);
+    r->node()->SetLocalScale(
+        {2, 2, 2}); // covers the camera's lower-left half: model y 0..1 is 0..2 in the world
+    material->SetFloat("_ClipY", 0);
+    std::vector<uint8_t> px = Draw();
+    EXPECT_EQ(At(px, 40, 40).g, 255);
+    EXPECT_EQ(At(px, 40, 120).g, 255) << "_ClipY 0 must cut nothing";
+    material->SetFloat("_ClipY", 0.5f);
+    px = Draw();
+    EXPECT_EQ(At(px, 40, 40).g, 255);
+    EXPECT_EQ(At(px, 40, 120).b, 255) << "the upper half should be cut away, showing the background";
+}
+
+TEST_F(GlRendererTest, DirectionalLightBrightensFacesTurnedToIt) {
+    Node* lightNode = run_.scene().CreateNode("Light");
+    lightNode->AddComponent<Light>();
+    lightNode->SetLocalEulerAngles({0, 0, 0}); // shining along +z: straight onto the front faces
+    RenderSettings::Of(run_).ambientLight = {0.3f, 0.3f, 0.3f, 1};
+    auto material = std::make_shared<Material>("Game/CustomVoxel");
+    MeshRenderer* r = AddRenderer(Cube({0.5f, 0.5f, 0.5f}), material);
+    r->node()->SetLocalScale({2, 2, 2});
+    int lit = At(Draw(), 40, 40).Luma();
+    lightNode->SetLocalEulerAngles({0, 180, 0}); // now from behind
+    int unlit = At(Draw(), 40, 40).Luma();
+    EXPECT_GT(lit, 150);
+    EXPECT_NEAR(unlit, 38, 6) << "only the ambient term should remain";
+}
+
+TEST_F(GlRendererTest, MeshesUploadOnlyWhenTheirVersionMoves) {
+    auto mesh = Cube({1, 0, 0});
+    AddRenderer(mesh, std::make_shared<Material>("Unlit/VertexColor"));
+    Draw();
+    int64_t uploads = renderer_.meshUploads();
+    Draw();
+    EXPECT_EQ(renderer_.meshUploads(), uploads);
+    for (Color& c : mesh->colors)
+        c = {0, 1, 0, 1};
+    Draw();
+    EXPECT_EQ(renderer_.meshUploads(), uploads) << "an edit without Submit must not upload";
+    mesh->Submit();
+    std::vector<uint8_t> px = Draw();
+    EXPECT_EQ(renderer_.meshUploads(), uploads + 1);
+    EXPECT_EQ(At(px, 40, 40).g, 255) << "the submitted colours did not reach the screen";
+}
+
+TEST_F(GlRendererTest, PerspectiveCameraAndFogShowNearerThingsClearer) {
+    camera_->orthographic = false;
+    camera_->fieldOfView = 60;
+    camera_->node()->SetPosition({0, 0, -6});
+    RenderSettings& rs = RenderSettings::Of(run_);
+    rs.fog = true;
+    rs.fogMode = FogMode::Linear;
+    rs.fogColor = {1, 1, 1, 1};
+    rs.fogStartDistance = 0;
+    rs.fogEndDistance = 20;
+    auto material = std::make_shared<Material>("Unlit/VertexColor");
+    MeshRenderer* near = AddRenderer(Cube({0, 0, 0}), material);
+    near->node()->SetPosition({-2.5f, -0.5f, 0});
+    MeshRenderer* far = AddRenderer(Cube({0, 0, 0}), material);
+    far->node()->SetPosition({1.5f, -0.5f, 10});
+    std::vector<uint8_t> px = Draw();
+    // The near cube sits left of the centre and looks bigger; the far one right, paler in the fog.
+    int nearWidth = 0, farWidth = 0, nearLuma = 255, farLuma = 255;
+    for (int x = 0; x < kWidth; ++x) {
+        Rgb p = At(px, x, kHeight / 2);
+        if (p.r == 0 && p.g == 0 && p.b == 255) continue;
+        (x < kWidth / 2 ? nearWidth : farWidth) += 1;
+        int& luma = x < kWidth / 2 ? nearLuma : farLuma;
+        luma = std::min(luma, p.Luma());
+    }
+    EXPECT_GT(nearWidth, farWidth * 2);
+    EXPECT_GT(farWidth, 0);
+    EXPECT_LT(nearLuma + 40, farLuma) << "fog should lighten the far cube more";
+}
+
+// One command of a single quad: rectangle (x, y, w, h) in window pixels, one colour, a rounded-rect
+// shape. Written into the list's plain arrays, as the UI would leave them.
+void UiQuad(ui::DrawList& list, TexturePtr texture, ui::DrawMaterial material, float x, float y, float w,
+            float h, Color c, float radius, const ui::ClipRect* clip = nullptr) {
+    Vec4 shape{w / 2, h / 2, radius, 1};
+    Vec2 centre{x + w / 2, y + h / 2};
+    auto base = uint32_t(list.vertices.size());
+    auto v = [&](float px, float py, float u, float vv) {
+        list.vertices.push_back({{px, py}, {u, vv}, c, Vec2{px, py} - centre, shape});
+    };
+    v(x, y, 0, 0);
+    v(x + w, y, 1, 0);
+    v(x + w, y + h, 1, 1);
+    v(x, y + h, 0, 1);
+    ui::DrawCommand cmd;
+    cmd.texture = std::move(texture);
+    cmd.material = material;
+    cmd.clipped = clip != nullptr;
+    if (clip) cmd.clip = *clip;
+    cmd.indexOffset = uint32_t(list.indices.size());
+    cmd.indexCount = 6;
+    list.indices.insert(list.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    list.commands.push_back(cmd);
+}
+
+TEST_F(GlRendererTest, UiPassDrawsRoundedRectsTextAndClipsOverTheScene) {
+    ui::DrawList list;
+    list.screenSize = {float(kWidth), float(kHeight)};
+    UiQuad(list, nullptr, ui::DrawMaterial::RoundedRect, 0, 0, 160, 160, {1, 1, 1, 1}, 40);
+    // Glyph coverage in alpha: a 2 x 1 texture whose left texel is ink, right texel empty.
+    auto glyph = std::make_shared<Texture>(2, 1);
+    glyph->pixels() = {0, 0, 0, 255, 0, 0, 0, 0};
+    glyph->linearFilter = false;
+    UiQuad(list, glyph, ui::DrawMaterial::TextAlpha, 200, 0, 80, 40, {1, 0, 0, 1}, 0);
+    // Clipped to the upper half: the lower half of this quad must not show.
+    ui::ClipRect clip{160, 80, 160, 80};
+    UiQuad(list, nullptr, ui::DrawMaterial::Plain, 200, 60, 80, 60, {0, 1, 0, 1}, 0, &clip);
+    renderer_.SetUiSource([&] { return &list; });
+
+    renderer_.Render(run_.scene(), Screen::Of(run_));
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(renderer_.ReadFrame(kWidth, kHeight, px));
+    auto is = [&](int x, int y, Rgb c) {
+        Rgb p = At(px, x, y);
+        return std::abs(p.r - c.r) < 8 && std::abs(p.g - c.g) < 8 && std::abs(p.b - c.b) < 8;
+    };
+    EXPECT_TRUE(is(80, 80, {255, 255, 255})) << "card centre";
+    EXPECT_TRUE(is(2, 2, {0, 0, 255})) << "a rounded corner must leave the background";
+    EXPECT_TRUE(is(80, 2, {255, 255, 255})) << "the straight edge stays filled";
+    EXPECT_TRUE(is(210, 20, {255, 0, 0})) << "text takes the vertex colour where the glyph has ink";
+    EXPECT_TRUE(is(270, 20, {0, 0, 255})) << "and nothing where it has none";
+    EXPECT_TRUE(is(240, 100, {0, 255, 0})) << "inside the clip";
+    EXPECT_TRUE(is(240, 70, {0, 0, 255})) << "outside the clip";
+}
+
+} // namespace
+} // namespace engine::gl
