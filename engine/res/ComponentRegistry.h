@@ -69,6 +69,7 @@ public:
         Add(std::move(e));
     }
 
+    // Entries stay valid until their name is registered again or unregistered.
     static const Entry* Find(std::string_view typeName);
     // The entry of the component's exact dynamic type, or nullptr.
     static const Entry* Find(const Component& component);

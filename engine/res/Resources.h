@@ -8,7 +8,8 @@
 // Templates, textures and materials are cached by path for the life of the run (ClearCache()
 // forgets them); text and bytes are read afresh each time. Asynchronous loads are polled once a
 // frame: their completion becomes visible in a FramePhase::Input hook, never in the middle of a
-// frame, so a load started during frame N is done at the earliest in frame N + 1.
+// frame, so a load started during frame N is done at the earliest in frame N + 1. Main thread
+// only; the file reads of asynchronous loads are the one thing handed to workers.
 // Deliberately left out: archives or packed bundles, reference counting and unloading of single
 // resources, hot reload, audio decoding (the audio module reads the bytes or the resolved file).
 #pragma once
