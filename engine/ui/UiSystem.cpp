@@ -1,0 +1,211 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui {
+
+namespace {
+
+ClipRect ScreenBounds(const RectTransform& rt) {
+    Vec2 c[4];
+    rt.GetScreenCorners(c);
+    float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+float PixelScale(const Mat4& m) {
+    return std::sqrt(m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1]);
+}
+
+// A canvas that interrupts the panel being walked: its subtree belongs to another panel (override
+// sorting) or is not drawn at all (a disabled canvas).
+bool StartsOtherPanel(const Node* node) {
+    auto* c = node->GetComponent<Canvas>();
+    return c && (!c->enabled() || c->overrideSorting);
+}
+
+} // namespace
+
+UiSystem::UiSystem(Engine& run) : run_(run), events_(std::make_unique<EventSystem>(*this)) {}
+
+UiSystem::~UiSystem() = default;
+
+UiSystem& UiSystem::Of(Engine& run) {
+    if (auto* ui = run.Find<UiSystem>()) return *ui;
+    return run.Provide(std::make_unique<UiSystem>(run));
+}
+
+UiSystem* UiSystem::Current() {
+    Engine* run = Engine::TryCurrent();
+    return run ? &Of(*run) : nullptr;
+}
+
+void UiSystem::Register(Canvas* canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void UiSystem::Unregister(Canvas* canvas) {
+    std::erase(canvases_, canvas);
+}
+
+FontLibrary& UiSystem::fonts() {
+    if (!fonts_) fonts_ = std::make_unique<FontLibrary>();
+    return *fonts_;
+}
+
+Vec2 UiSystem::screenSize() const {
+    const Screen& s = Screen::Of(run_);
+    return {float(std::max(1, s.width)), float(std::max(1, s.height))};
+}
+
+double UiSystem::Now() const {
+    return run_.time().time;
+}
+
+std::vector<UiSystem::Panel> UiSystem::Panels() const {
+    std::vector<Panel> panels;
+    for (Canvas* c : canvases_) {
+        if (c->IsDestroyed() || !c->enabled() || !c->node() || !c->node()->activeInHierarchy()) continue;
+        if (!c->isPanel()) continue;
+        Panel p{c, c->sortingOrder, {}};
+        const Node* n = c->node();
+        for (; n->parent(); n = n->parent())
+            p.path.push_back(n->GetSiblingIndex());
+        const auto& roots = run_.scene().roots();
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i].get() == n) p.path.push_back(int(i));
+        std::reverse(p.path.begin(), p.path.end());
+        panels.push_back(std::move(p));
+    }
+    std::stable_sort(panels.begin(), panels.end(), [](const Panel& a, const Panel& b) {
+        return a.order != b.order ? a.order < b.order : a.path < b.path;
+    });
+    return panels;
+}
+
+void UiSystem::Layout() {
+    ++layoutFrame_;
+    Vec2 screen = screenSize();
+    for (Canvas* c : canvases_) {
+        if (c->IsDestroyed() || !c->enabled() || !c->node() || !c->node()->activeInHierarchy()) continue;
+        if (!c->isRootCanvas()) continue;
+        Vec2 ref{std::max(1.0f, c->referenceResolution.x), std::max(1.0f, c->referenceResolution.y)};
+        float logW = std::log2(screen.x / ref.x), logH = std::log2(screen.y / ref.y);
+        float scale = std::exp2(Lerp(logW, logH, Clamp01(c->matchWidthOrHeight)));
+        c->scaleFactor_ = scale;
+        c->canvasSize_ = {screen.x / scale, screen.y / scale};
+        Rect rect{-c->canvasSize_.x * 0.5f, -c->canvasSize_.y * 0.5f, c->canvasSize_.x, c->canvasSize_.y};
+        Mat4 toScreen =
+            Mat4::Translate({screen.x * 0.5f, screen.y * 0.5f, 0}) * Mat4::Scale({scale, scale, 1});
+        RectTransform* rt = RequireRect(c->node());
+        rt->LayoutAsRoot(rect, toScreen, layoutFrame_);
+        for (const auto& comp : c->node()->components())
+            if (auto* g = dynamic_cast<ChildLayoutController*>(comp.get()); g && comp->enabled())
+                g->ArrangeChildren();
+        LayoutChildren(c->node(), rect, toScreen);
+    }
+}
+
+void UiSystem::LayoutChildren(Node* node, const Rect& rect, const Mat4& toScreen) {
+    for (size_t i = 0; i < node->ChildCount(); ++i) {
+        Node* child = node->GetChild(i);
+        if (!child->activeSelf()) continue;
+        RectTransform* rt = child->GetComponent<RectTransform>();
+        if (!rt) {
+            LayoutChildren(child, Rect{}, toScreen * child->LocalMatrix());
+            continue;
+        }
+        for (const auto& comp : child->components())
+            if (auto* s = dynamic_cast<SelfLayoutController*>(comp.get()); s && comp->enabled())
+                s->ApplySelfLayout();
+        rt->Layout(rect, toScreen, layoutFrame_);
+        for (const auto& comp : child->components())
+            if (auto* g = dynamic_cast<ChildLayoutController*>(comp.get()); g && comp->enabled())
+                g->ArrangeChildren();
+        LayoutChildren(child, rt->rect(), rt->localToScreen());
+    }
+}
+
+void UiSystem::BuildDrawList(DrawList& out) {
+    Layout();
+    out.Clear();
+    out.screenSize = screenSize();
+    for (const Panel& p : Panels())
+        DrawNode(p.canvas->node(), true, out);
+    if (fonts_) fonts_->SubmitAtlas();
+}
+
+void UiSystem::DrawNode(Node* node, bool panelRoot, DrawList& out) {
+    if (!node->activeSelf()) return;
+    if (!panelRoot && StartsOtherPanel(node)) return;
+    RectTransform* rt = node->GetComponent<RectTransform>();
+    bool clip = false;
+    if (rt) {
+        DrawContext ctx{out, *rt, *this, PixelScale(rt->localToScreen())};
+        for (size_t i = 0; i < node->components().size(); ++i) {
+            auto* g = dynamic_cast<Graphic*>(node->components()[i].get());
+            if (g && g->enabled() && !g->IsDestroyed()) g->Populate(ctx);
+        }
+        if (auto* mask = node->GetComponent<RectMask>(); mask && mask->enabled()) {
+            out.PushClip(ScreenBounds(*rt));
+            clip = true;
+        }
+    }
+    for (size_t i = 0; i < node->ChildCount(); ++i)
+        DrawNode(node->GetChild(i), false, out);
+    if (clip) out.PopClip();
+}
+
+UiSystem::Hit UiSystem::Raycast(Vec2 screen) {
+    std::vector<Panel> panels = Panels();
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+        Node* root = it->canvas->node();
+        auto* receiver = root->GetComponent<TouchReceiver>();
+        if (!receiver || !receiver->enabled()) continue;
+        Hit best;
+        RaycastNode(root, true, screen, best);
+        if (best.node) return best;
+    }
+    return {};
+}
+
+void UiSystem::RaycastNode(Node* node, bool panelRoot, Vec2 screen, Hit& best) {
+    if (!node->activeSelf()) return;
+    if (!panelRoot && StartsOtherPanel(node)) return;
+    if (RectTransform* rt = node->GetComponent<RectTransform>()) {
+        bool inside = rt->ContainsScreenPoint(screen);
+        if (inside)
+            for (const auto& comp : node->components()) {
+                auto* g = dynamic_cast<Graphic*>(comp.get());
+                if (g && g->enabled() && !g->IsDestroyed() && g->raycastTarget) {
+                    best = {node, g};
+                    break;
+                }
+            }
+        if (auto* mask = node->GetComponent<RectMask>(); mask && mask->enabled()) {
+            // Nothing below a mask can be hit outside it, so a miss here ends the walk of the subtree.
+            if (!inside) return;
+        }
+    }
+    for (size_t i = 0; i < node->ChildCount(); ++i)
+        RaycastNode(node->GetChild(i), false, screen, best);
+}
+
+void BuildDrawList(Engine& run, DrawList& out) {
+    UiSystem::Of(run).BuildDrawList(out);
+}
+
+} // namespace engine::ui
