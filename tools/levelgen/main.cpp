@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: levelgen MODEL.vox LEVEL.json [THUMBNAIL.png]\n", stderr);
         return 2;
     }
+    engine::Log::SetFilter(engine::LogLevel::Warning); // the reader's header lines are noise here
     std::string in = argv[1];
     auto bytes = engine::ReadFile(in);
     if (!bytes) {

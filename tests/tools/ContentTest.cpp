@@ -1,0 +1,54 @@
+// What the build generated into the resources root from the model sources: the model table names
+// every model once, and each model has its .vox file, its level data cut from that file, and its
+// thumbnail.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Png.h"
+#include "tools/levelgen/LevelData.h"
+#include "tools/levelgen/VoxFile.h"
+
+namespace {
+
+const std::filesystem::path kRoot = TESSERA_RESOURCES_DIR;
+
+TEST(Content, EveryModelOfTheTableHasItsFiles) {
+    auto tableText = engine::ReadFile(kRoot / "VoxelAsset.json");
+    ASSERT_TRUE(tableText) << "no VoxelAsset.json in " << kRoot;
+    nlohmann::json table = nlohmann::json::parse(*tableText);
+    const auto& files = table.at("voxelFiles");
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(files[0].at("name"), "螺旋桨飞机"); // the default model leads
+    std::set<std::string> names;
+    for (const auto& entry : files) {
+        std::string name = entry.at("name");
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+        EXPECT_EQ(entry.at("file"), "Voxels/" + name);
+
+        auto vox = engine::ReadFile(kRoot / "Voxels" / (name + ".vox"));
+        ASSERT_TRUE(vox) << name;
+        std::string error;
+        auto model =
+            ReadVoxModel(std::span(reinterpret_cast<const std::uint8_t*>(vox->data()), vox->size()), error);
+        ASSERT_TRUE(model) << name << ": " << error;
+
+        auto levelText = engine::ReadFile(kRoot / "2d_X" / (name + ".json"));
+        ASSERT_TRUE(levelText) << name;
+        nlohmann::json level = nlohmann::json::parse(*levelText);
+        ASSERT_EQ(level.size(), 1u) << name;
+        LevelData expected = BuildLevelData(*model);
+        EXPECT_EQ(level.at("0").size(), expected.cells.size()) << name;
+
+        auto thumbnail = engine::ReadPng(kRoot / "Thumbnails" / (name + ".png"));
+        ASSERT_TRUE(thumbnail) << name;
+        EXPECT_EQ(std::max(thumbnail->width, thumbnail->height) % std::max(model->SizeX(), model->SizeY()), 0)
+            << name;
+    }
+}
+
+} // namespace
