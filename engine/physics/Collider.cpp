@@ -5,8 +5,17 @@
 
 namespace engine {
 
+namespace {
+// Colliders do not keep a pointer to the run's physics: a painting cell is small.
+Physics* CurrentPhysics() {
+    Engine* run = Engine::TryCurrent();
+    return run ? run->Find<Physics>() : nullptr;
+}
+} // namespace
+
 Collider::~Collider() {
-    if (physics_) physics_->Unregister(this);
+    if (group_ == kNoGroup) return;
+    if (Physics* p = CurrentPhysics()) p->Unregister(this);
 }
 
 void Collider::Awake() {
@@ -14,11 +23,13 @@ void Collider::Awake() {
 }
 
 void Collider::OnDestroy() {
-    if (physics_) physics_->Unregister(this);
+    if (group_ == kNoGroup) return;
+    if (Physics* p = CurrentPhysics()) p->Unregister(this);
 }
 
 void Collider::MarkChanged() {
-    if (physics_) physics_->MarkDirty(this);
+    if (group_ == kNoGroup) return;
+    if (Physics* p = CurrentPhysics()) p->MarkDirty(this);
 }
 
 } // namespace engine

@@ -14,8 +14,6 @@
 
 namespace engine {
 
-class Physics;
-
 class Collider : public Component {
 public:
     ~Collider() override;
@@ -33,7 +31,6 @@ protected:
 private:
     friend class Physics;
     static constexpr uint32_t kNoGroup = ~0u;
-    Physics* physics_ = nullptr;
     uint32_t group_ = kNoGroup;
     uint32_t member_ = 0;     // index in the group's member list
     bool axisAligned_ = true; // the box is axis-aligned in its group's space: the index box is exact

@@ -15,24 +15,6 @@ Vec3 ColliderTree::InverseDirection(Vec3 dir) {
     return {inv(dir.x), inv(dir.y), inv(dir.z)};
 }
 
-float ColliderTree::EnterBox(Vec3 o, Vec3 inv, Vec3 lo, Vec3 hi, float maxT, int* axis) {
-    float tEnter = -std::numeric_limits<float>::infinity();
-    float tExit = std::numeric_limits<float>::infinity();
-    int enterAxis = 0;
-    for (int a = 0; a < 3; ++a) {
-        float t0 = (lo[a] - o[a]) * inv[a], t1 = (hi[a] - o[a]) * inv[a];
-        if (t0 > t1) std::swap(t0, t1);
-        if (t0 > tEnter) {
-            tEnter = t0;
-            enterAxis = a;
-        }
-        tExit = std::min(tExit, t1);
-    }
-    if (tEnter > tExit || tEnter < 0 || tEnter > maxT) return -1;
-    *axis = enterAxis;
-    return tEnter;
-}
-
 void ColliderTree::Clear() {
     boxes_.clear();
     boxes_.shrink_to_fit();
@@ -73,12 +55,23 @@ void ColliderTree::Split(uint32_t nodeIndex, uint32_t begin, uint32_t end) {
         box.count = end - begin;
         return;
     }
+    // Split at the middle of the centres along their longest extent: linear per level and even
+    // on grids.
     Vec3 extent = chi - clo;
     int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
-    uint32_t mid = begin + (end - begin) / 2;
-    std::nth_element(
-        items_.begin() + begin, items_.begin() + mid, items_.begin() + end,
-        [axis](const Item& a, const Item& b) { return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis]; });
+    float middle = clo[axis] + chi[axis]; // twice the midpoint, compared with lo + hi
+    auto at = std::partition(items_.begin() + begin, items_.begin() + end,
+                             [axis, middle](const Item& it) { return it.lo[axis] + it.hi[axis] < middle; });
+    uint32_t mid = uint32_t(at - items_.begin());
+    // A lopsided split (clustered boxes, a far outlier) would deepen the tree: take the median.
+    uint32_t quarter = (end - begin) / 4;
+    if (mid < begin + quarter || mid > end - quarter) {
+        mid = begin + (end - begin) / 2;
+        std::nth_element(items_.begin() + begin, items_.begin() + mid, items_.begin() + end,
+                         [axis](const Item& a, const Item& b) {
+                             return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis];
+                         });
+    }
     uint32_t left = uint32_t(boxes_.size());
     boxes_[nodeIndex].first = left;
     boxes_[nodeIndex].count = 0;

@@ -1,12 +1,14 @@
 // ColliderTree: a bounding volume hierarchy over boxes in one space, for nearest-hit ray casts.
 //
-// Built in one go from a list of boxes (median split on the longest axis, up to four boxes per
-// leaf); there is no incremental insert or removal: the owner rebuilds when its boxes change.
-// Raycast visits candidate boxes nearest first and stops once no box can beat the best hit.
-// Internal to engine/physics.
+// Built in one go from a list of boxes (split at the middle of the longest axis, or at the median
+// when that is lopsided, so the depth stays logarithmic; up to four boxes per leaf); there is no incremental
+// insert or removal: the owner rebuilds when its boxes change. Raycast visits candidate boxes nearest first
+// and stops once no box can beat the best hit. Internal to engine/physics.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -29,7 +31,32 @@ public:
 
     // Entry distance of the ray into a box, or -1 when it misses it, starts inside it, or enters
     // beyond maxT. `axis` is the axis of the face it enters through.
-    static float EnterBox(Vec3 origin, Vec3 invDir, Vec3 lo, Vec3 hi, float maxT, int* axis);
+    static float EnterBox(Vec3 origin, Vec3 invDir, Vec3 lo, Vec3 hi, float maxT, int* axis) {
+        float tEnter = -std::numeric_limits<float>::infinity();
+        float tExit = std::numeric_limits<float>::infinity();
+        int enterAxis = 0;
+        for (int a = 0; a < 3; ++a) {
+            float t0 = (lo[a] - origin[a]) * invDir[a], t1 = (hi[a] - origin[a]) * invDir[a];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > tEnter) {
+                tEnter = t0;
+                enterAxis = a;
+            }
+            tExit = std::min(tExit, t1);
+        }
+        if (tEnter > tExit || tEnter < 0 || tEnter > maxT) return -1;
+        *axis = enterAxis;
+        return tEnter;
+    }
+    // Where the ray's span [0, maxT] first overlaps the box (0 when it starts inside), or -1.
+    static float OverlapBox(Vec3 origin, Vec3 invDir, Vec3 lo, Vec3 hi, float maxT) {
+        float tx0 = (lo.x - origin.x) * invDir.x, tx1 = (hi.x - origin.x) * invDir.x;
+        float ty0 = (lo.y - origin.y) * invDir.y, ty1 = (hi.y - origin.y) * invDir.y;
+        float tz0 = (lo.z - origin.z) * invDir.z, tz1 = (hi.z - origin.z) * invDir.z;
+        float tmin = std::max({std::min(tx0, tx1), std::min(ty0, ty1), std::min(tz0, tz1), 0.0f});
+        float tmax = std::min({std::max(tx0, tx1), std::max(ty0, ty1), std::max(tz0, tz1), maxT});
+        return tmin <= tmax ? tmin : -1;
+    }
     static Vec3 InverseDirection(Vec3 dir);
 
     // Calls visit(item, entryDistance, axis) for each box the ray enters, nearest boxes first.
@@ -55,16 +82,9 @@ template <class Visit>
 void ColliderTree::Raycast(Vec3 origin, Vec3 dir, float& maxT, Visit&& visit) const {
     if (boxes_.empty()) return;
     Vec3 inv = InverseDirection(dir);
-    int axis = 0;
-    auto enter = [&](const Box& b) {
-        // Boxes that hold the origin are entered at 0: their contents may still be ahead.
-        Vec3 lo = b.lo, hi = b.hi;
-        bool inside = origin.x >= lo.x && origin.x <= hi.x && origin.y >= lo.y && origin.y <= hi.y &&
-                      origin.z >= lo.z && origin.z <= hi.z;
-        return inside ? 0.0f : EnterBox(origin, inv, lo, hi, maxT, &axis);
-    };
-    uint32_t stack[96];
-    float stackT[96];
+    auto enter = [&](const Box& b) { return OverlapBox(origin, inv, b.lo, b.hi, maxT); };
+    uint32_t stack[128];
+    float stackT[128];
     int top = 0;
     float rootT = enter(boxes_[0]);
     if (rootT < 0) return;
@@ -99,11 +119,11 @@ void ColliderTree::Raycast(Vec3 origin, Vec3 dir, float& maxT, Visit&& visit) co
             std::swap(t0, t1);
         }
         // Push the far child first so the near one is visited first.
-        if (t1 >= 0 && top < 95) {
+        if (t1 >= 0 && top < 127) {
             stack[top] = far;
             stackT[top++] = t1;
         }
-        if (t0 >= 0 && top < 95) {
+        if (t0 >= 0 && top < 127) {
             stack[top] = near;
             stackT[top++] = t0;
         }

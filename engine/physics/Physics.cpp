@@ -49,10 +49,8 @@ Physics& Physics::Of(Engine& run) {
 
 Physics::~Physics() {
     for (Group& g : groups_)
-        for (Collider* c : g.members) {
-            c->physics_ = nullptr;
+        for (Collider* c : g.members)
             c->group_ = Collider::kNoGroup;
-        }
 }
 
 void Physics::Register(Collider* c) {
@@ -75,7 +73,6 @@ void Physics::Register(Collider* c) {
         it->second = index;
     }
     Group& g = groups_[it->second];
-    c->physics_ = this;
     c->group_ = it->second;
     c->member_ = uint32_t(g.members.size());
     g.members.push_back(c);

@@ -3,18 +3,45 @@
 namespace engine {
 
 void MeshRenderer::SetSharedMaterial(MaterialPtr m) {
-    sharedMaterials.assign(1, std::move(m));
-    ownMaterial_ = nullptr;
+    first_ = std::move(m);
+    rest_.reset();
+    ownsMaterial_ = false;
+}
+
+MaterialPtr MeshRenderer::GetSharedMaterial(size_t index) const {
+    if (index == 0) return first_;
+    return rest_ && index - 1 < rest_->size() ? (*rest_)[index - 1] : nullptr;
+}
+
+std::vector<MaterialPtr> MeshRenderer::sharedMaterials() const {
+    std::vector<MaterialPtr> out;
+    for (size_t i = 0; i < materialCount(); ++i)
+        out.push_back(GetSharedMaterial(i));
+    return out;
+}
+
+void MeshRenderer::SetSharedMaterials(std::vector<MaterialPtr> materials) {
+    ownsMaterial_ = false;
+    if (materials.empty()) {
+        first_.reset();
+        rest_.reset();
+        return;
+    }
+    first_ = std::move(materials[0]);
+    materials.erase(materials.begin());
+    if (materials.empty())
+        rest_.reset();
+    else
+        rest_ = std::make_unique<std::vector<MaterialPtr>>(std::move(materials));
 }
 
 MaterialPtr MeshRenderer::material() {
-    if (sharedMaterials.empty() || !sharedMaterials[0]) return nullptr;
-    // The copy is ours only while it is still in slot 0; anything assigned since is shared again.
-    if (sharedMaterials[0].get() != ownMaterial_) {
-        sharedMaterials[0] = std::make_shared<Material>(*sharedMaterials[0]);
-        ownMaterial_ = sharedMaterials[0].get();
+    if (!first_) return nullptr;
+    if (!ownsMaterial_) {
+        first_ = std::make_shared<Material>(*first_);
+        ownsMaterial_ = true;
     }
-    return sharedMaterials[0];
+    return first_;
 }
 
 void MeshRenderer::SetPropertyBlock(const MaterialPropertyBlock& block) {

@@ -25,13 +25,18 @@ public:
     MeshRenderer() : Component(false) {}
 
     std::shared_ptr<Mesh> sharedMesh;
-    std::vector<MaterialPtr> sharedMaterials;
     int sortingOrder = 0; // among transparent renderers: higher draws later
     ShadowCasting shadowCasting = ShadowCasting::On;
     bool receiveShadows = true;
 
-    MaterialPtr sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
+    // Materials, one per sub-mesh. The first is kept inline: nearly every renderer has exactly
+    // one, and 65,536 cells should not pay a list each.
+    MaterialPtr sharedMaterial() const { return first_; }
     void SetSharedMaterial(MaterialPtr m);
+    size_t materialCount() const { return first_ ? 1 + (rest_ ? rest_->size() : 0) : 0; }
+    MaterialPtr GetSharedMaterial(size_t index) const;
+    std::vector<MaterialPtr> sharedMaterials() const;
+    void SetSharedMaterials(std::vector<MaterialPtr> materials);
     // This renderer's own copy of its first material, made on the first call.
     MaterialPtr material();
 
@@ -48,8 +53,10 @@ public:
     bool IsVisible() const { return isActiveAndEnabled() && sharedMesh != nullptr; }
 
 private:
+    bool ownsMaterial_ = false; // first_ is the copy material() made; fills the fields' padding
+    MaterialPtr first_;
+    std::unique_ptr<std::vector<MaterialPtr>> rest_;
     std::unique_ptr<MaterialPropertyBlock> block_; // most renderers have none: keep them small
-    const Material* ownMaterial_ = nullptr;        // the copy material() made, while in slot 0
 };
 
 } // namespace engine

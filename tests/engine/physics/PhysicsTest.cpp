@@ -208,7 +208,9 @@ TEST_F(PhysicsTest, IndexAgreesWithTestingEveryBox) {
     parent->SetLocalScale({1.5f, 1.5f, 1.5f});
     std::vector<Node*> nodes;
     for (int i = 0; i < 500; ++i) {
-        Node* n = Box({pos(rng), pos(rng), pos(rng)}, parent);
+        // A few far outliers make the index split lopsided clusters too.
+        float spread = i % 50 == 0 ? 60.0f : 1.0f;
+        Node* n = Box(Vec3{pos(rng), pos(rng), pos(rng)} * spread, parent);
         n->GetComponent<BoxCollider>()->SetSize({size(rng), size(rng), size(rng)});
         if (i % 7 == 0) n->GetComponent<BoxCollider>()->SetEnabled(false);
         if (i % 5 == 0) n->SetLocalEulerAngles({pos(rng) * 9, pos(rng) * 9, pos(rng) * 9});
