@@ -18,7 +18,8 @@ constexpr double kStartMargin = 1.2;
 constexpr int kMinSize = 4;
 // Perspective view of the finished model: 60 degrees high.
 constexpr double kFieldOfView = 60.0;
-// Distance along the view axis of the paint-bucket overview, which looks down at Euler (45, 45, 0).
+// Distance along the view axis of the paint-bucket overview, which looks down at Euler (45, 45, 0);
+// at least this, and always well outside the model so the near plane cuts nothing.
 constexpr double kOverviewDistance = 100.0;
 
 ModelInfo Summarise(const std::string& file, const ModelSource& source) {
@@ -115,9 +116,10 @@ table::mapinfoDefine MapInfoRow(const ModelInfo& model, int number) {
     row.Revert_X = cx, row.Revert_Y = cy, row.Revert_Z = -50, row.Revert_Size = size;
     row.MaxSize = size + std::max(2, size / 4);
     // Camera = centre - forward * distance, forward at Euler (45, 45, 0) being (0.5, -0.707, 0.5).
-    row.ResetX = int(std::lround(cx - 0.5 * kOverviewDistance));
-    row.ResetY = int(std::lround(cy + std::sqrt(0.5) * kOverviewDistance));
-    row.ResetZ = int(std::lround(cz - 0.5 * kOverviewDistance));
+    const double overview = std::max(kOverviewDistance, std::ceil(radius * 1.5));
+    row.ResetX = int(std::lround(cx - 0.5 * overview));
+    row.ResetY = int(std::lround(cy + std::sqrt(0.5) * overview));
+    row.ResetZ = int(std::lround(cz - 0.5 * overview));
     row.ResetSize = size;
     row.MinSize = kMinSize;
     row.ShowSize = size;

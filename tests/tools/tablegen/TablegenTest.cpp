@@ -6,11 +6,11 @@
 #include <sstream>
 
 #include "config/Table.h"
+#include "tests/engine/platform/TempDir.h"
 #include "tools/tablegen/ModelRows.h"
 #include "tools/tablegen/TableJson.h"
 #include "tools/tablegen/TableWriter.h"
 #include "tools/tablegen/TsvImport.h"
-#include "tests/engine/platform/TempDir.h"
 
 namespace {
 
@@ -29,15 +29,17 @@ std::vector<std::string> ImportErrors(std::string_view text, std::vector<Row>* r
 TEST(TsvImportTest, ReadsColumnsInAnyOrderWithEscapesCommentsAndDefaults) {
     std::vector<table::sceneinfoDefine> rows;
     const auto errors = ImportErrors<table::sceneinfoDefine>(
-        "\xEF\xBB\xBF# sceneries\r\nModelName\tSceneName\tIndex\r\n\r\nA,B\tDream\\tTown\\n\t-3\r\n\t\\\\x\t\n", &rows);
+        "\xEF\xBB\xBF# "
+        "sceneries\r\nModelName\tSceneName\tIndex\r\n\r\nA,B\tDream\\tTown\\n\t-3\r\n\t\\\\x\t\n",
+        &rows);
     ASSERT_TRUE(errors.empty()) << errors.front();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].ModelName, "A,B");
     EXPECT_EQ(rows[0].SceneName, "Dream\tTown\n");
     EXPECT_EQ(rows[0].Index, -3);
-    EXPECT_EQ(rows[0].ID, "");  // no column: default
+    EXPECT_EQ(rows[0].ID, ""); // no column: default
     EXPECT_EQ(rows[1].SceneName, "\\x");
-    EXPECT_EQ(rows[1].Index, 0);  // empty number cell
+    EXPECT_EQ(rows[1].Index, 0); // empty number cell
 }
 
 TEST(TsvImportTest, BadValuesAreReportedWithFileLineAndColumn) {
@@ -46,9 +48,12 @@ TEST(TsvImportTest, BadValuesAreReportedWithFileLineAndColumn) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"not an integer", "Level\tFall_speed\n1\t0.5\n2x\t1\n", "t.tsv:3:1: Level: \"2x\" is not a 32-bit integer"},
-        {"integer out of range", "Level\n2147483648\n", "t.tsv:2:1: Level: \"2147483648\" is not a 32-bit integer"},
-        {"not a float", "Level\tFall_speed\n1\tfast\n", "t.tsv:2:2: Fall_speed: \"fast\" is not a finite number"},
+        {"not an integer", "Level\tFall_speed\n1\t0.5\n2x\t1\n",
+         "t.tsv:3:1: Level: \"2x\" is not a 32-bit integer"},
+        {"integer out of range", "Level\n2147483648\n",
+         "t.tsv:2:1: Level: \"2147483648\" is not a 32-bit integer"},
+        {"not a float", "Level\tFall_speed\n1\tfast\n",
+         "t.tsv:2:2: Fall_speed: \"fast\" is not a finite number"},
         {"infinite float", "Fall_speed\ninf\n", "t.tsv:2:1: Fall_speed: \"inf\" is not a finite number"},
         {"unknown column", "Level\tSpeed\n", "t.tsv:1:2: \"Speed\" is not a field of voxelData"},
         {"column twice", "Level\tLevel\n", "t.tsv:1:2: column \"Level\" appears twice"},
@@ -67,7 +72,7 @@ TEST(TsvImportTest, TextListsAndNamesAreChecked) {
     struct Case {
         const char* what;
         const char* text;
-        const char* error;  // nullptr: accepted
+        const char* error; // nullptr: accepted
     } cases[] = {
         {"plain list", "type\tModelName\nAll\tA,B,C\n", nullptr},
         {"empty list", "type\tModelName\nAll\t\n", nullptr},
@@ -102,10 +107,10 @@ TEST(TableWriterTest, RowsAreWrittenWithTheirTagsAndTheFileCarriesItsChecksum) {
     table::sortinfoDefine row{"All", "A"};
     body.WriteRow(row);
     const std::vector<uint8_t> expected = {
-        0x07, 0x00, 0x0A, 0x00,                          // row of list 7, sortinfo
-        0x14, 0x00, 0x00, 0x00,                          // body of 20 bytes
-        0x00, 0x00, 0x06, 0x00, 3, 0, 0, 0, 'A', 'l', 'l',  // type
-        0x01, 0x00, 0x06, 0x00, 1, 0, 0, 0, 'A',         // ModelName
+        0x07, 0x00, 0x0A, 0x00,                            // row of list 7, sortinfo
+        0x14, 0x00, 0x00, 0x00,                            // body of 20 bytes
+        0x00, 0x00, 0x06, 0x00, 3, 0, 0, 0, 'A', 'l', 'l', // type
+        0x01, 0x00, 0x06, 0x00, 1, 0, 0, 0, 'A',           // ModelName
     };
     EXPECT_EQ(body.bytes(), expected);
     const std::vector<uint8_t> file = tablegen::WriteTableFile(body.bytes());
@@ -183,23 +188,28 @@ TEST_F(ShippedContentTest, EveryModelHasOneRowAndEveryListNamesKnownModels) {
     auto split = [](const std::string& list) {
         std::vector<std::string> items;
         std::stringstream in(list);
-        for (std::string item; std::getline(in, item, ',');) items.push_back(item);
+        for (std::string item; std::getline(in, item, ',');)
+            items.push_back(item);
         return items;
     };
     for (const auto& row : t.sceneinfo)
-        for (const auto& name : split(row.ModelName)) EXPECT_TRUE(names.contains(name)) << row.SceneName << ": " << name;
+        for (const auto& name : split(row.ModelName))
+            EXPECT_TRUE(names.contains(name)) << row.SceneName << ": " << name;
     for (const auto& row : t.sortinfo)
-        for (const auto& name : split(row.ModelName)) EXPECT_TRUE(names.contains(name)) << row.type << ": " << name;
+        for (const auto& name : split(row.ModelName))
+            EXPECT_TRUE(names.contains(name)) << row.type << ": " << name;
     ASSERT_GE(t.DateSequence.size(), 7u);
     for (const auto& day : t.DateSequence) {
         std::set<int> seen;
-        for (const auto& item : split(day.ModelSequence)) seen.insert(std::stoi(item));
+        for (const auto& item : split(day.ModelSequence))
+            seen.insert(std::stoi(item));
         EXPECT_EQ(seen, listIndices) << "day " << day.DateIndex << " must show every model once";
     }
     ASSERT_GE(t.sortinfo.size(), 4u);
     EXPECT_EQ(split(t.sortinfo[0].ModelName).size(), models.size()) << "the first category is every model";
     std::set<std::string> sceneries;
-    for (const auto& row : t.sceneinfo) sceneries.insert(row.SceneName);
+    for (const auto& row : t.sceneinfo)
+        sceneries.insert(row.SceneName);
     EXPECT_EQ(sceneries, (std::set<std::string>{"Dream Town", "Dream Island", "Dream Home"}));
 }
 
@@ -207,17 +217,34 @@ TEST_F(ShippedContentTest, TuningRowHoldsTheBuiltInDefaults) {
     ASSERT_EQ(t.gameProps.size(), 1u);
     const table::gamePropsDefine& p = t.gameProps[0];
     const std::pair<int32_t, int32_t> ints[] = {
-        {p.props_cd, 100},           {p.unfilled_time, 20},          {p.progressBar_time, 10},
-        {p.bucket_default_amount, 3}, {p.magnifier_default_amount, 3}, {p.ad_fixed_bucket, 2},
-        {p.ad_fixed_magnifier, 5},    {p.ad_probability_bucket, 4},   {p.ad_probability_magnifier, 10},
-        {p.guide_amount_condition, 60}, {p.Interstitial_Model, 2},    {p.Interstitial_time, 100},
-        {p.Panel_Model, 2},           {p.Power_topLimit, 3000},       {p.PowerNumber_perAD, 2000},
-        {p.AddPower_CD, 360},         {p.PowerNumber_perAdd, 100},    {p.boom_default_amount, 3},
-        {p.ad_fixed_boom, 3},         {p.ad_probability_boom, 6},     {p.Interstitial_CD, 0},
-        {p.Brush_Limit, 10},          {p.Brush_multiple, 10},         {p.Power_Add, 500},
+        {p.props_cd, 100},
+        {p.unfilled_time, 20},
+        {p.progressBar_time, 10},
+        {p.bucket_default_amount, 3},
+        {p.magnifier_default_amount, 3},
+        {p.ad_fixed_bucket, 2},
+        {p.ad_fixed_magnifier, 5},
+        {p.ad_probability_bucket, 4},
+        {p.ad_probability_magnifier, 10},
+        {p.guide_amount_condition, 60},
+        {p.Interstitial_Model, 2},
+        {p.Interstitial_time, 100},
+        {p.Panel_Model, 2},
+        {p.Power_topLimit, 3000},
+        {p.PowerNumber_perAD, 2000},
+        {p.AddPower_CD, 360},
+        {p.PowerNumber_perAdd, 100},
+        {p.boom_default_amount, 3},
+        {p.ad_fixed_boom, 3},
+        {p.ad_probability_boom, 6},
+        {p.Interstitial_CD, 0},
+        {p.Brush_Limit, 10},
+        {p.Brush_multiple, 10},
+        {p.Power_Add, 500},
         {p.time_countdown, -1},
     };
-    for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(ints[i].first, ints[i].second) << "int field " << i;
+    for (size_t i = 0; i < std::size(ints); ++i)
+        EXPECT_EQ(ints[i].first, ints[i].second) << "int field " << i;
     EXPECT_EQ(p.completion_lowerLimit, 0.5f);
     EXPECT_EQ(p.props_bucket_probability, 0.5f);
     EXPECT_EQ(p.props_magnifier_probability, 0.5f);
@@ -225,10 +252,13 @@ TEST_F(ShippedContentTest, TuningRowHoldsTheBuiltInDefaults) {
 
 // Keys that the windows look up, and the names that the category tabs and scenery cards show.
 TEST_F(ShippedContentTest, EveryShownNameAndWindowKeyHasAllTwelveTexts) {
-    std::set<std::string> keys = {"Gallery", "Scenes", "My Works", "Please give us some encouragement, thank you!",
+    std::set<std::string> keys = {"Gallery", "Scenes", "My Works",
+                                  "Please give us some encouragement, thank you!",
                                   "Do you like our game?Please grade it~"};
-    for (const auto& row : t.sceneinfo) keys.insert(row.SceneName);
-    for (const auto& row : t.sortinfo) keys.insert(row.type);
+    for (const auto& row : t.sceneinfo)
+        keys.insert(row.SceneName);
+    for (const auto& row : t.sortinfo)
+        keys.insert(row.type);
     std::set<std::string> present;
     for (const auto& row : t.language) {
         present.insert(row.ID);
@@ -236,7 +266,8 @@ TEST_F(ShippedContentTest, EveryShownNameAndWindowKeyHasAllTwelveTexts) {
             EXPECT_FALSE((row.*std::get<std::string table::languageDefine::*>(f.member)).empty())
                 << row.ID << " has no " << f.name;
     }
-    for (const auto& key : keys) EXPECT_TRUE(present.contains(key)) << key;
+    for (const auto& key : keys)
+        EXPECT_TRUE(present.contains(key)) << key;
 }
 
 // The start view shows the whole front on a 9:16 screen; the finished view keeps the model in its
@@ -248,7 +279,8 @@ TEST_F(ShippedContentTest, CameraValuesFitEachModel) {
         const double w = m.maxX - m.minX + 1, h = m.maxY - m.minY + 1, d = m.maxZ - m.minZ + 1;
         EXPECT_GE(row.Size, h / 2) << m.name;
         EXPECT_GE(row.Size * 2 * 9.0 / 16.0, w) << m.name;
-        EXPECT_LE(row.Size, std::max(h / 2, w * 8 / 9) * 1.5 + 2) << m.name << ": not so far out that cells vanish";
+        EXPECT_LE(row.Size, std::max(h / 2, w * 8 / 9) * 1.5 + 2)
+            << m.name << ": not so far out that cells vanish";
         EXPECT_LT(row.MinSize, row.Size) << m.name;
         EXPECT_GT(row.MaxSize, row.Size) << m.name;
         EXPECT_EQ(row.ResetSize, row.Size) << m.name;
@@ -262,7 +294,8 @@ TEST_F(ShippedContentTest, CameraValuesFitEachModel) {
         EXPECT_NEAR(row.ResetZ + 0.5 * k, cz, 1.5) << m.name;
         EXPECT_EQ(row.BoxTotal, std::to_string(m.cells)) << m.name;
         EXPECT_GT(m.cells, 0) << m.name;
-        for (int c : {row.ColorR, row.ColorG, row.ColorB}) EXPECT_TRUE(c >= 0 && c <= 255) << m.name;
+        for (int c : {row.ColorR, row.ColorG, row.ColorB})
+            EXPECT_TRUE(c >= 0 && c <= 255) << m.name;
     }
 }
 
@@ -272,7 +305,8 @@ TEST(ModelRowsTest, PlaceholdersAreFilledFromTheModels) {
     models[1].name = "B", models[1].scenery = "", models[1].category = "Animals";
     models[2].name = "C", models[2].scenery = "Dream Town", models[2].category = "Vehicles";
     table::Table t;
-    t.sceneinfo = {{0, "", "Dream Town", "", "*"}, {1, "", "Dream Home", "", "*"}, {2, "", "Dream Island", "", "B"}};
+    t.sceneinfo = {
+        {0, "", "Dream Town", "", "*"}, {1, "", "Dream Home", "", "*"}, {2, "", "Dream Island", "", "B"}};
     t.sortinfo = {{"All", "*"}, {"Vehicles", "*"}, {"Animals", "A"}};
     t.DateSequence = {{1, "*", ""}, {2, "*", ""}, {3, "3,1", ""}};
     tablegen::ApplyModels(models, t);
@@ -308,4 +342,4 @@ TEST(ImportTablesTest, MissingAndStrayFilesAreErrors) {
     EXPECT_TRUE(has("mapinfo.tsv: the model rows come from the model sources"));
 }
 
-}  // namespace
+} // namespace
