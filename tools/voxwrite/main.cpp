@@ -3,7 +3,7 @@
 //   voxwrite SOURCE OUT.vox             write one model
 //   voxwrite --list OUT.tsv SOURCE...   the model list: a header line, then one tab-separated line
 //                                       per model (file, name, key, scenery, category, size x y z,
-//                                       blocks, colours)
+//                                       blocks, front cells, colours)
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,9 +23,22 @@ int Usage() {
     return 2;
 }
 
+// The cells of the painting face: the columns that hold a block.
+int FrontCells(const VoxelModel& m) {
+    int cells = 0;
+    for (int y = 0; y < m.SizeY(); ++y)
+        for (int x = 0; x < m.SizeX(); ++x)
+            for (int z = 0; z < m.SizeZ(); ++z)
+                if (m.At(x, y, z) != 0) {
+                    ++cells;
+                    break;
+                }
+    return cells;
+}
+
 int List(int argc, char** argv) {
     if (argc < 3) return Usage();
-    std::string out = "file\tname\tkey\tscenery\tcategory\tsizeX\tsizeY\tsizeZ\tblocks\tcolours\n";
+    std::string out = "file\tname\tkey\tscenery\tcategory\tsizeX\tsizeY\tsizeZ\tblocks\tcells\tcolours\n";
     int failures = 0;
     for (int i = 3; i < argc; ++i) {
         auto source = LoadModelSource(argv[i]);
@@ -34,10 +47,10 @@ int List(int argc, char** argv) {
             continue;
         }
         const VoxelModel& m = source->model;
-        out += fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n",
+        out += fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n",
                            std::filesystem::path(argv[i]).filename().string(), source->name, source->key,
                            source->scenery, source->category, m.SizeX(), m.SizeY(), m.SizeZ(),
-                           m.CountFilled(), source->colours.size());
+                           m.CountFilled(), FrontCells(m), source->colours.size());
     }
     if (failures != 0) return 1;
     return engine::WriteFileAtomic(argv[2], out) ? 0 : 1;
