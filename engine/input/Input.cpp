@@ -31,12 +31,23 @@ Input& Input::Of(Engine& run) {
 }
 
 void Input::OnPointerDown(int button, Vec2 position) {
+    if (button == 0 && mouseDrivesTouch) {
+        mouseFingerDown_ = true;
+        OnTouch(kMouseFingerId, TouchEvent::Down, position);
+        return;
+    }
     queue_.push_back({Kind::PointerDown, button, TouchEvent::Down, true, position});
 }
 void Input::OnPointerMove(Vec2 position) {
+    if (mouseFingerDown_) OnTouch(kMouseFingerId, TouchEvent::Move, position);
     queue_.push_back({Kind::PointerMove, 0, TouchEvent::Move, false, position});
 }
 void Input::OnPointerUp(int button, Vec2 position) {
+    if (button == 0 && mouseFingerDown_) {
+        mouseFingerDown_ = false;
+        OnTouch(kMouseFingerId, TouchEvent::Up, position);
+        return;
+    }
     queue_.push_back({Kind::PointerUp, button, TouchEvent::Up, false, position});
 }
 void Input::OnTouch(int fingerId, TouchEvent event, Vec2 position) {

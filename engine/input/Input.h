@@ -8,7 +8,8 @@
 // with phase Ended (or Canceled) and then dropped. The first touch also drives mouse button 0 and
 // mousePosition (as on phones); hosts therefore must not feed the platform's own touch-emulated
 // mouse events. With multiTouchEnabled off, fingers that land while one is down are ignored
-// until they lift. Whether a pointer is over the UI is answered by a hook that the UI event
+// until they lift. On desktops the host may set mouseDrivesTouch so that touch gestures work
+// with the left mouse button. Whether a pointer is over the UI is answered by a hook that the UI event
 // system sets, so input knows nothing of the UI. Not here: gamepads, text entry, gestures
 // (callers compute pinch and pan from touches).
 #pragma once
@@ -75,6 +76,10 @@ public:
     bool GetKeyUp(KeyCode key) const { return keys_[Index(key)].up; }
 
     bool multiTouchEnabled = true;
+    // Desktop play of touch gestures: the left mouse button is fed as finger kMouseFingerId
+    // (which in turn drives button 0 as any first touch does). Set by the host.
+    bool mouseDrivesTouch = false;
+    static constexpr int kMouseFingerId = 0;
     // Set by the UI event system: whether the pointer (a finger id, or kMousePointerId) is over UI.
     std::function<bool(int pointerId)> pointerOverUi;
     bool IsPointerOverUi(int pointerId = kMousePointerId) const {
@@ -109,6 +114,7 @@ private:
     void ReleaseButton(int button, Vec2 position);
 
     std::vector<Event> queue_;
+    bool mouseFingerDown_ = false; // while feeding the left button as a finger
     std::vector<Source> sources_;
     uint64_t nextSource_ = 0;
     std::vector<Touch> touches_;

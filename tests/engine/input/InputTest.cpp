@@ -131,6 +131,29 @@ TEST_F(InputTest, FirstTouchDrivesMouseButtonZero) {
     EXPECT_EQ(in.mousePosition(), (Vec2{31, 41}));
 }
 
+TEST_F(InputTest, MouseCanDriveAFingerForTouchGesturesOnDesktops) {
+    in.mouseDrivesTouch = true;
+    in.OnPointerDown(0, {10, 20});
+    in.OnPointerDown(1, {10, 20}); // other buttons stay buttons
+    Frame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).fingerId, Input::kMouseFingerId);
+    EXPECT_EQ(Button0(in), "DH-");
+    EXPECT_TRUE(in.GetMouseButtonDown(1));
+    in.OnPointerMove({14, 20});
+    Frame();
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(in.GetTouch(0).deltaPosition, (Vec2{4, 0}));
+    in.OnPointerUp(0, {14, 20});
+    in.OnPointerMove({30, 30}); // hovering after the release moves no finger
+    Frame();
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Button0(in), "--U");
+    Frame();
+    EXPECT_EQ(in.touchCount(), 0);
+    EXPECT_EQ(in.mousePosition(), (Vec2{30, 30}));
+}
+
 TEST_F(InputTest, WithMultiTouchOffOnlyTheFirstFingerIsReported) {
     in.multiTouchEnabled = false;
     in.OnTouch(0, TouchEvent::Down, {1, 1});
