@@ -181,7 +181,9 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
     RectTransform* view = View();
     if (!content || !view) return;
     UpdateBounds();
-    pointerStartLocal_ = view->ScreenToLocal(data.position);
+    // From the press, not from where the drag threshold was crossed, so the content stays under
+    // the finger.
+    pointerStartLocal_ = view->ScreenToLocal(data.pressPosition);
     contentStartPosition_ = content->anchoredPosition();
     dragging_ = true;
 }

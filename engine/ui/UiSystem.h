@@ -68,7 +68,11 @@ public:
     };
     // The topmost raycast target at a window point, using the last layout.
     Hit Raycast(Vec2 screen);
-    bool IsPointOverUi(Vec2 screen) { return Raycast(screen).node != nullptr; }
+    // Lays out, then tests the point: the answer for engine::Input's over-UI hook.
+    bool IsPointOverUi(Vec2 screen) {
+        Layout();
+        return Raycast(screen).node != nullptr;
+    }
 
     EventSystem& events() { return *events_; }
     FontLibrary& fonts();

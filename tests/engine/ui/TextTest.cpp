@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <harfbuzz/hb.h>
+
+#include "UiFixture.h"
+#include "engine/platform/Utf8.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
+
+namespace engine::ui::testing {
+namespace {
+
+class TextTest : public UiTest {
+protected:
+    void SetUp() override {
+        if (!ui.fonts().Available()) GTEST_SKIP() << "no system font";
+    }
+    // Skips when no installed face covers the script (a machine without the Noto packages).
+    bool Covered(const std::string& utf8) {
+        for (char32_t c : DecodeUtf8(utf8))
+            if (c != ' ' && !ui.fonts().FaceHasChar(ui.fonts().FaceFor("sans-serif", c), c)) return false;
+        return true;
+    }
+    TextLayout Lay(const std::string& s, float wrap = 0) {
+        TextStyle style;
+        style.size = 40;
+        return LayoutText(ui.fonts(), s, style, {0, -400, 4000, 400}, wrap);
+    }
+};
+
+TEST_F(TextTest, ChineseThaiAndArabicShapeToRealGlyphs) {
+    struct Case {
+        const char* script;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Chinese", "涂色游戏"}, {"Thai", "ระบายสี"}, {"Arabic", "مرحبا بالعالم"}, {"Cyrillic", "Раскраска"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        if (!Covered(c.text)) {
+            ADD_FAILURE() << "no font covers " << c.script
+                          << " (scripts/setup installs fonts-noto-core and -cjk)";
+            continue;
+        }
+        TextLayout layout = Lay(c.text);
+        ASSERT_FALSE(layout.glyphs.empty());
+        for (const LaidGlyph& g : layout.glyphs)
+            EXPECT_NE(g.glyph, 0u) << "missing glyph (.notdef)";
+        EXPECT_GT(layout.width, 40);
+        EXPECT_EQ(layout.lines, 1);
+        // Every glyph rasterises into the atlas (spaces excepted).
+        int drawn = 0;
+        for (const LaidGlyph& g : layout.glyphs)
+            drawn += ui.fonts().Glyph(g.face, g.glyph, 40).page >= 0;
+        EXPECT_GE(drawn, int(layout.glyphs.size()) - 1);
+    }
+}
+
+TEST_F(TextTest, ArabicJoinsAndRunsRightToLeft) {
+    const std::string word = "سلم"; // three letters that join
+    if (!Covered(word)) GTEST_SKIP() << "no Arabic font";
+    TextLayout joined = Lay(word);
+    TextLayout isolated = Lay("س");
+    ASSERT_EQ(joined.glyphs.size(), 3u);
+    ASSERT_EQ(isolated.glyphs.size(), 1u);
+    // Contextual shaping: the initial form of the first letter is not its isolated form.
+    const LaidGlyph* first = &joined.glyphs[0];
+    for (const LaidGlyph& g : joined.glyphs)
+        if (g.origin.x > first->origin.x) first = &g; // the rightmost glyph is the first letter
+    EXPECT_NE(first->glyph, isolated.glyphs[0].glyph);
+    // Right-to-left: the first letter sits at the right end of the word.
+    EXPECT_GT(first->origin.x, joined.glyphs[0].origin.x - 1e-3f);
+}
+
+TEST_F(TextTest, WrapsAtSpacesAndFitsBest) {
+    TextLayout one = Lay("Colour the whole model by numbers");
+    TextLayout wrapped = Lay("Colour the whole model by numbers", 300);
+    EXPECT_EQ(one.lines, 1);
+    EXPECT_GT(wrapped.lines, 1);
+    EXPECT_LE(wrapped.width, 300 + 1e-3f);
+    // CJK breaks between characters.
+    if (Covered("涂色游戏涂色游戏")) {
+        EXPECT_EQ(Lay("涂色游戏涂色游戏", 170).lines, 2);
+    }
+
+    Node* root = Root("UI");
+    RectTransform* rt = Box("Label", root, {}, {300, 60});
+    auto* text = rt->node()->AddComponent<Text>();
+    text->SetText("Gallery of every model");
+    text->bestFit = true;
+    text->minSize = 10;
+    text->maxSize = 80;
+    text->wrap = false;
+    ui.Layout();
+    const TextLayout& fit = text->CurrentLayout();
+    EXPECT_LE(fit.width, 300 + 0.01f);
+    EXPECT_LT(fit.size, 80);
+    EXPECT_GE(fit.size, 10);
+    // One size larger would not fit.
+    TextStyle bigger = text->style;
+    bigger.size = fit.size + 1;
+    TextLayout over = LayoutText(ui.fonts(), text->text(), bigger, rt->rect(), 0);
+    EXPECT_TRUE(over.width > 300 || over.height > 60);
+    EXPECT_NEAR(text->preferredWidth(), Lay("Gallery of every model").width, 1e-3);
+}
+
+} // namespace
+} // namespace engine::ui::testing
