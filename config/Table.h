@@ -34,6 +34,16 @@ public:
     gamePropsDefine* GetgameProps() { return gameProps.empty() ? nullptr : &gameProps.front(); }
     const gamePropsDefine* GetgameProps() const { return gameProps.empty() ? nullptr : &gameProps.front(); }
 
+    // The nine lists as a tuple of references (defined before their first use: the return type is deduced).
+    auto Lists() {
+        return std::tie(DateSequence, gameProps, language, mapinfo, mapinfo_B, sceneData, sceneinfo, sortinfo,
+                        voxelData);
+    }
+    auto Lists() const {
+        return std::tie(DateSequence, gameProps, language, mapinfo, mapinfo_B, sceneData, sceneinfo, sortinfo,
+                        voxelData);
+    }
+
     // Calls fn(list) for each of the nine lists in list-index order; RowSchema of the list's row
     // type gives its name and tag.
     template <class Fn>
@@ -48,16 +58,6 @@ public:
     static constexpr int kListCount = 9;
 
     bool operator==(const Table&) const = default;
-
-private:
-    auto Lists() {
-        return std::tie(DateSequence, gameProps, language, mapinfo, mapinfo_B, sceneData, sceneinfo, sortinfo,
-                        voxelData);
-    }
-    auto Lists() const {
-        return std::tie(DateSequence, gameProps, language, mapinfo, mapinfo_B, sceneData, sceneinfo, sortinfo,
-                        voxelData);
-    }
 };
 
 // The row type of a list, as stored in Table.
