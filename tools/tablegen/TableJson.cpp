@@ -58,6 +58,19 @@ nlohmann::ordered_json CheckJson(std::span<const uint8_t> file) {
     return {{"result", int(read.result)}, {"rows", rows}};
 }
 
+std::string OneLineJson(const nlohmann::ordered_json& json) {
+    if (!json.is_structured()) return json.dump();
+    std::string out(1, json.is_object() ? '{' : '[');
+    bool first = true;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        if (!first) out += ", ";
+        first = false;
+        if (json.is_object()) out += nlohmann::ordered_json(it.key()).dump() + ": ";
+        out += OneLineJson(*it);
+    }
+    return out + (json.is_object() ? '}' : ']');
+}
+
 nlohmann::ordered_json DumpJson(std::span<const uint8_t> file) {
     const ReadFile read = Read(file);
     nlohmann::ordered_json tables = nlohmann::ordered_json::object();

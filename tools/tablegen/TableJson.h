@@ -16,4 +16,7 @@ namespace tablegen {
 nlohmann::ordered_json CheckJson(std::span<const uint8_t> file);
 nlohmann::ordered_json DumpJson(std::span<const uint8_t> file);
 
+// One line with a space after each ":" and ",", as in {"result": 0, "rows": {"DateSequence": 7}}.
+std::string OneLineJson(const nlohmann::ordered_json& json);
+
 } // namespace tablegen

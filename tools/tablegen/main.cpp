@@ -73,7 +73,7 @@ int Show(const std::filesystem::path& file, bool dump) {
         return 1;
     }
     const nlohmann::ordered_json json = dump ? tablegen::DumpJson(bytes) : tablegen::CheckJson(bytes);
-    std::printf("%s\n", json.dump(dump ? 2 : -1).c_str());
+    std::printf("%s\n", dump ? json.dump(2).c_str() : tablegen::OneLineJson(json).c_str());
     return json["result"] == 0 ? 0 : 1;
 }
 

@@ -114,9 +114,9 @@ TEST(TableWriterTest, RowsAreWrittenWithTheirTagsAndTheFileCarriesItsChecksum) {
     };
     EXPECT_EQ(body.bytes(), expected);
     const std::vector<uint8_t> file = tablegen::WriteTableFile(body.bytes());
-    EXPECT_EQ(tablegen::CheckJson(file).dump(),
-              R"({"result":0,"rows":{"DateSequence":0,"gameProps":0,"language":0,"mapinfo":0,"mapinfo_B":0,)"
-              R"("sceneData":0,"sceneinfo":0,"sortinfo":1,"voxelData":0}})");
+    EXPECT_EQ(tablegen::OneLineJson(tablegen::CheckJson(file)),
+              R"({"result": 0, "rows": {"DateSequence": 0, "gameProps": 0, "language": 0, "mapinfo": 0, )"
+              R"("mapinfo_B": 0, "sceneData": 0, "sceneinfo": 0, "sortinfo": 1, "voxelData": 0}})");
 }
 
 TEST(TableJsonTest, DumpNamesEveryFieldWithNumbersAsNumbers) {
