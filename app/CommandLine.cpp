@@ -1,0 +1,139 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+#include <fmt/format.h>
+
+namespace {
+
+bool ParseInt(std::string_view text, int* out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseWindowSize(std::string_view text, int* w, int* h) {
+    size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    return ParseInt(text.substr(0, x), w) && ParseInt(text.substr(x + 1), h) && *w > 0 && *h > 0 &&
+           *w <= 16384 && *h <= 16384;
+}
+
+} // namespace
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string_view>& args, std::string* error) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view value;
+        // "--name=value" and "--name value" are both accepted.
+        if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        bool inlineValue = args[i].size() != arg.size();
+        auto takeValue = [&](std::string_view* out) {
+            if (inlineValue) {
+                *out = value;
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                *error = fmt::format("{} needs a value", arg);
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        auto takeString = [&](std::string* out) {
+            std::string_view v;
+            if (!takeValue(&v)) return false;
+            if (v.empty()) {
+                *error = fmt::format("{} needs a value", arg);
+                return false;
+            }
+            *out = std::string(v);
+            return true;
+        };
+        auto flag = [&](bool* out) {
+            if (inlineValue) {
+                *error = fmt::format("{} takes no value", arg);
+                return false;
+            }
+            *out = true;
+            return true;
+        };
+
+        bool ok = true;
+        if (arg == "--help" || arg == "-h") {
+            ok = flag(&cl.help);
+        } else if (arg == "--version") {
+            ok = flag(&cl.version);
+        } else if (arg == "--fullscreen") {
+            ok = flag(&cl.fullscreen);
+        } else if (arg == "--headless") {
+            ok = flag(&cl.headless);
+        } else if (arg == "--data-dir") {
+            ok = takeString(&cl.dataDir);
+        } else if (arg == "--resources") {
+            ok = takeString(&cl.resources);
+        } else if (arg == "--screenshot") {
+            ok = takeString(&cl.screenshot);
+        } else if (arg == "--lang") {
+            ok = takeString(&cl.lang);
+        } else if (arg == "--view") {
+            ok = takeString(&cl.view);
+        } else if (arg == "--script") {
+            ok = takeString(&cl.script);
+        } else if (arg == "--window") {
+            std::string_view v;
+            ok = takeValue(&v);
+            if (ok && !ParseWindowSize(v, &cl.windowWidth, &cl.windowHeight)) {
+                *error = fmt::format("--window wants WIDTHxHEIGHT in pixels (like 540x960), not \"{}\"", v);
+                ok = false;
+            }
+        } else if (arg == "--frames") {
+            std::string_view v;
+            ok = takeValue(&v);
+            if (ok && (!ParseInt(v, &cl.frames) || cl.frames <= 0)) {
+                *error = fmt::format("--frames wants a whole number above 0, not \"{}\"", v);
+                ok = false;
+            }
+        } else {
+            *error = fmt::format("unknown option \"{}\" (see --help)", args[i]);
+            ok = false;
+        }
+        if (!ok) return std::nullopt;
+    }
+
+    if (!cl.script.empty()) {
+        *error = "--script is not available in this build yet";
+        return std::nullopt;
+    }
+    if (cl.headless && !cl.screenshot.empty()) {
+        *error = "--screenshot needs a window; it cannot be combined with --headless";
+        return std::nullopt;
+    }
+    if (cl.headless && cl.fullscreen) {
+        *error = "--fullscreen cannot be combined with --headless";
+        return std::nullopt;
+    }
+    return cl;
+}
+
+std::string CommandLine::Usage() {
+    return "Usage: tessera [options]\n"
+           "Colour voxel models by number.\n"
+           "\n"
+           "  --help               show this text and exit\n"
+           "  --version            show the version and exit\n"
+           "  --data-dir DIR       keep preferences in DIR instead of the per-user folder\n"
+           "  --resources DIR      read the game's resources from DIR\n"
+           "  --window WxH         window size in pixels (default 540x960)\n"
+           "  --fullscreen         start in full screen\n"
+           "  --headless           run without a window or graphics\n"
+           "  --frames N           quit after N frames (each of 1/60 s)\n"
+           "  --screenshot FILE    save the last frame as a PNG image\n"
+           "  --lang CODE          use the language CODE (like en or zh) instead of the device's\n"
+           "  --view NAME          preview the model NAME: its numbered face; Tab shows the 3D model\n"
+           "  --script FILE        play a scripted session (not available yet)\n";
+}

@@ -1,0 +1,32 @@
+// CommandLine: the options of the desktop program and their parser.
+//
+// Parsing never exits or prints: it returns the options or one clear error text, so that main()
+// decides what to print and the parser can be tested. Values are checked here (a window size of
+// "WxH" with positive numbers, a frame count above zero); whether a file or model exists is
+// checked later, where it is used.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    std::string dataDir;   // preferences folder; empty: the per-user folder
+    std::string resources; // resources root; empty: next to the program
+    int windowWidth = 540; // portrait by default, like the phone the game is made for
+    int windowHeight = 960;
+    bool fullscreen = false;
+    bool headless = false;  // no window, no GL: the null renderer
+    int frames = 0;         // 0: run until closed
+    std::string screenshot; // PNG written after the last frame
+    std::string lang;       // overrides the device language
+    std::string view;       // model name for the content preview
+    std::string script;
+
+    // Parses argv[1..]; on failure returns nullopt and sets *error.
+    static std::optional<CommandLine> Parse(const std::vector<std::string_view>& args, std::string* error);
+    static std::string Usage();
+};

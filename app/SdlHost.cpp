@@ -1,0 +1,254 @@
+#include "app/SdlHost.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "app/CommandLine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+
+SdlHost::~SdlHost() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlHost::Open(const CommandLine& options) {
+    // Touches stay touches and the mouse stays the mouse: the input layer does its own mapping.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        engine::Log::Error(fmt::format("cannot start the video system: {}", SDL_GetError()));
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
+                               options.windowHeight, flags);
+    if (!window_) {
+        engine::Log::Error(fmt::format("cannot open a window: {}", SDL_GetError()));
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 240);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        engine::Log::Error(fmt::format("cannot create an OpenGL 3.3 core context: {}", SDL_GetError()));
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    if (epoxy_gl_version() < 33) {
+        engine::Log::Error(fmt::format("OpenGL 3.3 is needed, the driver gives {}.{}",
+                                       epoxy_gl_version() / 10, epoxy_gl_version() % 10));
+        return false;
+    }
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    return true;
+}
+
+void SdlHost::SetVsync(bool on) {
+    // Adaptive vsync first (tears rather than stutters when a frame is late), then plain vsync.
+    if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void SdlHost::UpdateScreen(engine::Engine& run) {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    windowWidth_ = w;
+    windowHeight_ = h;
+    drawableWidth_ = pw;
+    drawableHeight_ = ph;
+    engine::Screen& screen = engine::Screen::Of(run);
+    screen.width = pw;
+    screen.height = ph;
+    screen.dpiScale = w > 0 ? float(pw) / float(w) : 1.0f;
+}
+
+void SdlHost::PumpEvents(engine::Engine& run) {
+    if (!input_) input_ = std::make_unique<DesktopInput>(engine::Input::Of(run));
+    UpdateScreen(run);
+    SDL_Event e;
+    // Minimised: nothing is seen, so sleep until something happens instead of drawing.
+    if (minimised_ && SDL_WaitEventTimeout(&e, 100)) HandleEvent(run, e);
+    while (SDL_PollEvent(&e))
+        HandleEvent(run, e);
+    UpdateScreen(run);
+}
+
+void SdlHost::HandleEvent(engine::Engine& run, const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        run.Quit();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+        default:
+            break;
+        }
+        // A phone pauses the app whenever it goes to the background: here, losing focus.
+        run.Pause(minimised_ || !focused_);
+        // A drag cut off by a lost focus would otherwise hold its finger down for ever.
+        if (minimised_ || !focused_) input_->ReleaseAll();
+        break;
+    default:
+        HandleInput(e);
+        break;
+    }
+}
+
+engine::Vec2 SdlHost::MousePixels(int x, int y) const {
+    // Window points, y down, to frame-buffer pixels, y up, at the centre of the pixel.
+    float sx = windowWidth_ > 0 ? float(drawableWidth_) / float(windowWidth_) : 1.0f;
+    float sy = windowHeight_ > 0 ? float(drawableHeight_) / float(windowHeight_) : 1.0f;
+    return {(float(x) + 0.5f) * sx, (float(windowHeight_ - y) - 0.5f) * sy};
+}
+
+namespace {
+
+int ButtonIndex(uint8_t sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+engine::KeyCode KeyOf(SDL_Keycode key) {
+    using engine::KeyCode;
+    if (key >= SDLK_a && key <= SDLK_z) return KeyCode(int(KeyCode::A) + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return KeyCode(int(KeyCode::Alpha0) + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return KeyCode(int(KeyCode::F1) + (key - SDLK_F1));
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: // the phone's back button
+        return KeyCode::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Return;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_BACKSPACE:
+        return KeyCode::Backspace;
+    case SDLK_TAB:
+        return KeyCode::Tab;
+    case SDLK_DELETE:
+        return KeyCode::Delete;
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    case SDLK_LSHIFT:
+        return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+        return KeyCode::RightShift;
+    case SDLK_LCTRL:
+        return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+        return KeyCode::RightControl;
+    case SDLK_PAGEUP:
+        return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+        return KeyCode::PageDown;
+    case SDLK_HOME:
+        return KeyCode::Home;
+    case SDLK_END:
+        return KeyCode::End;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+        return KeyCode::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        return KeyCode::Minus;
+    default:
+        return KeyCode::None;
+    }
+}
+
+} // namespace
+
+void SdlHost::HandleInput(const SDL_Event& e) {
+    engine::Vec2 screen{float(drawableWidth_), float(drawableHeight_)};
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break; // fingers come as finger events
+        int button = ButtonIndex(e.button.button);
+        if (button < 0) break;
+        engine::Vec2 p = MousePixels(e.button.x, e.button.y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            // Hold the mouse while a button is down, so a drag that leaves the window still ends.
+            SDL_CaptureMouse(SDL_TRUE);
+            input_->MouseDown(button, p, (SDL_GetModState() & KMOD_SHIFT) != 0, screen);
+        } else {
+            input_->MouseUp(button, p);
+            if (SDL_GetMouseState(nullptr, nullptr) == 0) SDL_CaptureMouse(SDL_FALSE);
+        }
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) input_->MouseMove(MousePixels(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        input_->Wheel({e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        engine::Vec2 p{e.tfinger.x * screen.x, (1.0f - e.tfinger.y) * screen.y};
+        int64_t id = int64_t(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) input_->FingerDown(id, p);
+        if (e.type == SDL_FINGERMOTION) input_->FingerMove(id, p);
+        if (e.type == SDL_FINGERUP) input_->FingerUp(id, p);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (e.key.repeat) break;
+        input_->Key(KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlHost::Present() {
+    SDL_GL_SwapWindow(window_);
+}
