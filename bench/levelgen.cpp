@@ -29,8 +29,8 @@ const Largest& LargestModel() {
         for (const auto& entry : std::filesystem::directory_iterator(TESSERA_SOURCE_DIR "/assets/models")) {
             if (entry.path().extension() != ".model") continue;
             auto source = LoadModelSource(entry.path().string());
-            if (source && source->model.CountFilled() > best.source.model.CountFilled())
-                best.source = *source;
+            auto front = [](const VoxelModel& m) { return m.SizeX() * m.SizeY(); };
+            if (source && front(source->model) > front(best.source.model)) best.source = *source;
         }
         best.vox = WriteVox(best.source.model, best.source.key);
         return best;

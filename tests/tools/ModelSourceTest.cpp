@@ -98,6 +98,29 @@ TEST(ModelSource, RoundShapes) {
     EXPECT_EQ(Cells(g.model), "0,0,0=1 1,0,0=1 2,0,0=1 3,0,0=1 1,1,0=1 2,1,0=1 ");
 }
 
+TEST(ModelSource, LinesPyramidsAndHills) {
+    // A diagonal line of radius 0 runs unbroken from end to end.
+    ModelSource line = Parse("line r 0 0 0 5 5 0\n");
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_EQ(line.model.At(i, i, 0), 1) << i;
+    EXPECT_EQ(line.model.At(5, 0, 0), 0);
+    // A pyramid narrows on x and z: the top row of a 4 x 2 x 4 box is its middle 2 x 2.
+    ModelSource pyramid = Parse("pyramid b 0 0 0 3 1 3\n");
+    EXPECT_EQ(pyramid.model.CountFilled(), 16u + 4u);
+    EXPECT_EQ(pyramid.model.At(1, 1, 1), 2);
+    EXPECT_EQ(pyramid.model.At(0, 1, 1), 0);
+    // Hills fill every column from y0 up, never above y0 + height, and a seed gives the same hills.
+    const std::string hills = "hills r 0 0 7 3 1 3 4 42\n";
+    ModelSource a = Parse(hills), b = Parse(hills);
+    EXPECT_EQ(Cells(a.model), Cells(b.model));
+    for (int z = 0; z < 4; ++z)
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(a.model.At(x, 0, z), 0);
+            EXPECT_EQ(a.model.At(x, 1, z), 1);
+            EXPECT_EQ(a.model.At(x, 5, z), 0);
+        }
+}
+
 TEST(ModelSource, BadSourcesFailWithTheirLine) {
     struct Case {
         const char* what;

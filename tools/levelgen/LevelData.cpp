@@ -1,11 +1,11 @@
 #include "tools/levelgen/LevelData.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
-
-#include <fmt/format.h>
 
 #include "tools/levelgen/ColourSpace.h"
 
@@ -159,12 +159,25 @@ LevelData BuildLevelData(const VoxelModel& model, int maxNumbers) {
 std::string LevelDataJson(const LevelData& data) {
     std::string out = "{\"0\":[";
     out.reserve(out.size() + data.cells.size() * 80);
+    auto field = [&out](std::string_view name, int value) {
+        out += name;
+        char digits[12];
+        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, end);
+    };
     for (std::size_t i = 0; i < data.cells.size(); ++i) {
         const LevelCell& c = data.cells[i];
-        fmt::format_to(std::back_inserter(out),
-                       "{}\n{{\"x\":{},\"y\":{},\"z\":{},\"Index\":{},\"ISdyeing\":0,\"r\":{},\"g\":{},\"b\":"
-                       "{},\"id\":{}}}",
-                       i == 0 ? "" : ",", c.x, c.y, c.z, c.number, c.colour.r, c.colour.g, c.colour.b, c.id);
+        out += i == 0 ? "\n" : ",\n";
+        field("{\"x\":", c.x);
+        field(",\"y\":", c.y);
+        field(",\"z\":", c.z);
+        field(",\"Index\":", c.number);
+        field(",\"ISdyeing\":", 0);
+        field(",\"r\":", c.colour.r);
+        field(",\"g\":", c.colour.g);
+        field(",\"b\":", c.colour.b);
+        field(",\"id\":", c.id);
+        out += '}';
     }
     out += "\n]}\n";
     return out;

@@ -27,8 +27,10 @@ std::optional<VoxelModel> ReadVoxModel(std::span<const std::uint8_t> bytes, std:
         model.palette[i] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     }
     // The reader's colorIndex is the file's colour byte − 1; the model keeps the byte.
-    grid->ForEach([&](int x, int y, int z, const VoxelBlock& block) {
-        model.Set(x, y, z, static_cast<std::uint8_t>(block.colorIndex + 1));
-    });
+    for (int y = 0; y < grid->sizeY(); ++y)
+        for (int x = 0; x < grid->sizeX(); ++x)
+            for (int z = 0; z < grid->sizeZ(); ++z)
+                if (const VoxelBlock* block = grid->Get(x, y, z))
+                    model.Set(x, y, z, static_cast<std::uint8_t>(block->colorIndex + 1));
     return model;
 }

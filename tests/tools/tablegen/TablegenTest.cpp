@@ -324,6 +324,33 @@ TEST(ModelRowsTest, PlaceholdersAreFilledFromTheModels) {
     EXPECT_EQ(t.DateSequence[2].ModelSequence, "3,1");
 }
 
+TEST(ModelRowsTest, ModelsThatDisagreeWithTheTablesAreReported) {
+    std::vector<tablegen::ModelInfo> models(3);
+    models[0].file = "a.model", models[0].name = "A", models[0].scenery = "Dream Town", models[0].cells = 1;
+    models[1].file = "b.model", models[1].name = "A", models[1].scenery = "Dream Moon", models[1].cells = 1;
+    models[2].file = "c.model", models[2].name = "C", models[2].category = "Food", models[2].cells = 0;
+    table::Table t;
+    t.sceneinfo = {{0, "", "Dream Town", "", "*"}};
+    t.sortinfo = {{"All", "*"}};
+    const tablegen::ModelCheck check = tablegen::CheckModels(models, t);
+    EXPECT_EQ(check.errors, (std::vector<std::string>{
+                                "b.model: the name \"A\" is already the name of a.model",
+                                "b.model: scenery \"Dream Moon\" has no row in sceneinfo.tsv",
+                                "c.model: the model has no blocks",
+                            }));
+    ASSERT_EQ(check.warnings.size(), 1u);
+    EXPECT_TRUE(check.warnings[0].starts_with("c.model: category \"Food\" has no row in sortinfo.tsv"));
+    EXPECT_EQ(tablegen::UnfilledPlaceholders(t),
+              (std::vector<std::string>{
+                  "sceneinfo.tsv: row \"Dream Town\" has a \"*\" list, which only --models can fill",
+                  "sortinfo.tsv: row \"All\" has a \"*\" list, which only --models can fill"}));
+}
+
+TEST_F(ShippedContentTest, ModelsAgreeWithTheAuthoredTables) {
+    const tablegen::ModelCheck check = tablegen::CheckModels(models, t);
+    EXPECT_TRUE(check.errors.empty()) << check.errors.front();
+}
+
 TEST(ImportTablesTest, MissingAndStrayFilesAreErrors) {
     engine::testing::TempDir temp;
     const std::filesystem::path dir = temp.path();
