@@ -18,6 +18,8 @@ ScriptedInput::ScriptedInput(Engine& run, Pointer pointer)
 }
 
 ScriptedInput::~ScriptedInput() {
+    // The run may already be gone (a script kept past its run): then there is nothing to unhook.
+    if (Engine::TryCurrent() != &run_) return;
     if (Input* in = run_.Find<Input>(); in == &input_) in->RemoveSource(source_);
 }
 

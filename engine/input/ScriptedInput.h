@@ -5,7 +5,8 @@
 // feeds that frame's events before input is read, so the game sees them exactly as it would see
 // a player's. Positions are screen pixels (origin bottom-left). Taps and drags use a finger
 // (which also drives mouse button 0) or, when asked, the mouse; a pinch always uses fingers 0 and
-// 1 on a horizontal line through its centre. Not here: recording real input.
+// 1 on a horizontal line through its centre. A script belongs to one run and should not outlive
+// it. Not here: recording real input.
 #pragma once
 
 #include <cstdint>
