@@ -223,7 +223,7 @@ void RegisterGraphics() {
             LoadGraphic(i, f, ctx);
             if (TexturePtr tex = ctx.GetTexture(f, "sprite"))
                 i.sprite = Sprite::FromTexture(tex, GetVec4(ctx, f, "spriteBorder", {}));
-            i.type = GetEnum(ctx, f, "type", kImageTypes, i.type);
+            i.type = GetEnum(ctx, f, "imageType", kImageTypes, i.type);
             i.fillMethod = GetEnum(ctx, f, "fillMethod", kFillMethods, i.fillMethod);
             i.fillOrigin = ctx.GetInt(f, "fillOrigin", i.fillOrigin);
             i.fillClockwise = ctx.GetBool(f, "fillClockwise", i.fillClockwise);
@@ -246,7 +246,7 @@ void RegisterGraphics() {
                 f["sprite"] = i.sprite->texture->name;
                 f["spriteBorder"] = Vec4Json(i.sprite->border);
             }
-            f["type"] = kImageTypes[size_t(i.type)];
+            f["imageType"] = kImageTypes[size_t(i.type)];
             f["fillMethod"] = kFillMethods[size_t(i.fillMethod)];
             f["fillOrigin"] = i.fillOrigin;
             f["fillClockwise"] = i.fillClockwise;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -39,9 +40,55 @@ bool StartsOtherPanel(const Node* node) {
 
 } // namespace
 
-UiSystem::UiSystem(Engine& run) : run_(run), events_(std::make_unique<EventSystem>(*this)) {}
+UiSystem::UiSystem(Engine& run) : run_(run), events_(std::make_unique<EventSystem>(*this)) {
+    // Input is provided first, so that it outlives this system at teardown and its frame hook
+    // runs before ours.
+    Input& input = Input::Of(run);
+    input.pointerOverUi = [this, &input](int pointerId) {
+        if (pointerId == Input::kMousePointerId) return IsPointOverUi(input.mousePosition());
+        for (const Touch& t : input.touches())
+            if (t.fingerId == pointerId) return IsPointOverUi(t.position);
+        return false;
+    };
+    inputHook_ = run.AddFrameHook(FramePhase::Input, [this] { FeedInput(); });
+}
 
-UiSystem::~UiSystem() = default;
+UiSystem::~UiSystem() {
+    run_.RemoveFrameHook(inputHook_);
+    if (Input* input = run_.Find<Input>()) input->pointerOverUi = nullptr;
+}
+
+void UiSystem::FeedInput() {
+    Input* input = run_.Find<Input>();
+    if (!input) return;
+    EventSystem& ev = *events_;
+    if (!input->touches().empty()) {
+        for (const Touch& t : input->touches())
+            switch (t.phase) {
+            case TouchPhase::Began:
+                ev.PointerDown(t.fingerId, t.position);
+                break;
+            case TouchPhase::Moved:
+                ev.PointerMove(t.fingerId, t.position);
+                break;
+            case TouchPhase::Stationary:
+                break;
+            case TouchPhase::Ended:
+                ev.PointerUp(t.fingerId, t.position);
+                break;
+            case TouchPhase::Canceled:
+                if (ev.activePointer() == t.fingerId) ev.CancelAll();
+                break;
+            }
+        return;
+    }
+    Vec2 mouse = input->mousePosition();
+    if (input->GetMouseButtonDown(0)) ev.PointerDown(EventSystem::kMouse, mouse);
+    if (mouse != lastMouse_) ev.PointerMove(EventSystem::kMouse, mouse);
+    if (input->GetMouseButtonUp(0)) ev.PointerUp(EventSystem::kMouse, mouse);
+    if (input->mouseScrollDelta() != Vec2{}) ev.Scroll(mouse, input->mouseScrollDelta());
+    lastMouse_ = mouse;
+}
 
 UiSystem& UiSystem::Of(Engine& run) {
     if (auto* ui = run.Find<UiSystem>()) return *ui;

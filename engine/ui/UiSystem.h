@@ -8,7 +8,10 @@
 // sortingOrder, ties in tree order; inside a panel graphics draw in tree order, parents first.
 // Raycast walks the same order backwards and returns the topmost raycast target that is active,
 // enabled and inside every RectMask above it, in a panel that has a TouchReceiver.
-// One per run: Of() provides it on first use, and it goes with the run.
+// One per run: Of() provides it on first use, and it goes with the run. It connects itself to
+// the run's engine::Input: each frame, right after input is read, the frame's touches (or, with
+// no touch, the mouse and wheel) are fed to the event system, and Input's pointerOverUi hook
+// answers with IsPointOverUi at the pointer's position.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +89,7 @@ private:
     std::vector<Panel> Panels() const;
     void LayoutChildren(Node* node, const Rect& rect, const Mat4& toScreen);
     void DrawNode(Node* node, bool panelRoot, DrawList& out);
+    void FeedInput();
     void RaycastNode(Node* node, bool panelRoot, Vec2 screen, Hit& best);
 
     Engine& run_;
@@ -93,6 +97,8 @@ private:
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<FontLibrary> fonts_;
     uint64_t layoutFrame_ = 0;
+    uint64_t inputHook_ = 0;
+    Vec2 lastMouse_{-1, -1};
 };
 
 // Builds the draw list of every canvas of the run in draw order.
