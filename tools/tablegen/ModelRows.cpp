@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -160,6 +162,47 @@ void ApplyModels(const std::vector<ModelInfo>& models, table::Table& tables) {
         for (size_t i = 0; i < models.size(); ++i)
             row.ModelSequence += (i ? "," : "") + std::to_string((k + i) % models.size() + 1);
     }
+}
+
+ModelCheck CheckModels(const std::vector<ModelInfo>& models, const table::Table& tables) {
+    ModelCheck check;
+    std::set<std::string> sceneries, categories;
+    for (const auto& row : tables.sceneinfo)
+        sceneries.insert(row.SceneName);
+    for (const auto& row : tables.sortinfo)
+        categories.insert(row.type);
+    std::map<std::string, std::string> fileOfName;
+    for (const ModelInfo& m : models) {
+        auto [it, added] = fileOfName.emplace(m.name, m.file);
+        if (!added)
+            check.errors.push_back(
+                fmt::format("{}: the name \"{}\" is already the name of {}", m.file, m.name, it->second));
+        if (!m.scenery.empty() && !sceneries.contains(m.scenery))
+            check.errors.push_back(
+                fmt::format("{}: scenery \"{}\" has no row in sceneinfo.tsv", m.file, m.scenery));
+        if (!m.category.empty() && !categories.contains(m.category))
+            check.warnings.push_back(fmt::format(
+                "{}: category \"{}\" has no row in sortinfo.tsv; the model is only on the all-models page",
+                m.file, m.category));
+        if (m.cells == 0) check.errors.push_back(fmt::format("{}: the model has no blocks", m.file));
+    }
+    return check;
+}
+
+std::vector<std::string> UnfilledPlaceholders(const table::Table& tables) {
+    std::vector<std::string> errors;
+    auto check = [&](std::string_view list, std::string_view row, const std::string& value) {
+        if (value == kFromModels)
+            errors.push_back(
+                fmt::format("{}.tsv: row \"{}\" has a \"*\" list, which only --models can fill", list, row));
+    };
+    for (const auto& row : tables.sceneinfo)
+        check("sceneinfo", row.SceneName, row.ModelName);
+    for (const auto& row : tables.sortinfo)
+        check("sortinfo", row.type, row.ModelName);
+    for (const auto& row : tables.DateSequence)
+        check("DateSequence", std::to_string(row.DateIndex), row.ModelSequence);
+    return errors;
 }
 
 } // namespace tablegen

@@ -42,6 +42,18 @@ table::mapinfoDefine MapInfoRow(const ModelInfo& model, int number);
 // Puts the rows of the models into tables.mapinfo and fills every "*" list cell (see above).
 void ApplyModels(const std::vector<ModelInfo>& models, table::Table& tables);
 
+// Faults between the models and the authored tables: a model name used twice, a scenery without
+// its sceneinfo row (errors), and a category without its sortinfo row (a warning: the model is
+// only on the all-models page).
+struct ModelCheck {
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+};
+ModelCheck CheckModels(const std::vector<ModelInfo>& models, const table::Table& tables);
+
+// "*" cells left in a table exported without model sources.
+std::vector<std::string> UnfilledPlaceholders(const table::Table& tables);
+
 inline constexpr std::string_view kFromModels = "*";
 
 } // namespace tablegen

@@ -50,7 +50,14 @@ int Export(const std::filesystem::path& out, const std::filesystem::path& dir,
     tablegen::ImportResult imported = tablegen::ImportTables(dir, !models.empty());
     if (!models.empty()) {
         const std::vector<tablegen::ModelInfo> infos = tablegen::LoadModels(models, imported.errors);
+        tablegen::ModelCheck check = tablegen::CheckModels(infos, imported.tables);
+        for (const std::string& w : check.warnings)
+            std::fprintf(stderr, "warning: %s\n", w.c_str());
+        imported.errors.insert(imported.errors.end(), check.errors.begin(), check.errors.end());
         tablegen::ApplyModels(infos, imported.tables);
+    } else {
+        for (std::string& e : tablegen::UnfilledPlaceholders(imported.tables))
+            imported.errors.push_back(std::move(e));
     }
     for (const std::string& e : imported.errors)
         std::fprintf(stderr, "%s\n", e.c_str());
