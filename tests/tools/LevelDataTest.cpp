@@ -164,7 +164,7 @@ TEST(LevelData, ThumbnailShowsTheFrontUpright) {
     m.palette[0] = {250, 0, 0, 255};
     m.palette[1] = {0, 0, 250, 255};
     m.Set(0, 0, 0, 1); // bottom left, front
-    m.Set(1, 3, 1, 2); // top right, one deeper
+    m.Set(1, 3, 1, 2); // top right
     ThumbnailImage t = RenderThumbnail(BuildLevelData(m), 64);
     ASSERT_EQ(t.width, 32); // 16 pixels a cell: 64 over the longer side of 4
     ASSERT_EQ(t.height, 64);
@@ -173,8 +173,7 @@ TEST(LevelData, ThumbnailShowsTheFrontUpright) {
     EXPECT_EQ(pixel(0, 0)[0], 250);
     EXPECT_EQ(pixel(0, 0)[3], 255);
     EXPECT_EQ(pixel(31, 63)[3], 255);
-    EXPECT_LT(pixel(31, 63)[2], 250); // the deeper cell is shaded
-    EXPECT_GT(pixel(31, 63)[2], 150);
+    EXPECT_EQ(pixel(31, 63)[2], 250);
     EXPECT_EQ(pixel(31, 0)[3], 0); // an empty column stays transparent
 }
 

@@ -1,9 +1,10 @@
 // The thumbnail of a model: its painting face as the finished picture, for the menu cards.
 //
 // Each cell becomes a square of its true colour, as large as fits kThumbnailSide on the longer
-// side (at least one pixel), on a transparent background. Cells further back are shaded slightly
-// darker, so the picture keeps a hint of the model's depth. Rows run bottom-up, as engine::WritePng
-// takes them. Left out: outlines, numbers, the grey variant (the menu greys the picture itself).
+// side (at least one pixel), on a transparent background: the picture exactly as the player will
+// have painted it. Rows run bottom-up, as engine::WritePng takes them. Left out: depth shading
+// (it dulls the sky of the big pictures), outlines, numbers, the grey variant (the menu greys the
+// picture itself).
 #pragma once
 
 #include <cstdint>
