@@ -74,8 +74,30 @@ void BM_RaycastAfterACellMoved(benchmark::State& state) {
     }
 }
 
+// Scenery-like scenes: many parents with a few colliders each, none moving; the ray passes most
+// groups by their world bounds.
+void BM_RaycastManySmallGroups(benchmark::State& state) {
+    Engine run;
+    for (int g = 0; g < 1000; ++g) {
+        Node* parent = run.scene().CreateNode("item");
+        parent->SetPosition({float(g % 40) * 5, 0, float(g / 40) * 5});
+        for (int i = 0; i < 4; ++i) {
+            Node* n = run.scene().CreateNode("part", parent);
+            n->SetLocalPosition({float(i), 0, 0});
+            n->AddComponent<BoxCollider>();
+        }
+    }
+    Physics& physics = Physics::Of(run);
+    RaycastHit hit;
+    size_t hits = 0;
+    for (auto _ : state)
+        hits += physics.Raycast({{51, 10, 50}, Vec3{0.1f, -1, 0}.Normalized()}, &hit);
+    state.counters["hit_ratio"] = double(hits) / double(state.iterations());
+}
+
 } // namespace
 
+BENCHMARK(BM_RaycastManySmallGroups);
 BENCHMARK(BM_RaycastPannedGridStraight);
 BENCHMARK(BM_RaycastPannedGridSlanted);
 BENCHMARK(BM_RaycastAfterACellMoved)->Unit(benchmark::kMillisecond);

@@ -27,6 +27,9 @@ public:
     void Build(std::vector<Item> items);
     void Clear();
     bool empty() const { return items_.empty(); }
+    // Bounds of every box (only when not empty).
+    Vec3 lo() const { return boxes_[0].lo; }
+    Vec3 hi() const { return boxes_[0].hi; }
     size_t MemoryBytes() const;
 
     // Entry distance of the ray into a box, or -1 when it misses it, starts inside it, or enters

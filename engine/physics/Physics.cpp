@@ -152,17 +152,39 @@ void Physics::Rebuild(uint32_t groupIndex, uint64_t stamp) {
     g.tree.Build(std::move(items));
     g.builtStamp = stamp;
     g.dirty = false;
+    g.placed = false;
 }
 
-bool Physics::CastGroup(const Group& g, const Ray& ray, float& best, RaycastHit* hit) const {
-    if (g.tree.empty()) return false;
-    Mat4 toLocal;
-    if (g.root) {
-        if (!g.root->activeInHierarchy()) return false;
-        Mat4 toWorld = g.root->LocalToWorld();
-        if (std::fabs(Det3(toWorld)) < 1e-18f) return false; // squashed flat: nothing to hit
-        toLocal = toWorld.Inverse();
+void Physics::Place(Group& g) {
+    // Stamps only grow, so the largest stamp on the way up changes whenever any of them does.
+    uint64_t stamp = 0;
+    for (const Node* n = g.root; n; n = n->parent())
+        stamp = std::max(stamp, n->transformStamp());
+    if (g.placed && stamp == g.placedStamp) return;
+    g.placed = true;
+    g.placedStamp = stamp;
+    Mat4 toWorld = g.root ? g.root->LocalToWorld() : Mat4{};
+    g.flat = std::fabs(Det3(toWorld)) < 1e-18f;
+    if (g.flat) return;
+    g.toLocal = toWorld.Inverse();
+    Vec3 lo = g.tree.lo(), hi = g.tree.hi();
+    g.worldLo = g.worldHi = toWorld.MultiplyPoint3x4(lo);
+    for (int corner = 1; corner < 8; ++corner) {
+        Vec3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+        Vec3 w = toWorld.MultiplyPoint3x4(p);
+        g.worldLo = Vec3::Min(g.worldLo, w);
+        g.worldHi = Vec3::Max(g.worldHi, w);
     }
+}
+
+bool Physics::CastGroup(Group& g, const Ray& ray, float& best, RaycastHit* hit) {
+    if (g.tree.empty()) return false;
+    if (g.root && !g.root->activeInHierarchy()) return false;
+    Place(g);
+    if (g.flat) return false;
+    Vec3 invDir = ColliderTree::InverseDirection(ray.direction);
+    if (ColliderTree::OverlapBox(ray.origin, invDir, g.worldLo, g.worldHi, best) < 0) return false;
+    const Mat4& toLocal = g.toLocal;
     // The direction is not renormalised, so distances along the local ray are world distances.
     Vec3 o = toLocal.MultiplyPoint3x4(ray.origin);
     Vec3 d = toLocal.MultiplyVector(ray.direction);
@@ -202,7 +224,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance) {
     Refresh();
     float best = maxDistance;
     RaycastHit nearest;
-    for (const Group& g : groups_)
+    for (Group& g : groups_)
         if (g.live) CastGroup(g, r, best, &nearest);
     if (!nearest.collider) return false;
     if (hit) {

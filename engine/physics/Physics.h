@@ -57,6 +57,12 @@ private:
         uint64_t builtStamp = 0;
         bool dirty = true;
         bool live = false;
+        // World placement of the root, kept while no transform from the root up changed.
+        bool placed = false;
+        bool flat = false; // squashed to no volume: nothing to hit
+        uint64_t placedStamp = 0;
+        Mat4 toLocal;
+        Vec3 worldLo, worldHi; // the index's bounds in world space, to pass groups by cheaply
     };
     void Register(Collider* c);
     void Unregister(Collider* c);
@@ -64,7 +70,8 @@ private:
     void Refresh();
     void Rebuild(uint32_t groupIndex, uint64_t stamp);
     uint64_t StampOf(const Group& g) const;
-    bool CastGroup(const Group& g, const Ray& ray, float& best, RaycastHit* hit) const;
+    void Place(Group& g);
+    bool CastGroup(Group& g, const Ray& ray, float& best, RaycastHit* hit);
 
     std::vector<Group> groups_;
     std::vector<uint32_t> freeGroups_;

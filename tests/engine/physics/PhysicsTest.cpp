@@ -113,6 +113,13 @@ TEST_F(PhysicsTest, IndexFollowsParentAndChildMovesAfterItWasBuilt) {
 
     grid->SetLocalRotation(Quat::Euler(0, 0, 90)); // y of the grid now points along -x
     EXPECT_EQ(HitNode(Down(4, 0)), b);
+
+    Node* rig = run.scene().CreateNode("rig"); // an ancestor above the indexed parent moves
+    grid->SetParent(rig, true);
+    ASSERT_EQ(HitNode(Down(4, 0)), b);
+    rig->SetPosition({0, -7, 0});
+    EXPECT_EQ(HitNode(Down(4, 0)), nullptr);
+    EXPECT_EQ(HitNode(Down(4, -7)), b);
 }
 
 TEST_F(PhysicsTest, IndexFollowsCollidersJoiningLeavingAndChangingTheirBox) {
