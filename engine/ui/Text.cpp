@@ -25,6 +25,26 @@ bool IsSpace(char32_t c) {
     return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
 }
 
+bool IsDigit(char32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 0x660 && c <= 0x669) || (c >= 0x6F0 && c <= 0x6F9);
+}
+
+// Numbers read left to right even inside right-to-left text ("12.5", "3/10", "75%").
+std::vector<bool> NumberMask(const std::u32string& text) {
+    size_t n = text.size();
+    std::vector<bool> number(n);
+    for (size_t i = 0; i < n; ++i)
+        number[i] = IsDigit(text[i]);
+    for (size_t i = 1; i + 1 < n; ++i) {
+        char32_t c = text[i];
+        bool separator = c == '.' || c == ',' || c == ':' || c == '/' || c == 0x66B || c == 0x66C;
+        if (separator && number[i - 1] && IsDigit(text[i + 1])) number[i] = true;
+    }
+    for (size_t i = 1; i < n; ++i)
+        if ((text[i] == '%' || text[i] == 0x66A) && number[i - 1]) number[i] = true;
+    return number;
+}
+
 // Scripts written without spaces between words, where a line may break between any two
 // characters.
 bool BreaksAnywhere(hb_script_t s) {
@@ -72,8 +92,6 @@ Paragraph ShapeParagraph(FontLibrary& fonts, const std::u32string& text, const s
         if (!IsNeutral(scripts[i])) carry = scripts[i];
         runScript[i] = carry;
     }
-    // Digits and punctuation keep the paragraph's reading order between right-to-left words only
-    // when they sit inside right-to-left text; at the edges they follow their own direction.
     std::vector<int> faces(n);
     for (size_t i = 0; i < n; ++i) {
         bool neutral = IsNeutral(scripts[i]);
@@ -82,11 +100,14 @@ Paragraph ShapeParagraph(FontLibrary& fonts, const std::u32string& text, const s
         else
             faces[i] = fonts.FaceFor(family, text[i]);
     }
+    std::vector<bool> number = NumberMask(text);
     std::vector<ShapedGlyph> shaped;
     size_t runStart = 0;
     for (size_t i = 1; i <= n; ++i) {
-        if (i < n && faces[i] == faces[runStart] && runScript[i] == runScript[runStart]) continue;
-        bool rtl = IsRtlScript(runScript[runStart]);
+        if (i < n && faces[i] == faces[runStart] && runScript[i] == runScript[runStart] &&
+            number[i] == number[runStart])
+            continue;
+        bool rtl = !number[runStart] && IsRtlScript(runScript[runStart]);
         shaped.clear();
         fonts.Shape(faces[runStart], text, runStart, i - runStart, uint32_t(runScript[runStart]), rtl,
                     shaped);

@@ -72,6 +72,24 @@ TEST_F(TextTest, ArabicJoinsAndRunsRightToLeft) {
     EXPECT_GT(first->origin.x, joined.glyphs[0].origin.x - 1e-3f);
 }
 
+TEST_F(TextTest, NumbersInsideArabicReadLeftToRight) {
+    const std::string text = "بالأرقام 123";
+    if (!Covered(text)) GTEST_SKIP() << "no Arabic font";
+    TextLayout layout = Lay(text);
+    // The digits come last in reading order, so they sit at the left end, in their own order.
+    std::vector<float> digitX;
+    TextLayout one = Lay("1"), two = Lay("2"), three = Lay("3");
+    for (const LaidGlyph& g : layout.glyphs)
+        if (g.glyph == one.glyphs[0].glyph || g.glyph == two.glyphs[0].glyph ||
+            g.glyph == three.glyphs[0].glyph)
+            digitX.push_back(g.origin.x);
+    ASSERT_EQ(digitX.size(), 3u);
+    EXPECT_LT(digitX[0], digitX[1]);
+    EXPECT_LT(digitX[1], digitX[2]);
+    for (const LaidGlyph& g : layout.glyphs)
+        EXPECT_GE(g.origin.x, digitX[0] - 1e-3f);
+}
+
 TEST_F(TextTest, WrapsAtSpacesAndFitsBest) {
     TextLayout one = Lay("Colour the whole model by numbers");
     TextLayout wrapped = Lay("Colour the whole model by numbers", 300);
