@@ -34,6 +34,14 @@ engine::Color Grey(engine::Color c) {
 
 } // namespace
 
+template <class Fn>
+void ModelViewer::ForEachCell(Fn&& fn) const {
+    if (!voxel_ || !voxel_->paintingBlocks) return;
+    for (int y = 0; y < sizeY_; ++y)
+        for (int x = 0; x < sizeX_; ++x)
+            if (VoxelBlock* block = voxel_->paintingBlocks->Get(x, y, 0)) fn(x, y, *block);
+}
+
 ModelViewer* ModelViewer::Open(engine::Engine& run, const std::string& name) {
     engine::RenderSettings& settings = engine::RenderSettings::Of(run);
     auto sky = std::make_shared<engine::Material>("Skybox/Gradient");
@@ -128,7 +136,7 @@ void ModelViewer::ApplyNumbers(const std::string& name) {
     }
     std::map<int, int> byColour; // palette index -> number, in order of first appearance
     std::vector<VoxelPos> cells;
-    voxel_->paintingBlocks->ForEach([&](int x, int y, int, VoxelBlock& block) {
+    ForEachCell([&](int x, int y, VoxelBlock& block) {
         VoxelPos pos{x, y, 0};
         cells.push_back(pos);
         int number = 0;
@@ -157,6 +165,19 @@ void ModelViewer::FitFace() {
     float half = std::max(sizeY_ * 0.5f, sizeX_ * 0.5f / aspect);
     faceSize_ = std::max(2.0f, half * 1.15f);
     facePosition_ = {centre().x, centre().y, -200};
+    if (!threeD_) {
+        camera_->node()->SetPosition(facePosition_);
+        camera_->orthographicSize = faceSize_;
+    }
+}
+
+float ModelViewer::ClampFaceSize(float size) const {
+    return std::clamp(size, 1.5f, std::max(8.0f, float(std::max(sizeX_, sizeY_))) * 1.5f);
+}
+
+void ModelViewer::ZoomFace(float halfHeight) {
+    faceSize_ = ClampFaceSize(halfHeight);
+    if (!threeD_) camera_->orthographicSize = faceSize_;
 }
 
 void ModelViewer::Show3D(bool shown) {
@@ -185,7 +206,7 @@ void ModelViewer::SetLook(Look look) {
 void ModelViewer::ApplyLook() {
     if (!loaded_) return;
     std::vector<VoxelPos> cells;
-    voxel_->paintingBlocks->ForEach([&](int x, int y, int, VoxelBlock& block) {
+    ForEachCell([&](int x, int y, VoxelBlock& block) {
         VoxelPos pos{x, y, 0};
         cells.push_back(pos);
         engine::Color colour = (*voxel_->custom_palette)[block.colorIndex];

@@ -35,6 +35,10 @@ public:
     void SetLook(Look look);
     Look look() const { return look_; }
     engine::Camera* camera() const { return camera_; }
+    // Face view: the half height of the view in cells (the orthographic size), kept in limits.
+    void ZoomFace(float halfHeight);
+    // Face view: the whole face in view.
+    void FitFace();
     // The centre of the model in world space.
     engine::Vec3 centre() const;
 
@@ -44,7 +48,10 @@ private:
     bool Load(const std::string& name);
     void ApplyNumbers(const std::string& name);
     void ApplyLook();
-    void FitFace();
+    // Every cell of the painting face, row by row from the bottom: fn(x, y, block).
+    template <class Fn>
+    void ForEachCell(Fn&& fn) const;
+    float ClampFaceSize(float size) const;
     void PlaceOrbitCamera();
     void UpdateFace();
     void UpdateOrbit();

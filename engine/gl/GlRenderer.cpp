@@ -287,6 +287,14 @@ void GlRenderer::DrawItem(const Item& item, const Mat4& viewProj, Vec3 cameraPos
     glVertexAttrib2f(2, 0, 0);
     glVertexAttrib2f(3, 1, 0);
     glVertexAttrib3f(4, 0, 0, -1);
+    // The voxel builder winds every face clockwise as seen from outside, so the model's hidden
+    // half can be skipped; other meshes may be wound either way and are drawn two-sided.
+    bool cull = material && material->shader() == "Game/CustomVoxel";
+    if (cull) {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+    }
     bool blend = alpha < 1.0f && item.queue < kTransparentQueue;
     if (blend) {
         glEnable(GL_BLEND);
@@ -296,6 +304,7 @@ void GlRenderer::DrawItem(const Item& item, const Mat4& viewProj, Vec3 cameraPos
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     if (blend) glDisable(GL_BLEND);
+    if (cull) glDisable(GL_CULL_FACE);
     ++stats_.drawCalls;
     stats_.triangles += mesh->indexCount / 3;
 }

@@ -10,7 +10,8 @@
 //                        light on dark ones
 //   "Unlit/..."          vertex colour x "_Color" x "_MainTex", no lighting
 //   anything else        the same lit by the first directional light and the ambient colour
-//                        ("Game/CustomVoxel", the 3D model, and "Standard")
+//                        ("Game/CustomVoxel", the 3D model, and "Standard"); the 3D model's
+//                        faces are culled from behind (the voxel builder's clockwise winding)
 //   sky box material     a vertical gradient from "_BottomColor" to "_TopColor"
 // Every mesh shader honours "_Alpha" (opacity), "_ClipY" (cuts model-space y above it; 0 or less
 // cuts nothing) and the scene's fog. Renderer property blocks override material values.

@@ -231,7 +231,7 @@ TEST_F(GlRendererTest, DirectionalLightBrightensFacesTurnedToIt) {
     lightNode->AddComponent<Light>();
     lightNode->SetLocalEulerAngles({0, 0, 0}); // shining along +z: straight onto the front faces
     RenderSettings::Of(run_).ambientLight = {0.3f, 0.3f, 0.3f, 1};
-    auto material = std::make_shared<Material>("Game/CustomVoxel");
+    auto material = std::make_shared<Material>("Standard");
     MeshRenderer* r = AddRenderer(Cube({0.5f, 0.5f, 0.5f}), material);
     r->node()->SetLocalScale({2, 2, 2});
     int lit = At(Draw(), 40, 40).Luma();

@@ -1,0 +1,115 @@
+// The desktop program for real: tessera --view under a private X server with Mesa's software
+// renderer, its screenshot read back and compared with the model's own colours.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Png.h"
+#include "tests/e2e/screenshot/Xvfb.h"
+#include "voxel/VoxelParse.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+const char* const kModel = "螺旋桨飞机";
+
+std::optional<std::vector<uint8_t>> ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The model file of a name, through the resources' model table.
+std::optional<std::vector<uint8_t>> ModelFile(const std::string& name) {
+    fs::path root = TESSERA_RESOURCES_DIR;
+    std::ifstream table(root / "VoxelAsset.json");
+    if (!table) return std::nullopt;
+    nlohmann::json json = nlohmann::json::parse(table, nullptr, false, true);
+    for (const auto& entry : json.value("voxelFiles", nlohmann::json::array()))
+        if (entry.value("name", "") == name) return ReadAll(root / (entry.value("file", "") + ".vox"));
+    return std::nullopt;
+}
+
+int RunProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Screenshot, ViewerShowsTheModelInItsOwnColours) {
+    std::optional<std::vector<uint8_t>> file = ModelFile(kModel);
+    ASSERT_TRUE(file) << "the build's resources lack the model " << kModel;
+    // The colours of the painting face: the frontmost block of every column.
+    VoxelParse parse;
+    VoxelPalettePtr palette;
+    std::string error;
+    VoxelGridPtr grid = parse.ParseExternal(std::span<const uint8_t>(*file), palette, &error);
+    ASSERT_TRUE(grid && error.empty()) << error;
+    std::set<std::array<int, 3>> front;
+    for (int y = 0; y < grid->sizeY(); ++y)
+        for (int x = 0; x < grid->sizeX(); ++x)
+            for (int z = 0; z < grid->sizeZ(); ++z)
+                if (VoxelBlock* b = grid->Get(x, y, z)) {
+                    engine::Color32 c = (*palette)[b->colorIndex].ToColor32();
+                    front.insert({c.r, c.g, c.b});
+                    break;
+                }
+    ASSERT_GE(front.size(), 2u);
+
+    tessera::testing::XvfbDisplay xvfb;
+    std::string why;
+    if (!xvfb.Start(&why)) GTEST_SKIP() << why;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::path dir = fs::temp_directory_path() / ("tessera-shot-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path shot = dir / "out.png";
+    int rc = RunProgram({TESSERA_PROGRAM, "--view", kModel, "--frames", "4", "--window", "540x960",
+                         "--screenshot", shot.string(), "--data-dir", (dir / "data").string()});
+    ASSERT_EQ(rc, 0);
+    std::optional<engine::PngImage> image = engine::ReadPng(shot);
+    fs::remove_all(dir);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 540);
+    ASSERT_EQ(image->height, 960);
+
+    // Pixels of the model's colours, and which of its colours show.
+    size_t pixels = size_t(image->width) * image->height, modelPixels = 0;
+    std::map<std::array<int, 3>, int> seen;
+    std::map<std::array<int, 3>, size_t> histogram;
+    for (size_t i = 0; i < pixels; ++i) {
+        std::array<int, 3> p{image->rgba[i * 4], image->rgba[i * 4 + 1], image->rgba[i * 4 + 2]};
+        ++histogram[p];
+        for (const auto& c : front)
+            if (std::abs(p[0] - c[0]) <= 3 && std::abs(p[1] - c[1]) <= 3 && std::abs(p[2] - c[2]) <= 3) {
+                ++modelPixels;
+                ++seen[c];
+                break;
+            }
+    }
+    int coloursShown = 0;
+    for (const auto& [c, n] : seen)
+        coloursShown += n >= 20;
+    EXPECT_GT(modelPixels, pixels / 50) << "the model's colours hardly show";
+    EXPECT_GE(coloursShown, std::min<int>(3, int(front.size()))) << "only some of the model's colours show";
+    size_t commonest = 0;
+    for (const auto& [c, n] : histogram)
+        commonest = std::max(commonest, n);
+    EXPECT_LT(commonest, pixels * 9 / 10) << "one colour fills the picture: only the background was drawn";
+}
+
+} // namespace
