@@ -266,7 +266,7 @@ FontLibrary* Text::Fonts() const {
 float Text::preferredWidth() {
     FontLibrary* fonts = Fonts();
     if (!fonts) return 0;
-    return LayoutText(*fonts, text_, style, {}, 0).width;
+    return LayoutText(*fonts, DisplayText(), style, {}, 0).width;
 }
 
 float Text::preferredHeight() {
@@ -274,21 +274,22 @@ float Text::preferredHeight() {
     RectTransform* rt = rectTransform();
     if (!fonts) return 0;
     float w = rt && wrap ? rt->rect().width : 0;
-    return LayoutText(*fonts, text_, style, {}, w).height;
+    return LayoutText(*fonts, DisplayText(), style, {}, w).height;
 }
 
 const TextLayout& Text::CurrentLayout() {
     FontLibrary* fonts = Fonts();
     RectTransform* rt = rectTransform();
     Rect rect = rt ? rt->rect() : Rect{};
-    if (layoutValid_ && layoutText_ == text_ && layoutStyle_ == style && layoutRect_ == rect &&
+    const std::string& shown = DisplayText();
+    if (layoutValid_ && layoutText_ == shown && layoutStyle_ == style && layoutRect_ == rect &&
         layoutWrap_ == wrap && layoutBestFit == bestFit && layoutMin_ == minSize && layoutMax_ == maxSize)
         return layout_;
     layout_ = {};
     if (fonts) {
         float wrapWidth = wrap ? std::max(rect.width, 1e-3f) : 0;
         if (!bestFit) {
-            layout_ = LayoutText(*fonts, text_, style, rect, wrapWidth);
+            layout_ = LayoutText(*fonts, shown, style, rect, wrapWidth);
         } else {
             // The largest whole size that fits; the smallest when none does.
             int lo = int(std::ceil(std::max(1.0f, minSize))),
@@ -296,7 +297,7 @@ const TextLayout& Text::CurrentLayout() {
             TextStyle s = style;
             auto fits = [&](int size) {
                 s.size = float(size);
-                TextLayout l = LayoutText(*fonts, text_, s, rect, wrapWidth);
+                TextLayout l = LayoutText(*fonts, shown, s, rect, wrapWidth);
                 return l.height <= rect.height + 0.01f && (wrap || l.width <= rect.width + 0.01f);
             };
             int best = lo;
@@ -310,10 +311,10 @@ const TextLayout& Text::CurrentLayout() {
                 }
             }
             s.size = float(best);
-            layout_ = LayoutText(*fonts, text_, s, rect, wrapWidth);
+            layout_ = LayoutText(*fonts, shown, s, rect, wrapWidth);
         }
     }
-    layoutText_ = text_;
+    layoutText_ = shown;
     layoutStyle_ = style;
     layoutRect_ = rect;
     layoutWrap_ = wrap;
@@ -326,7 +327,7 @@ const TextLayout& Text::CurrentLayout() {
 
 void Text::Populate(DrawContext& ctx) {
     Color c = DrawColor();
-    if (c.a <= 0 || text_.empty()) return;
+    if (c.a <= 0 || DisplayText().empty()) return;
     const TextLayout& layout = CurrentLayout();
     FontLibrary& fonts = ctx.ui.fonts();
     int pixelSize = std::max(1, int(std::lround(layout.size * ctx.pixelScale)));

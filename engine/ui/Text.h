@@ -78,6 +78,10 @@ public:
     const TextLayout& CurrentLayout();
     void Populate(DrawContext& ctx) override;
 
+protected:
+    // The text that is laid out and drawn; a localised label returns its key's current text.
+    virtual const std::string& DisplayText() { return text_; }
+
 private:
     FontLibrary* Fonts() const;
     std::string text_;

@@ -260,31 +260,8 @@ void RegisterGraphics() {
             f["shadowBlur"] = i.shadowBlur;
         });
     ComponentRegistry::Register<Text>(
-        "Text",
-        [](Text& t, const json& f, TemplateContext& ctx) {
-            LoadGraphic(t, f, ctx);
-            t.SetText(ctx.GetString(f, "text", t.text()));
-            t.style.font = ctx.GetString(f, "font", t.style.font);
-            t.style.size = ctx.GetFloat(f, "fontSize", t.style.size);
-            t.style.lineSpacing = ctx.GetFloat(f, "lineSpacing", t.style.lineSpacing);
-            t.style.alignment = GetEnum(ctx, f, "alignment", kAnchors, t.style.alignment);
-            t.wrap = ctx.GetBool(f, "wrap", t.wrap);
-            t.bestFit = ctx.GetBool(f, "bestFit", t.bestFit);
-            t.minSize = ctx.GetFloat(f, "minSize", t.minSize);
-            t.maxSize = ctx.GetFloat(f, "maxSize", t.maxSize);
-        },
-        [](const Text& t, json& f, const SnapshotContext&) {
-            SaveGraphic(t, f);
-            f["text"] = t.text();
-            f["font"] = t.style.font;
-            f["fontSize"] = t.style.size;
-            f["lineSpacing"] = t.style.lineSpacing;
-            f["alignment"] = kAnchors[size_t(t.style.alignment)];
-            f["wrap"] = t.wrap;
-            f["bestFit"] = t.bestFit;
-            f["minSize"] = t.minSize;
-            f["maxSize"] = t.maxSize;
-        });
+        "Text", [](Text& t, const json& f, TemplateContext& ctx) { LoadTextFields(t, f, ctx); },
+        [](const Text& t, json& f, const SnapshotContext&) { SaveTextFields(t, f); });
     ComponentRegistry::Register<ParticleEffect>(
         "ParticleEffect",
         [](ParticleEffect& p, const json& f, TemplateContext& ctx) {
@@ -405,6 +382,32 @@ void RegisterControls() {
 }
 
 } // namespace
+
+void LoadTextFields(Text& t, const json& f, TemplateContext& ctx) {
+    LoadGraphic(t, f, ctx);
+    t.SetText(ctx.GetString(f, "text", t.text()));
+    t.style.font = ctx.GetString(f, "font", t.style.font);
+    t.style.size = ctx.GetFloat(f, "fontSize", t.style.size);
+    t.style.lineSpacing = ctx.GetFloat(f, "lineSpacing", t.style.lineSpacing);
+    t.style.alignment = GetEnum(ctx, f, "alignment", kAnchors, t.style.alignment);
+    t.wrap = ctx.GetBool(f, "wrap", t.wrap);
+    t.bestFit = ctx.GetBool(f, "bestFit", t.bestFit);
+    t.minSize = ctx.GetFloat(f, "minSize", t.minSize);
+    t.maxSize = ctx.GetFloat(f, "maxSize", t.maxSize);
+}
+
+void SaveTextFields(const Text& t, json& f) {
+    SaveGraphic(t, f);
+    f["text"] = t.text();
+    f["font"] = t.style.font;
+    f["fontSize"] = t.style.size;
+    f["lineSpacing"] = t.style.lineSpacing;
+    f["alignment"] = kAnchors[size_t(t.style.alignment)];
+    f["wrap"] = t.wrap;
+    f["bestFit"] = t.bestFit;
+    f["minSize"] = t.minSize;
+    f["maxSize"] = t.maxSize;
+}
 
 void RegisterUiComponents() {
     RegisterLayout();

@@ -143,8 +143,14 @@ std::vector<UiSystem::Panel> UiSystem::Panels() const {
     return panels;
 }
 
+bool UiSystem::IsPointOverUi(Vec2 screen) {
+    if (layoutGameFrame_ != run_.time().frameCount) Layout();
+    return Raycast(screen).node != nullptr;
+}
+
 void UiSystem::Layout() {
     ++layoutFrame_;
+    layoutGameFrame_ = run_.time().frameCount;
     Vec2 screen = screenSize();
     for (Canvas* c : canvases_) {
         if (c->IsDestroyed() || !c->enabled() || !c->node() || !c->node()->activeInHierarchy()) continue;

@@ -71,11 +71,9 @@ public:
     };
     // The topmost raycast target at a window point, using the last layout.
     Hit Raycast(Vec2 screen);
-    // Lays out, then tests the point: the answer for engine::Input's over-UI hook.
-    bool IsPointOverUi(Vec2 screen) {
-        Layout();
-        return Raycast(screen).node != nullptr;
-    }
+    // Tests the point against a layout of this frame (laying out first if none has run yet):
+    // the answer for engine::Input's over-UI hook, which game code may ask many times a frame.
+    bool IsPointOverUi(Vec2 screen);
 
     EventSystem& events() { return *events_; }
     FontLibrary& fonts();
@@ -97,6 +95,7 @@ private:
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<FontLibrary> fonts_;
     uint64_t layoutFrame_ = 0;
+    int64_t layoutGameFrame_ = -1; // Time::frameCount of the last layout
     uint64_t inputHook_ = 0;
     Vec2 lastMouse_{-1, -1};
 };

@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/ParticleEffect.h"
 
 namespace engine::ui::testing {
 namespace {
@@ -133,6 +134,30 @@ TEST_F(ImageTest, AnimatorTriggersSwitchStates) {
     run.Frame(0.25f);
     EXPECT_TRUE(anim->IsInState("get"));
     EXPECT_NEAR(n->localScale().x, 1, 1e-4);
+}
+
+TEST_F(ImageTest, ParticleBurstFallsFadesAndEnds) {
+    Node* root = Root("UI");
+    auto* fx = Box("Fx", root, {}, {10, 10})->node()->AddComponent<ParticleEffect>();
+    fx->burstCount = 30;
+    fx->direction = 90;
+    fx->spread = 0; // straight up, so gravity must turn every particle round
+    fx->lifetimeJitter = 0;
+    fx->Play();
+    ASSERT_EQ(fx->ParticleCount(), 30u);
+    for (int i = 0; i < 6; ++i)
+        fx->Step(0.1f);
+    for (const ParticleEffect::Particle& p : fx->particles())
+        EXPECT_LT(p.velocity.y, 0);
+    DrawList list;
+    ui.BuildDrawList(list);
+    ASSERT_FALSE(list.vertices.empty());
+    EXPECT_LT(list.vertices.front().color.a, 1); // half way through its life: faded
+    EXPECT_FALSE(ui.IsPointOverUi(Px({0, 0})));  // particles never take touches
+    for (int i = 0; i < 10; ++i)
+        fx->Step(0.1f);
+    EXPECT_EQ(fx->ParticleCount(), 0u);
+    EXPECT_FALSE(fx->IsPlaying());
 }
 
 } // namespace
