@@ -18,15 +18,7 @@ void VoxelController::ParsePaintingFace(FaceType face) {
         return;
     }
     // The painting cell of column (x, y) is the very record of the column's frontmost block.
-    auto grid = std::make_shared<VoxelGrid>(sizeX, sizeY, 1, allBlocks->store());
-    for (int y = 0; y < sizeY; ++y)
-        for (int x = 0; x < sizeX; ++x) {
-            uint32_t begin = allBlocks->Linear(x, y, 0), end = begin + uint32_t(sizeZ);
-            uint32_t front = allBlocks->NextOccupied(begin, end);
-            if (front < end) grid->MarkShared(grid->Linear(x, y, 0), allBlocks->StoreIndex(front));
-        }
-    grid->Seal();
-    paintingBlocks = std::move(grid);
+    paintingBlocks = VoxelGrid::FrontLayer(allBlocks);
 }
 
 void VoxelController::GeneratePaintingFaceVoxel() {

@@ -1,20 +1,23 @@
 // VoxelGrid: the block grid of a model, (sizeX, sizeY, sizeZ) cells indexed [x, y, z].
 //
-// A model may be 256 x 256 x 256, so the grid never holds a pointer per cell. Occupancy is one bit
-// per cell, in the order y (outermost), x, z (innermost), which is also the order the mesh builders
-// visit cells in; a running count per 64-bit word turns a cell into the index of its block. The
-// block records live in a store that several grids can share: the painting grid of a model refers
-// to the very records of the model grid.
+// A model may be 256 x 256 x 256, so the grid never holds a pointer per cell. A model grid keeps
+// one occupancy bit and one colour byte per cell, in the order y (outermost), x, z (innermost),
+// which is also the order the mesh builders visit cells in. Its VoxelBlock records are made when
+// first asked for (Get) and then never move, so a VoxelBlock* stays valid as long as the grid
+// lives: only the few records the game holds on to (the painting face's) ever exist.
+// A layer grid (FrontLayer) refers to records of a model grid and keeps that grid alive; the
+// painting face is such a layer, so painting and model grids share one record per block.
 //
-// A grid is filled in two steps: Mark the occupied cells (in any order), then Seal, which sizes the
-// store; block records are reachable only after that. A sealed grid never moves its records, so a
-// VoxelBlock* stays valid as long as any grid sharing the store lives.
-// Left out: removing blocks and growing a sealed grid; a new model is a new grid.
+// A model grid is filled by Mark and SetColorIndex before anything reads it; a layer by
+// MarkShared, then Seal. A record's colorIndex is the reader's: it is not written afterwards.
+// Left out: removing blocks, resizing; a new model is a new grid.
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "voxel/VoxelBlock.h"
@@ -24,19 +27,18 @@ using VoxelGridPtr = std::shared_ptr<VoxelGrid>;
 
 class VoxelGrid {
 public:
-    using Store = std::vector<VoxelBlock>;
-
-    // An empty grid that will own its blocks. Sizes must be 0..256 (the file format's limit).
+    // An empty model grid. Sizes must be 0..256 (the file format's limit).
     VoxelGrid(int sizeX, int sizeY, int sizeZ);
-    // An empty grid whose cells will refer to records of another grid's store.
-    VoxelGrid(int sizeX, int sizeY, int sizeZ, std::shared_ptr<Store> sharedStore);
 
-    // A sealed grid holding the given blocks (later entries at one cell win); for tools and tests.
     struct Entry {
         int x, y, z;
         uint8_t colorIndex;
     };
+    // A model grid holding the given blocks (later entries at one cell win); for tools and tests.
     static VoxelGridPtr FromEntries(int sizeX, int sizeY, int sizeZ, const std::vector<Entry>& entries);
+    // The front layer (sizeX, sizeY, 1) of a model grid: cell [x, y, 0] refers to the record of the
+    // frontmost (smallest z) block of column (x, y), and is empty for an empty column.
+    static VoxelGridPtr FrontLayer(const VoxelGridPtr& model);
 
     int sizeX() const { return sizeX_; }
     int sizeY() const { return sizeY_; }
@@ -51,74 +53,81 @@ public:
                unsigned(z) < unsigned(sizeZ_);
     }
     uint32_t Linear(int x, int y, int z) const { return (uint32_t(y) * sizeX_ + x) * sizeZ_ + z; }
+    // Blocks in the grid.
+    uint32_t Count() const { return count_; }
 
-    // Occupancy; the cell must be inside for the Linear forms.
+    // Occupancy; the Linear forms take a cell inside the grid.
     bool OccupiedLinear(uint32_t cell) const { return (bits_[cell >> 6] >> (cell & 63)) & 1; }
     bool Occupied(int x, int y, int z) const { return Inside(x, y, z) && OccupiedLinear(Linear(x, y, z)); }
-    // Sets the cell's bit before sealing; returns whether it was already set.
-    bool Mark(uint32_t cell) {
-        uint64_t& w = bits_[cell >> 6];
-        uint64_t m = uint64_t(1) << (cell & 63);
-        bool was = (w & m) != 0;
-        w |= m;
-        return was;
-    }
-    // For a grid on a shared store: marks the cell and names its record. Cells must come in
-    // increasing order.
-    void MarkShared(uint32_t cell, uint32_t storeIndex);
-    // Counts the marked cells and, for an owning grid, creates one record per cell.
-    void Seal();
-    bool sealed() const { return sealed_; }
+    // First occupied cell at or after `cell` and before `end`, or `end` when there is none.
+    uint32_t NextOccupied(uint32_t cell, uint32_t end) const;
 
     // The block at a cell, or none for an empty cell or one outside the grid.
     VoxelBlock* Get(int x, int y, int z) const {
         return Inside(x, y, z) ? GetLinear(Linear(x, y, z)) : nullptr;
     }
-    VoxelBlock* GetLinear(uint32_t cell) const {
-        if (!OccupiedLinear(cell)) return nullptr;
-        return &(*store_)[StoreIndex(cell)];
+    VoxelBlock* GetLinear(uint32_t cell) const;
+    // The colour index of an occupied cell, without making its record.
+    uint8_t ColorIndexLinear(uint32_t cell) const {
+        return colours_ ? colours_[cell] : refs_[Ordinal(cell)]->colorIndex;
     }
-    // Index of the record of an occupied cell in the store.
-    uint32_t StoreIndex(uint32_t cell) const {
-        uint32_t w = cell >> 6;
-        uint32_t ordinal = rank_[w] + std::popcount(bits_[w] & ((uint64_t(1) << (cell & 63)) - 1));
-        return refs_.empty() ? ordinal : refs_[ordinal];
+
+    // Filling a model grid: Mark returns whether the cell was already marked.
+    bool Mark(uint32_t cell) {
+        uint64_t& w = bits_[cell >> 6];
+        uint64_t m = uint64_t(1) << (cell & 63);
+        bool was = (w & m) != 0;
+        w |= m;
+        count_ += !was;
+        return was;
     }
-    const std::shared_ptr<Store>& store() const { return store_; }
-    // Blocks in the grid.
-    uint32_t Count() const { return count_; }
+    void SetColorIndex(uint32_t cell, uint8_t colorIndex) { colours_[cell] = colorIndex; }
+    // Raw arrays for the reader's inner loop, which marks cells itself and then adds their count.
+    struct FillAccess {
+        uint64_t* bits;
+        uint8_t* colours;
+    };
+    FillAccess BeginFill() { return {bits_.data(), colours_.get()}; }
+    void AddCount(uint32_t newlyMarked) { count_ += newlyMarked; }
 
-    // First occupied cell at or after `cell` and before `end`, or `end` when there is none.
-    uint32_t NextOccupied(uint32_t cell, uint32_t end) const;
-    // Visits every occupied cell in grid order: fn(x, y, z, block).
-    template <class Fn>
-    void ForEach(Fn&& fn) const;
+    // The record of the i-th occupied cell of a layer, in grid order.
+    VoxelBlock* LayerRecord(uint32_t ordinal) const { return refs_[ordinal]; }
+    bool IsLayer() const { return !colours_; }
+    // Raw occupancy words, for the mesh builders' inner loops.
+    const uint64_t* Bits() const { return bits_.data(); }
 
-    // Heap bytes held by this grid (its store counted when it owns it).
+    // Filling a layer: cells in increasing order, each naming a record of the model grid.
+    void MarkShared(uint32_t cell, VoxelBlock* record);
+    void Seal();
+
+    // Heap bytes held by this grid.
     size_t MemoryBytes() const;
 
 private:
+    struct LayerTag {};
+    VoxelGrid(int sizeX, int sizeY, int sizeZ, LayerTag);
+    uint32_t Ordinal(uint32_t cell) const {
+        uint32_t w = cell >> 6;
+        return rank_[w] + PopCount(bits_[w] & ((uint64_t(1) << (cell & 63)) - 1));
+    }
+    // Without a popcount instruction in the target's baseline, std::popcount is a library call.
+    static uint32_t PopCount(uint64_t v) {
+        v = v - ((v >> 1) & 0x5555555555555555ull);
+        v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+        v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
+        return uint32_t((v * 0x0101010101010101ull) >> 56);
+    }
+
     int sizeX_, sizeY_, sizeZ_;
     uint32_t cellCount_;
     uint32_t count_ = 0;
-    bool ownsStore_;
-    bool sealed_ = false;
     std::vector<uint64_t> bits_;
-    std::vector<uint32_t> rank_; // occupied cells before each word
-    std::vector<uint32_t> refs_; // shared grids: store index per occupied cell, in cell order
-    std::shared_ptr<Store> store_;
+    // Model grids: a colour byte per cell (meaningful where marked) and the records made so far;
+    // the map's nodes never move, which keeps handed-out records in place.
+    std::unique_ptr<uint8_t[]> colours_;
+    mutable std::unordered_map<uint32_t, VoxelBlock> records_;
+    // Layers: occupied cells before each bit word, the record of each occupied cell, its owner.
+    std::vector<uint32_t> rank_;
+    std::vector<VoxelBlock*> refs_;
+    VoxelGridPtr owner_;
 };
-
-template <class Fn>
-void VoxelGrid::ForEach(Fn&& fn) const {
-    uint32_t ordinal = 0;
-    for (size_t w = 0; w < bits_.size(); ++w) {
-        for (uint64_t word = bits_[w]; word; word &= word - 1, ++ordinal) {
-            uint32_t cell = uint32_t(w * 64 + std::countr_zero(word));
-            uint32_t z = cell % sizeZ_;
-            uint32_t column = cell / sizeZ_;
-            VoxelBlock& block = (*store_)[refs_.empty() ? ordinal : refs_[ordinal]];
-            fn(int(column % sizeX_), int(column / sizeX_), int(z), block);
-        }
-    }
-}

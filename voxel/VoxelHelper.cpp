@@ -108,18 +108,6 @@ Color HSVToRGB(float h, float s, float v) {
     }
 }
 
-// Makes a new sub-mesh the current one, reusing a list left from an earlier build when there is one.
-template <class List>
-void OpenSubMesh(List& lists, size_t index) {
-    if (lists.size() <= index) lists.emplace_back();
-    lists[index].clear();
-}
-
-template <class List>
-void CloseOutputs(List& lists, size_t used) {
-    lists.resize(used);
-}
-
 } // namespace
 
 void VoxelHelper::setDebugInfo(bool isDebugAO, bool caculateAO, Color debugAOCol, float AOStrength) {
@@ -171,18 +159,18 @@ void VoxelHelper::PreSetUV(std::vector<Vec2>& uvs) {
 
 void VoxelHelper::paintCol(int x, int y, int z, std::vector<Color>& colors) {
     const BuilderState& s = State();
-    const VoxelBlock* block = s.grid ? s.grid->Get(x, y, z) : nullptr;
-    Color c = block && s.palette ? (*s.palette)[block->colorIndex] : Color{};
+    bool occupied = s.grid && s.palette && s.grid->Occupied(x, y, z);
+    Color c = occupied ? (*s.palette)[s.grid->ColorIndexLinear(s.grid->Linear(x, y, z))] : Color{};
     colors.insert(colors.end(), 4, c);
 }
 
-void VoxelHelper::BuildFace(VoxelPos corner, VoxelPos up, VoxelPos right, bool reversed,
+void VoxelHelper::BuildFace(VoxelPos corner, VoxelPos faceUp, VoxelPos faceRight, bool reversed,
                             std::vector<Vec3>& positions, std::vector<uint32_t>& indices,
                             std::vector<Vec2>& uvs) {
     auto n = uint32_t(positions.size());
     Vec3 c(float(corner.x), float(corner.y), float(corner.z));
-    Vec3 u(float(up.x), float(up.y), float(up.z));
-    Vec3 r(float(right.x), float(right.y), float(right.z));
+    Vec3 u(float(faceUp.x), float(faceUp.y), float(faceUp.z));
+    Vec3 r(float(faceRight.x), float(faceRight.y), float(faceRight.z));
     positions.push_back(c);
     positions.push_back(c + u);
     positions.push_back(c + u + r);
@@ -251,6 +239,77 @@ int VoxelHelper::BuildBlockButOneFace(int x, int y, int z, FaceType face, std::v
     return 1;
 }
 
+namespace {
+
+// The builds below give exactly what BuildBlock and BuildBlockButOneFace give cell by cell, but
+// work from the occupancy bits and write into lists sized beforehand: a first pass finds every
+// block's visible faces (and so the sub-mesh sizes), the second writes them.
+
+// Visible faces of a block as bits in the table's order (bit 0 = Left ... bit 5 = Back).
+uint8_t VisibleFaces(const uint64_t* bits, uint32_t cell, int x, int y, int z, int sx, int sy, int sz) {
+    auto occupied = [bits](uint32_t c) { return (bits[c >> 6] >> (c & 63)) & 1; };
+    uint32_t row = uint32_t(sz), layer = uint32_t(sx) * uint32_t(sz);
+    uint8_t mask = 0;
+    if (x == 0 || !occupied(cell - row)) mask |= 1;
+    if (x == sx - 1 || !occupied(cell + row)) mask |= 2;
+    if (y == sy - 1 || !occupied(cell + layer)) mask |= 4;
+    if (y == 0 || !occupied(cell - layer)) mask |= 8;
+    if (z == 0 || !occupied(cell - 1)) mask |= 16;
+    if (z == sz - 1 || !occupied(cell + 1)) mask |= 32;
+    return mask;
+}
+
+constexpr uint8_t FaceCount(uint8_t mask) {
+    return uint8_t((mask & 1) + ((mask >> 1) & 1) + ((mask >> 2) & 1) + ((mask >> 3) & 1) +
+                   ((mask >> 4) & 1) + ((mask >> 5) & 1));
+}
+
+// Visits the occupied cells of a grid in build order (y, x, z): fn(cell, x, y, z).
+template <class Fn>
+void ForEachOccupied(const VoxelGrid& grid, Fn&& fn) {
+    int sx = grid.sizeX(), sy = grid.sizeY(), sz = grid.sizeZ();
+    for (int y = 0; y < sy; ++y)
+        for (int x = 0; x < sx; ++x) {
+            uint32_t begin = grid.Linear(x, y, 0), end = begin + uint32_t(sz);
+            for (uint32_t cell = grid.NextOccupied(begin, end); cell < end;
+                 cell = grid.NextOccupied(cell + 1, end))
+                fn(cell, x, y, int(cell - begin));
+        }
+}
+
+// Sizes the outputs to the given faces per sub-mesh, reusing what the lists already hold.
+void SizeOutputs(const std::vector<uint32_t>& faces, VoxelPositionLists& positions, VoxelIndexLists& indices,
+                 VoxelColorLists& colors, VoxelUVLists& uvs) {
+    positions.resize(faces.size());
+    indices.resize(faces.size());
+    colors.resize(faces.size());
+    uvs.resize(faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) {
+        positions[i].resize(size_t(faces[i]) * 4);
+        indices[i].resize(size_t(faces[i]) * 6);
+        colors[i].resize(size_t(faces[i]) * 4);
+        uvs[i].assign(size_t(faces[i]) * 4, Vec2{0, 0});
+    }
+}
+
+// Writes one quad at vertex n of the given arrays, as BuildFace does.
+inline void WriteQuad(const FaceRow& row, int x, int y, int z, uint32_t n, Vec3* p, uint32_t* idx) {
+    Vec3 c(float(x + row.corner.x), float(y + row.corner.y), float(z + row.corner.z));
+    Vec3 u(float(row.up.x), float(row.up.y), float(row.up.z));
+    Vec3 r(float(row.right.x), float(row.right.y), float(row.right.z));
+    p[0] = c;
+    p[1] = c + u;
+    p[2] = c + u + r;
+    p[3] = c + r;
+    if (row.reversed) {
+        idx[0] = n, idx[1] = n + 1, idx[2] = n + 2, idx[3] = n + 2, idx[4] = n + 3, idx[5] = n;
+    } else {
+        idx[0] = n + 1, idx[1] = n, idx[2] = n + 2, idx[3] = n + 3, idx[4] = n + 2, idx[5] = n;
+    }
+}
+
+} // namespace
+
 void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalettePtr& palette,
                                     VoxelPositionLists& positions, VoxelIndexLists& indices,
                                     VoxelColorLists& colors, VoxelUVLists& uvs) {
@@ -260,28 +319,91 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
     s.sizeX = grid ? grid->GetLength(0) : 0;
     s.sizeY = grid ? grid->GetLength(1) : 0;
     s.sizeZ = grid ? grid->GetLength(2) : 0;
-    s.lastIn = Color{-1, -1, -1, -1};
+    const int sx = s.sizeX, sy = s.sizeY, sz = s.sizeZ;
+    const uint64_t* bits = grid ? grid->Bits() : nullptr;
+
+    // Pass 1: the blocks with visible faces (packed position, faces, colour) and the sub-mesh
+    // split (a new sub-mesh once 16250 faces are reached; blocks without faces change nothing).
+    struct Visible {
+        uint32_t xyz; // x | y << 8 | z << 16
+        uint8_t mask;
+        uint8_t colorIndex;
+    };
+    static thread_local std::vector<Visible> visible;
+    visible.clear();
+    std::vector<uint32_t> subFaces{0};
+    if (grid) {
+        ForEachOccupied(*grid, [&](uint32_t cell, int x, int y, int z) {
+            uint8_t mask = VisibleFaces(bits, cell, x, y, z, sx, sy, sz);
+            if (!mask) return;
+            visible.push_back(
+                {uint32_t(x) | uint32_t(y) << 8 | uint32_t(z) << 16, mask, grid->ColorIndexLinear(cell)});
+            subFaces.back() += FaceCount(mask);
+            if (subFaces.back() >= uint32_t(faceMax)) subFaces.push_back(0);
+        });
+    }
+    SizeOutputs(subFaces, positions, indices, colors, uvs);
+
+    // Colours a darkened corner takes, per palette entry.
+    Color dark[256];
+    const bool ao = s.caculateAO;
+    if (ao)
+        for (int i = 0; i < 256; ++i)
+            dark[i] = s.isDebugAO ? s.debugAOCol : Darken((*palette)[i], s.AOStrength);
+    auto exist = [&](int x, int y, int z) {
+        if (unsigned(x) >= unsigned(sx) || unsigned(y) >= unsigned(sy) || unsigned(z) >= unsigned(sz))
+            return false;
+        uint32_t c = (uint32_t(y) * uint32_t(sx) + uint32_t(x)) * uint32_t(sz) + uint32_t(z);
+        return ((bits[c >> 6] >> (c & 63)) & 1) != 0;
+    };
+
+    // Pass 2: write the faces.
     size_t current = 0;
-    OpenSubMesh(positions, 0), OpenSubMesh(indices, 0), OpenSubMesh(colors, 0), OpenSubMesh(uvs, 0);
-    int faceCount = 0;
-    for (int y = 0; y < s.sizeY; ++y) {
-        for (int x = 0; x < s.sizeX; ++x) {
-            uint32_t begin = grid->Linear(x, y, 0), end = begin + uint32_t(s.sizeZ);
-            for (uint32_t cell = grid->NextOccupied(begin, end); cell < end;
-                 cell = grid->NextOccupied(cell + 1, end)) {
-                faceCount += BuildBlock(x, y, int(cell - begin), positions[current], indices[current],
-                                        colors[current], uvs[current]);
-                if (faceCount >= faceMax) {
-                    ++current;
-                    OpenSubMesh(positions, current), OpenSubMesh(indices, current);
-                    OpenSubMesh(colors, current), OpenSubMesh(uvs, current);
-                    faceCount = 0;
-                }
+    uint32_t faceCount = 0, vertex = 0;
+    const FaceRow* lastRow = nullptr;
+    Vec3* p = positions[0].data();
+    uint32_t* idx = indices[0].data();
+    Color* col = colors[0].data();
+    for (const Visible& b : visible) {
+        int x = int(b.xyz & 255), y = int((b.xyz >> 8) & 255), z = int(b.xyz >> 16);
+        Color base = palette ? (*palette)[b.colorIndex] : Color{};
+        for (int f = 0; f < 6; ++f) {
+            if (!(b.mask & (1 << f))) continue;
+            const FaceRow& row = kFaces[f];
+            lastRow = &row;
+            WriteQuad(row, x, y, z, vertex, p + vertex, idx + size_t(vertex / 4) * 6);
+            Color* v = col + vertex;
+            v[0] = v[1] = v[2] = v[3] = base;
+            if (ao) {
+                // The eight cells around the AO cell C in the face's plane, as CheckArround.
+                VoxelPos c = VoxelPos{x, y, z} + row.neighbour, u = row.aoUp, r = row.aoRight;
+                bool left = exist(c.x - r.x, c.y - r.y, c.z - r.z);
+                bool right = exist(c.x + r.x, c.y + r.y, c.z + r.z);
+                bool up = exist(c.x + u.x, c.y + u.y, c.z + u.z);
+                bool down = exist(c.x - u.x, c.y - u.y, c.z - u.z);
+                bool leftUp = exist(c.x - r.x + u.x, c.y - r.y + u.y, c.z - r.z + u.z);
+                bool rightUp = exist(c.x + r.x + u.x, c.y + r.y + u.y, c.z + r.z + u.z);
+                bool leftDown = exist(c.x - u.x - r.x, c.y - u.y - r.y, c.z - u.z - r.z);
+                bool rightDown = exist(c.x - u.x + r.x, c.y - u.y + r.y, c.z - u.z + r.z);
+                if (left || leftDown || down) v[row.conner[0]] = dark[b.colorIndex];
+                if (left || up || leftUp) v[row.conner[1]] = dark[b.colorIndex];
+                if (up || rightUp || right) v[row.conner[2]] = dark[b.colorIndex];
+                if (down || rightDown || right) v[row.conner[3]] = dark[b.colorIndex];
             }
+            vertex += 4;
+        }
+        faceCount += FaceCount(b.mask);
+        if (faceCount >= uint32_t(faceMax)) {
+            ++current;
+            faceCount = 0;
+            vertex = 0;
+            p = positions[current].data();
+            idx = indices[current].data();
+            col = colors[current].data();
         }
     }
-    CloseOutputs(positions, current + 1), CloseOutputs(indices, current + 1);
-    CloseOutputs(colors, current + 1), CloseOutputs(uvs, current + 1);
+    if (lastRow) AO_CONNER(lastRow->conner[0], lastRow->conner[1], lastRow->conner[2], lastRow->conner[3]);
+    s.lastIn = Color{-1, -1, -1, -1};
 }
 
 void VoxelHelper::BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalettePtr& palette,
@@ -293,28 +415,40 @@ void VoxelHelper::BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalett
     s.sizeX = grid ? grid->GetLength(0) : 0;
     s.sizeY = grid ? grid->GetLength(1) : 0;
     s.sizeZ = 1;
-    s.lastIn = Color{-1, -1, -1, -1};
-    size_t current = 0;
-    OpenSubMesh(positions, 0), OpenSubMesh(indices, 0), OpenSubMesh(colors, 0), OpenSubMesh(uvs, 0);
-    int counter = 0;
-    for (int y = 0; y < s.sizeY; ++y) {
-        for (int x = 0; x < s.sizeX; ++x) {
-            VoxelBlock* block = grid->Get(x, y, 0);
-            if (!block) continue;
-            BuildBlockButOneFace(x, y, 0, FaceType::Front, positions[current], indices[current],
-                                 colors[current], uvs[current]);
-            block->vertBeginIndex = int32_t(positions[current].size()) - 4;
+    // Cells split into sub-meshes of 1500; a count that is a multiple of 1500 leaves an empty last one.
+    uint32_t cells = grid ? grid->Count() : 0;
+    std::vector<uint32_t> subFaces(cells / paintingfaceMax + 1, uint32_t(paintingfaceMax));
+    subFaces.back() = cells % paintingfaceMax;
+    SizeOutputs(subFaces, positions, indices, colors, uvs);
+    if (!grid) return;
+    // The ambient-occlusion cells of a one-deep grid's front faces lie at depth -1, outside it, so
+    // these faces are never darkened.
+    const FaceRow& front = *RowOf(FaceType::Front);
+    uint32_t ordinal = 0, current = 0, vertex = 0, counter = 0;
+    const int sx = s.sizeX, sy = s.sizeY;
+    for (int y = 0; y < sy; ++y) {
+        uint32_t begin = grid->Linear(0, y, 0), end = begin + uint32_t(sx);
+        for (uint32_t cell = grid->NextOccupied(begin, end); cell < end;
+             cell = grid->NextOccupied(cell + 1, end)) {
+            VoxelBlock* block = grid->IsLayer() ? grid->LayerRecord(ordinal) : grid->GetLinear(cell);
+            ++ordinal;
+            WriteQuad(front, int(cell - begin), y, 0, vertex, positions[current].data() + vertex,
+                      indices[current].data() + size_t(vertex / 4) * 6);
+            Color c = palette ? (*palette)[block->colorIndex] : Color{};
+            Color* v = colors[current].data() + vertex;
+            v[0] = v[1] = v[2] = v[3] = c;
+            block->vertBeginIndex = int32_t(vertex);
             block->subMeshIndex = int32_t(current);
-            if (++counter == paintingfaceMax) {
+            vertex += 4;
+            if (++counter == uint32_t(paintingfaceMax)) {
                 ++current;
-                OpenSubMesh(positions, current), OpenSubMesh(indices, current);
-                OpenSubMesh(colors, current), OpenSubMesh(uvs, current);
                 counter = 0;
+                vertex = 0;
             }
         }
     }
-    CloseOutputs(positions, current + 1), CloseOutputs(indices, current + 1);
-    CloseOutputs(colors, current + 1), CloseOutputs(uvs, current + 1);
+    AO_CONNER(front.conner[0], front.conner[1], front.conner[2], front.conner[3]);
+    s.lastIn = Color{-1, -1, -1, -1};
 }
 
 void VoxelHelper::CalculateFaceUVByNumber(int number, int first, std::vector<Vec2>& uvs) {

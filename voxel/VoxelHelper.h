@@ -54,7 +54,7 @@ public:
     static int BuildBlockButOneFace(int x, int y, int z, FaceType face, std::vector<engine::Vec3>& positions,
                                     std::vector<uint32_t>& indices, std::vector<engine::Color>& colors,
                                     std::vector<engine::Vec2>& uvs);
-    static void BuildFace(VoxelPos corner, VoxelPos up, VoxelPos right, bool reversed,
+    static void BuildFace(VoxelPos corner, VoxelPos faceUp, VoxelPos faceRight, bool reversed,
                           std::vector<engine::Vec3>& positions, std::vector<uint32_t>& indices,
                           std::vector<engine::Vec2>& uvs);
     static void PreSetUV(std::vector<engine::Vec2>& uvs);

@@ -30,7 +30,6 @@ public:
     size_t position() const { return pos_; }
     size_t remaining() const { return size_ - pos_; }
     const uint8_t* here() const { return data_ + pos_; }
-    const uint8_t* begin() const { return data_; }
 
     void Need(size_t n) const {
         if (n > remaining())
@@ -91,12 +90,8 @@ VoxelGridPtr VoxelParse::ParseExternal(std::span<const uint8_t> voxelBytes, Voxe
     } catch (const ParseFailure& e) {
         failure = e.what();
     }
-    if (building_) {
-        FillGrid(voxelBytes);
-        grid_ = std::move(building_);
-    }
-    entries_.clear();
-    building_.reset();
+    if (building_) grid_ = std::move(building_);
+    buildingFilled_ = false;
     if (seenSet_) seen_.assign(seen_.size(), 0), seenSet_ = 0;
     if (error) *error = failure;
     palette = palette_;
@@ -169,7 +164,7 @@ void VoxelParse::ReadSIZE_CHUNK(Reader& in) {
     if (bad(fx) || bad(fy) || bad(fz))
         throw ParseFailure(fmt::format("model size {} x {} x {} is outside 0..{}", fx, fy, fz, kMaxSize));
     building_ = std::make_shared<VoxelGrid>(fx, fz, fy);
-    entries_.clear();
+    buildingFilled_ = false;
 }
 
 bool VoxelParse::TestAndSetSeen(uint32_t key) {
@@ -196,6 +191,26 @@ void VoxelParse::ClearSeen(const uint8_t* entries, uint32_t count) {
     seenSet_ = 0;
 }
 
+void VoxelParse::PlaceVoxel(const uint8_t* e, bool fresh, uint32_t& repeats, uint32_t& outside) {
+    VoxelGrid* grid = building_.get();
+    int x = e[0], y = e[2], z = e[1];
+    bool inside = grid && grid->Inside(x, y, z);
+    uint32_t key = (uint32_t(x) << 16) | (uint32_t(y) << 8) | uint32_t(z);
+    bool repeated;
+    if (inside) {
+        uint32_t cell = grid->Linear(x, y, z);
+        bool marked = grid->Mark(cell);
+        repeated = fresh ? marked : TestAndSetSeen(key);
+        // Colour byte c names the file's c-th palette entry counting from 1; 0 acts as 1.
+        grid->SetColorIndex(cell, uint8_t(e[3] - (e[3] != 0)));
+    } else {
+        repeated = TestAndSetSeen(key);
+    }
+    if (repeated && ++repeats <= kMaxLinesPerChunk)
+        Log::Error(fmt::format("出现重复位置块{},{},{}", x, y, z));
+    if (!inside && ++outside <= kMaxLinesPerChunk) Log::Info("it's out of size");
+}
+
 void VoxelParse::ReadXYZI_CHUNK(Reader& in) {
     int32_t declared = in.ReadInt32();
     if (declared < 0) throw ParseFailure(fmt::format("negative voxel count {}", declared));
@@ -205,49 +220,46 @@ void VoxelParse::ReadXYZI_CHUNK(Reader& in) {
     VoxelGrid* grid = building_.get();
     // In the first chunk of a grid a position repeats exactly when its cell is already marked, so
     // the position set is needed only for voxels outside the grid (and for later chunks).
-    bool fresh = grid && entries_.empty();
-    int sx = grid ? grid->sizeX() : 0, sy = grid ? grid->sizeY() : 0, sz = grid ? grid->sizeZ() : 0;
+    bool fresh = grid && !buildingFilled_;
     uint32_t repeats = 0, outside = 0;
-    for (uint32_t i = 0; i < available; ++i) {
-        const uint8_t* e = entries + 4 * i;
-        int x = e[0], y = e[2], z = e[1];
-        bool inside = x < sx && y < sy && z < sz;
-        bool repeated;
-        if (fresh && inside) {
-            repeated = grid->Mark(grid->Linear(x, y, z));
-        } else {
-            repeated = TestAndSetSeen((uint32_t(x) << 16) | (uint32_t(y) << 8) | uint32_t(z));
-            if (inside) grid->Mark(grid->Linear(x, y, z));
+    if (fresh) {
+        // The common case inline, in locals the colour writes cannot alias; the rest goes the
+        // careful way.
+        VoxelGrid::FillAccess fill = grid->BeginFill();
+        const unsigned sx = unsigned(grid->sizeX()), sy = unsigned(grid->sizeY()),
+                       sz = unsigned(grid->sizeZ());
+        uint32_t added = 0;
+        for (uint32_t i = 0; i < available; ++i) {
+            const uint8_t* e = entries + 4 * i;
+            unsigned x = e[0], z = e[1], y = e[2], c = e[3];
+            if ((x < sx) & (y < sy) & (z < sz)) {
+                uint32_t cell = (y * sx + x) * sz + z;
+                uint64_t& word = fill.bits[cell >> 6];
+                uint64_t mask = uint64_t(1) << (cell & 63);
+                if (!(word & mask)) {
+                    word |= mask;
+                    fill.colours[cell] = uint8_t(c - (c != 0));
+                    ++added;
+                    continue;
+                }
+            }
+            grid->AddCount(added);
+            added = 0;
+            PlaceVoxel(e, fresh, repeats, outside);
         }
-        if (repeated && ++repeats <= kMaxLinesPerChunk)
-            Log::Error(fmt::format("出现重复位置块{},{},{}", x, y, z));
-        if (!inside && ++outside <= kMaxLinesPerChunk) Log::Info("it's out of size");
+        grid->AddCount(added);
+    } else {
+        for (uint32_t i = 0; i < available; ++i)
+            PlaceVoxel(entries + 4 * i, fresh, repeats, outside);
     }
     if (repeats > kMaxLinesPerChunk)
         Log::Error(fmt::format("{} more repeated positions in this chunk", repeats - kMaxLinesPerChunk));
     if (outside > kMaxLinesPerChunk)
         Log::Info(fmt::format("{} more voxels out of size in this chunk", outside - kMaxLinesPerChunk));
-    if (grid) entries_.push_back({size_t(entries - in.begin()), available});
+    if (grid) buildingFilled_ = true;
     if (seenSet_) ClearSeen(entries, available);
     in.Skip(int64_t(available) * 4);
     if (available < uint32_t(declared)) in.Need(size_t(declared - available) * 4);
-}
-
-void VoxelParse::FillGrid(std::span<const uint8_t> bytes) {
-    VoxelGrid& grid = *building_;
-    grid.Seal();
-    int sx = grid.sizeX(), sy = grid.sizeY(), sz = grid.sizeZ();
-    VoxelBlock* records = grid.store()->data();
-    for (const Span& span : entries_) {
-        const uint8_t* e = bytes.data() + span.offset;
-        for (uint32_t i = 0; i < span.count; ++i, e += 4) {
-            int x = e[0], y = e[2], z = e[1];
-            if (x >= sx || y >= sy || z >= sz) continue;
-            // Colour byte c names the file's c-th palette entry counting from 1; 0 acts as 1.
-            uint8_t c = e[3];
-            records[grid.StoreIndex(grid.Linear(x, y, z))] = VoxelBlock{uint8_t(c == 0 ? 0 : c - 1)};
-        }
-    }
 }
 
 void VoxelParse::ReadRGBA_CHUNK(Reader& in) {

@@ -41,11 +41,6 @@ public:
 
 private:
     class Reader;
-    struct Span {
-        size_t offset;
-        uint32_t count;
-    };
-
     void ReadChunks(Reader& in);
     int64_t ReadChildChunk(Reader& in);
     void ReadPack_CHUNK(Reader& in);
@@ -59,8 +54,7 @@ private:
     void ReadLAYR_CHUNK(Reader& in);
     void ReadDICT_TYPE(Reader& in);
     void ReadSTRING_TYPE(Reader& in);
-    // Places the recorded voxels of the current grid into its records.
-    void FillGrid(std::span<const uint8_t> bytes);
+    void PlaceVoxel(const uint8_t* entry, bool fresh, uint32_t& repeats, uint32_t& outside);
     bool TestAndSetSeen(uint32_t key);
     void ClearSeen(const uint8_t* entries, uint32_t count);
 
@@ -71,8 +65,8 @@ private:
     int32_t modelCount_ = 0;
 
     // State of one parse.
-    VoxelGridPtr building_;     // grid of the newest "SIZE" of this file, not sealed yet
-    std::vector<Span> entries_; // its "XYZI" entries, as places in the file
+    VoxelGridPtr building_;       // grid of the newest "SIZE" of this file
+    bool buildingFilled_ = false; // an "XYZI" chunk has gone into it
     // Position keys met in the current "XYZI" chunk, one bit per game position (x, y, z < 256),
     // standing in for a set of "x,y,z" texts; emptied after each chunk.
     std::vector<uint64_t> seen_;

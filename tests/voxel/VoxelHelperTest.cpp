@@ -198,4 +198,38 @@ TEST(VoxelHelper, OneFaceWithoutVisibilityTest) {
     EXPECT_EQ(c.size(), 4u);
 }
 
+// The whole-grid build must give exactly what the face table gives block by block, for any shape:
+// a reference built here from BuildBlock with the split rule, on a random grid.
+TEST(VoxelHelper, WholeGridBuildMatchesBlockByBlockBuild) {
+    uint32_t seed = 7;
+    std::vector<VoxelGrid::Entry> entries;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 11; ++x)
+            for (int z = 0; z < 7; ++z) {
+                seed = seed * 1103515245u + 12345u;
+                if ((seed >> 16) % 3 != 0) entries.push_back({x, y, z, uint8_t((seed >> 8) % 256)});
+            }
+    auto grid = VoxelGrid::FromEntries(11, 9, 7, entries);
+    struct Mode {
+        bool ao, debug;
+    };
+    for (Mode mode : {Mode{false, false}, Mode{true, false}, Mode{true, true}}) {
+        Built fast = Build(grid, mode.ao, mode.debug, 0.4f);
+        Built ref;
+        ref.positions.emplace_back(), ref.indices.emplace_back(), ref.colors.emplace_back(),
+            ref.uvs.emplace_back();
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 11; ++x)
+                for (int z = 0; z < 7; ++z)
+                    if (grid->Occupied(x, y, z))
+                        VoxelHelper::BuildBlock(x, y, z, ref.positions[0], ref.indices[0], ref.colors[0],
+                                                ref.uvs[0]);
+        ASSERT_EQ(fast.positions.size(), 1u);
+        EXPECT_EQ(fast.positions[0], ref.positions[0]) << mode.ao << mode.debug;
+        EXPECT_EQ(fast.indices[0], ref.indices[0]) << mode.ao << mode.debug;
+        EXPECT_EQ(fast.colors[0], ref.colors[0]) << mode.ao << mode.debug;
+        EXPECT_EQ(fast.uvs[0], ref.uvs[0]);
+    }
+}
+
 } // namespace

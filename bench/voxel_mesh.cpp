@@ -1,0 +1,178 @@
+// links: tessera_voxel tessera_game
+// The mesh builders and the painting face: the whole-grid build of the editor's sample files (with
+// and without ambient occlusion), the painting face of a 256 x 256 front, numbering 65,536 cells,
+// and the memory of a loaded model with its meshes.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "tests/voxel/VoxFileBuilder.h"
+#include "voxel/VoxelManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Model {
+    VoxelGridPtr grid;
+    VoxelPalettePtr palette;
+};
+
+// The sample files of the voxel editor (the ogt-* files come from another writer and are left out).
+const std::vector<Model>& EditorModels() {
+    static std::vector<Model> models = [] {
+        engine::Log::SetFilter(engine::LogLevel::Error);
+        std::vector<Model> out;
+        fs::path dir = fs::path(TESSERA_SHARED_DIR) / "vox";
+        if (!fs::is_directory(dir)) return out;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            if (e.path().extension() != ".vox" || e.path().filename().string().rfind("ogt-", 0) == 0)
+                continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+            VoxelParse reader;
+            Model m;
+            m.grid = reader.ParseExternal(&bytes, m.palette);
+            if (m.grid) out.push_back(m);
+        }
+        return out;
+    }();
+    return models;
+}
+
+struct Outputs {
+    VoxelPositionLists positions;
+    VoxelIndexLists indices;
+    VoxelColorLists colors;
+    VoxelUVLists uvs;
+};
+
+void BuildAll(benchmark::State& state, bool ao) {
+    const auto& models = EditorModels();
+    if (models.empty()) {
+        state.SkipWithError("no sample folder");
+        return;
+    }
+    // One set of outputs per model, reused from build to build as the controller reuses its own.
+    std::vector<Outputs> outputs(models.size());
+    size_t faces = 0;
+    for (auto _ : state) {
+        faces = 0;
+        VoxelHelper::setDebugInfo(false, ao, engine::Color(), 0.3f);
+        for (size_t i = 0; i < models.size(); ++i) {
+            Outputs& o = outputs[i];
+            VoxelHelper::BuildChunkUnlimit(models[i].grid, models[i].palette, o.positions, o.indices,
+                                           o.colors, o.uvs);
+            for (const auto& p : o.positions)
+                faces += p.size() / 4;
+        }
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = double(faces);
+    state.SetItemsProcessed(int64_t(state.iterations() * faces));
+}
+
+void BM_BuildChunkUnlimit_EditorFiles_NoAO(benchmark::State& state) {
+    BuildAll(state, false);
+}
+void BM_BuildChunkUnlimit_EditorFiles_AO(benchmark::State& state) {
+    BuildAll(state, true);
+}
+BENCHMARK(BM_BuildChunkUnlimit_EditorFiles_NoAO)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildChunkUnlimit_EditorFiles_AO)->Unit(benchmark::kMillisecond);
+
+VoxelGridPtr FullFront(int size, int depth) {
+    std::vector<VoxelGrid::Entry> entries;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            entries.push_back({x, y, (x * 7 + y * 3) % depth, uint8_t((x + y) % 20)});
+    return VoxelGrid::FromEntries(size, size, depth, entries);
+}
+
+VoxelPalettePtr GreyPalette() {
+    auto p = std::make_shared<VoxelPalette>();
+    for (int i = 0; i < 256; ++i)
+        (*p)[i] = engine::Color(i / 255.0f, i / 255.0f, i / 255.0f, 1);
+    return p;
+}
+
+// The painting grid and meshes of a 256 x 256 front.
+void BM_PaintingFace_Front256(benchmark::State& state) {
+    VoxelGridPtr model = FullFront(256, 16);
+    VoxelPalettePtr palette = GreyPalette();
+    Outputs o;
+    for (auto _ : state) {
+        VoxelGridPtr front = VoxelGrid::FrontLayer(model);
+        VoxelHelper::BuildPaintingChunk(front, palette, o.positions, o.indices, o.colors, o.uvs);
+        benchmark::DoNotOptimize(o.positions.size());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * 65536));
+}
+BENCHMARK(BM_PaintingFace_Front256)->Unit(benchmark::kMillisecond);
+
+struct Box {
+    std::string number;
+    engine::Vec3 pos;
+};
+
+// CaculatePaintedNumber for every cell of a loaded 256 x 256 front.
+void BM_CaculatePaintedNumber_65536(benchmark::State& state) {
+    engine::Log::SetFilter(engine::LogLevel::Error);
+    engine::Engine run;
+    std::vector<VoxFileBuilder::Voxel> voxels;
+    std::vector<Box> boxes;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            voxels.push_back({uint8_t(x), 0, uint8_t(y), uint8_t(1 + (x + y) % 20)});
+            boxes.push_back({std::to_string((x * 13 + y) % 20), engine::Vec3(float(x), float(y), 0)});
+        }
+    auto file = VoxFileBuilder().Size(256, 1, 256).Voxels(voxels).Build();
+    VoxelController::Instance()->ParseExternal(&file);
+    VoxelManager* manager = VoxelManager::Instance();
+    for (auto _ : state)
+        manager->CaculatePaintedNumber(boxes);
+    state.SetItemsProcessed(int64_t(state.iterations() * boxes.size()));
+}
+BENCHMARK(BM_CaculatePaintedNumber_65536)->Unit(benchmark::kMillisecond);
+
+// What a loaded model keeps: grid, painting grid, 3D meshes and painting meshes with their chunk
+// arrays (the counters are the figures; the time is one whole load through the controller).
+void BM_LoadedModelMemory(benchmark::State& state) {
+    engine::Log::SetFilter(engine::LogLevel::Error);
+    fs::path file = fs::path(TESSERA_SHARED_DIR) / "vox" / "monument-monu3.vox";
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        state.SkipWithError("no sample file");
+        return;
+    }
+    engine::Engine run;
+    VoxelController* c = VoxelController::Instance();
+    for (auto _ : state) {
+        c->ClearRunTimeVoxel();
+        run.Frame(0.016f);
+        c->ParseExternal(&bytes);
+    }
+    size_t meshes = 0, chunks = 0;
+    for (engine::Node* n : c->runTimeTransParent)
+        meshes += n->GetComponent<engine::MeshRenderer>()->sharedMesh->MemoryBytes();
+    for (auto& [i, chunk] : c->paintingChunkDict) {
+        meshes += chunk->mesh->MemoryBytes();
+        chunks += (chunk->uv->capacity() + chunk->uv2->capacity()) * sizeof(engine::Vec2) +
+                  chunk->colors->capacity() * sizeof(engine::Color);
+    }
+    state.counters["voxels"] = double(c->allBlocks->Count());
+    state.counters["gridMB"] =
+        double(c->allBlocks->MemoryBytes() + c->paintingBlocks->MemoryBytes()) / 1048576.0;
+    state.counters["meshMB"] = double(meshes) / 1048576.0;
+    state.counters["chunkArraysMB"] = double(chunks) / 1048576.0;
+}
+BENCHMARK(BM_LoadedModelMemory)->Unit(benchmark::kMillisecond);
+
+} // namespace
