@@ -214,6 +214,21 @@ TEST(TableReaderTest, InvalidUtf8DecodesToTheReplacementCharacter) {
                                        "b");
 }
 
+// The value is not checked against its struct's bound, but the row ends there and the body goes
+// on from where the value stopped.
+TEST(TableReaderTest, ValueCrossingItsStructBoundEndsTheRow) {
+    BodyWriter body;
+    body.Tag(FieldType::TableRow, kMapinfo);
+    body.Int32(8 + 2); // the body claims the tag, the length and two of the name's four bytes
+    body.Tag(FieldType::String, 2);
+    body.Bytes("ABCD");
+    AppendRow(body, kMapinfo, StringField(2, "next"));
+    const table::Table t = ReadAll(tablegen::WriteTableFile(body.bytes()));
+    ASSERT_EQ(t.mapinfo.size(), 2u);
+    EXPECT_EQ(t.mapinfo[0].ModleNamne, "ABCD");
+    EXPECT_EQ(t.mapinfo[1].ModleNamne, "next");
+}
+
 TEST(TableReaderTest, TagReadStopsAtTheBoundWithoutConsuming) {
     const uint8_t bytes[] = {1, 0, 0, 0, 9, 9, 9};
     table::TableStream stream(bytes);
