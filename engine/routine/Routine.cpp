@@ -72,10 +72,10 @@ std::suspend_always P::await_transform(WaitFrames w) {
     return {};
 }
 
-std::suspend_always P::await_transform(WaitUntil w) {
+std::suspend_always P::await_transform(const WaitUntil& w) {
     kind = WaitKind::Until;
     frame = Frame();
-    predicate = std::move(w.predicate);
+    predicate = w.predicate;
     return {};
 }
 

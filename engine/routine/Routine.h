@@ -32,6 +32,9 @@ struct WaitFrames {
     int frames;
 };
 struct WaitUntil {
+    // A constructor, not an aggregate: gcc 12 destroys a brace-initialised aggregate temporary of
+    // a co_await expression twice.
+    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
 };
 struct WaitForEndOfFrame {};
@@ -70,7 +73,7 @@ public:
         std::suspend_always await_transform(WaitForSecondsRealtime w);
         std::suspend_always await_transform(NextFrame);
         std::suspend_always await_transform(WaitFrames w);
-        std::suspend_always await_transform(WaitUntil w);
+        std::suspend_always await_transform(const WaitUntil& w);
         std::suspend_always await_transform(WaitForEndOfFrame);
 
         struct ChildAwaiter {

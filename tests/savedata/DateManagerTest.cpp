@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "config/ExcelDataMgr.h"
 #include "engine/core/Engine.h"
@@ -152,7 +154,7 @@ TEST_F(DateManagerTest, SavedProgressLoadsBack) {
     WriteLevels("tree", {{"0", Cells(4, 1)}});
     prefs().SetString("GameDatetree", R"({"Level":3,"BoxHight":2,"SceneMap":{"1":1,"2":0}})");
     LoadAndWait("tree");
-    EXPECT_EQ(dm->gameDate.Level, 0) << "the level index restarts at 0";
+    EXPECT_EQ(dm->gameDate.Level, 3) << "the stored record replaces the fresh one";
     EXPECT_EQ(dm->gameDate.BoxHight, 2);
     EXPECT_EQ(dm->gameDate.SceneMap.at("1"), 1);
 }
@@ -205,6 +207,16 @@ TEST_F(DateManagerTest, VersionRepairCarriesProgressAsTheFirstCellsOfEveryLevel)
     EXPECT_EQ(dm->gameDate.SceneMap.size(), 1u);
     for (const VoxelInfo& v : dm->voxelInfos.at("0"))
         EXPECT_EQ(v.ISdyeing, 0);
+}
+
+TEST_F(DateManagerTest, AnUnreadableSavedProgressKeepsTheFreshRecordAtLevelZero) {
+    StartFresh();
+    WriteLevels("tree", {{"0", Cells(4, 1)}});
+    dm->gameDate.Level = 5;
+    prefs().SetString("GameDatetree", "{\"Level\":");
+    LoadAndWait("tree");
+    EXPECT_EQ(dm->gameDate.Level, 0);
+    EXPECT_EQ(prefs().GetString("backup.GameDatetree"), "{\"Level\":");
 }
 
 TEST_F(DateManagerTest, MissingOrMalformedLevelDataFinishesWithAnEmptyMap) {

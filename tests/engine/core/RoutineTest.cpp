@@ -140,3 +140,46 @@ TEST_F(RoutineTest, DelayedActionsBySecondsAndFrames) {
 }
 
 } // namespace
+
+namespace {
+
+class UntilWaiter : public engine::Component {
+public:
+    bool flag = false;
+    int resumed = 0;
+    engine::Routine Wait() {
+        auto token = std::make_shared<int>(7); // a capture with a destructor of its own
+        co_await engine::WaitUntil{[this, token] { return flag && *token == 7; }};
+        ++resumed;
+        co_await engine::WaitUntil{[this, token] { return !flag; }};
+        ++resumed;
+    }
+};
+
+TEST(Routines, WaitUntilChecksEachFrameAndItsCapturesLiveUntilTheRoutineEnds) {
+    engine::Engine run;
+    auto* w = run.scene().CreateNode("w")->AddComponent<UntilWaiter>();
+    w->StartRoutine(w->Wait());
+    run.Frame(0.1f);
+    EXPECT_EQ(w->resumed, 0);
+    w->flag = true;
+    run.Frame(0.1f);
+    EXPECT_EQ(w->resumed, 1);
+    run.Frame(0.1f);
+    EXPECT_EQ(w->resumed, 1);
+    w->flag = false;
+    run.Frame(0.1f);
+    EXPECT_EQ(w->resumed, 2);
+    EXPECT_EQ(run.scheduler().RoutineCount(), 0u);
+}
+
+TEST(Routines, AWaitingRoutineIsFreedCleanlyWithItsOwner) {
+    engine::Engine run;
+    auto* w = run.scene().CreateNode("w")->AddComponent<UntilWaiter>();
+    w->StartRoutine(w->Wait());
+    run.Frame(0.1f);
+    run.scene().DestroyImmediate(w->node());
+    EXPECT_EQ(run.scheduler().RoutineCount(), 0u);
+}
+
+} // namespace
