@@ -1,22 +1,15 @@
 #include "engine/ui/EventSystem.h"
 
+#include <vector>
+
+#include "engine/core/Scene.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 
-// Watches a node the event system remembers, so that its destruction clears the references.
-class PointerAnchor : public Component {
-public:
-    explicit PointerAnchor(std::weak_ptr<EventSystem*> owner) : Component(false), owner_(std::move(owner)) {}
-    ~PointerAnchor() override {
-        if (auto owner = owner_.lock(); owner && *owner && watched_) (*owner)->Forget(watched_);
-    }
-    void Awake() override { watched_ = node(); }
-
-private:
-    std::weak_ptr<EventSystem*> owner_;
-    Node* watched_ = nullptr;
-};
+PointerAnchor::~PointerAnchor() {
+    if (auto owner = owner_.lock(); owner && *owner && watched_) (*owner)->Forget(watched_);
+}
 
 EventSystem::EventSystem(UiSystem& ui) : ui_(ui), self_(std::make_shared<EventSystem*>(this)) {}
 
@@ -25,11 +18,41 @@ EventSystem::~EventSystem() {
 }
 
 void EventSystem::Watch(Node* node) {
-    if (!node || node->GetComponent<PointerAnchor>()) return;
-    node->AddComponent<PointerAnchor>(self_);
+    if (!node || watched_.count(node)) return;
+    auto* anchor = node->AddComponent<PointerAnchor>();
+    anchor->owner_ = self_;
+    anchor->watched_ = node;
+    watched_.insert(node);
+}
+
+bool EventSystem::Referenced(const Node* node) const {
+    for (const auto& [id, p] : pointers_) {
+        const PointerEventData& d = p.data;
+        if (d.pointerEnter == node || d.pointerPress == node || d.rawPointerPress == node ||
+            d.pointerDrag == node)
+            return true;
+    }
+    return false;
+}
+
+void EventSystem::Sweep() {
+    for (auto it = watched_.begin(); it != watched_.end();) {
+        Node* node = *it;
+        if (Referenced(node)) {
+            ++it;
+            continue;
+        }
+        it = watched_.erase(it);
+        for (PointerAnchor* anchor : node->GetComponents<PointerAnchor>())
+            if (anchor->watched_ == node) {
+                anchor->owner_.reset();
+                node->scene()->DestroyImmediate(anchor);
+            }
+    }
 }
 
 void EventSystem::Forget(Node* node) {
+    watched_.erase(node);
     for (auto& [id, p] : pointers_) {
         PointerEventData& d = p.data;
         for (Node** ref : {&d.pointerEnter, &d.pointerPress, &d.rawPointerPress, &d.pointerDrag})
@@ -54,18 +77,29 @@ void EventSystem::Hover(Pointer& p, Node* current) {
     Node* old = d.pointerEnter;
     if (old == current) return;
     // Exit the old chain up to the first ancestor the new target shares, then enter the new one.
+    // Both chains are collected (and watched) first: a handler may destroy any of their nodes.
     Node* common = nullptr;
     for (Node* t = old; t && current; t = t->parent())
         if (current == t || current->IsChildOf(t)) {
             common = t;
             break;
         }
+    std::vector<Node*> exits, enters;
     for (Node* t = old; t && t != common; t = t->parent())
-        Execute<PointerExitHandler>(t, [&](PointerExitHandler& h) { h.OnPointerExit(d); });
-    d.pointerEnter = current;
-    Watch(current);
+        exits.push_back(t);
     for (Node* t = current; t && t != common; t = t->parent())
-        Execute<PointerEnterHandler>(t, [&](PointerEnterHandler& h) { h.OnPointerEnter(d); });
+        enters.push_back(t);
+    for (Node* t : exits)
+        Watch(t);
+    for (Node* t : enters)
+        Watch(t);
+    d.pointerEnter = current;
+    for (Node* t : exits)
+        if (watched_.count(t))
+            Execute<PointerExitHandler>(t, [&](PointerExitHandler& h) { h.OnPointerExit(d); });
+    for (Node* t : enters)
+        if (watched_.count(t))
+            Execute<PointerEnterHandler>(t, [&](PointerEnterHandler& h) { h.OnPointerEnter(d); });
 }
 
 void EventSystem::PointerDown(int pointerId, Vec2 position) {
@@ -85,18 +119,23 @@ void EventSystem::PointerDown(int pointerId, Vec2 position) {
     d.useDragThreshold = true;
     d.pressTime = static_cast<float>(ui_.Now());
 
-    Node* press =
-        ExecuteHierarchy<PointerDownHandler>(hit.node, [&](PointerDownHandler& h) { h.OnPointerDown(d); });
-    if (!press) press = GetHandler<PointerClickHandler>(hit.node);
-    d.pointerPress = press;
-    d.rawPointerPress = hit.node;
-    d.pointerDrag = GetHandler<DragHandler>(hit.node);
-    Watch(press);
+    // Handlers may destroy what was hit: work from the watched reference, and look the drag
+    // target up before any press handler runs.
+    Node* target = d.pointerEnter;
+    d.pointerDrag = GetHandler<DragHandler>(target);
     Watch(d.pointerDrag);
+    d.rawPointerPress = target;
+    Node* press =
+        ExecuteHierarchy<PointerDownHandler>(target, [&](PointerDownHandler& h) { h.OnPointerDown(d); });
+    if (press && !watched_.count(press)) press = nullptr;
+    if (!press && d.rawPointerPress) press = GetHandler<PointerClickHandler>(d.rawPointerPress);
+    d.pointerPress = press;
+    Watch(press);
     if (d.pointerDrag)
         Execute<InitializePotentialDragHandler>(
             d.pointerDrag, [&](InitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
     d.hitGraphic = nullptr;
+    Sweep();
 }
 
 void EventSystem::PointerMove(int pointerId, Vec2 position) {
@@ -108,6 +147,7 @@ void EventSystem::PointerMove(int pointerId, Vec2 position) {
     Hover(p, hit.node);
     if (p.down) Drag(p);
     p.data.hitGraphic = nullptr;
+    Sweep();
 }
 
 void EventSystem::Drag(Pointer& p) {
@@ -121,18 +161,21 @@ void EventSystem::Drag(Pointer& p) {
         if (!d.dragging) return;
     }
     if (d.pointerPress && d.pointerPress != d.pointerDrag) {
-        Execute<PointerUpHandler>(d.pointerPress, [&](PointerUpHandler& h) { h.OnPointerUp(d); });
+        Node* press = d.pointerPress;
         d.eligibleForClick = false;
         d.pointerPress = nullptr;
         d.rawPointerPress = nullptr;
+        Execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(d); });
     }
-    Execute<DragHandler>(d.pointerDrag, [&](DragHandler& h) { h.OnDrag(d); });
+    if (d.pointerDrag) Execute<DragHandler>(d.pointerDrag, [&](DragHandler& h) { h.OnDrag(d); });
 }
 
 void EventSystem::Release(Pointer& p, bool click) {
     PointerEventData& d = p.data;
+    if (d.pointerPress)
+        Execute<PointerUpHandler>(d.pointerPress, [&](PointerUpHandler& h) { h.OnPointerUp(d); });
+    // Read again: the release handler may have destroyed the pressed node.
     Node* press = d.pointerPress;
-    if (press) Execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(d); });
     if (click && press && d.eligibleForClick && press == GetHandler<PointerClickHandler>(d.pointerEnter))
         Execute<PointerClickHandler>(press, [&](PointerClickHandler& h) {
             ++d.clickCount;
@@ -162,6 +205,7 @@ void EventSystem::PointerUp(int pointerId, Vec2 position) {
     } else {
         p.data.hitGraphic = nullptr;
     }
+    Sweep();
 }
 
 void EventSystem::Scroll(Vec2 position, Vec2 delta) {
@@ -170,8 +214,9 @@ void EventSystem::Scroll(Vec2 position, Vec2 delta) {
     p.over = hit.node != nullptr;
     Hover(p, hit.node);
     p.data.scrollDelta = delta;
-    ExecuteHierarchy<ScrollHandler>(hit.node, [&](ScrollHandler& h) { h.OnScroll(p.data); });
+    ExecuteHierarchy<ScrollHandler>(p.data.pointerEnter, [&](ScrollHandler& h) { h.OnScroll(p.data); });
     p.data.scrollDelta = {};
+    Sweep();
 }
 
 void EventSystem::CancelAll() {
@@ -182,6 +227,7 @@ void EventSystem::CancelAll() {
     }
     pointers_.clear();
     active_ = kNoPointer;
+    Sweep();
 }
 
 bool EventSystem::IsPointerOverUi(int pointerId) const {

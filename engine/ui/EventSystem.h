@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
@@ -21,6 +22,20 @@
 namespace engine::ui {
 
 class UiSystem;
+class EventSystem;
+
+// Put on a node while the event system remembers it, so that destroying the node mid-gesture
+// clears the references; removed again once the node is no longer remembered.
+class PointerAnchor : public Component {
+public:
+    PointerAnchor() : Component(false) {}
+    ~PointerAnchor() override;
+
+private:
+    friend class EventSystem;
+    std::weak_ptr<EventSystem*> owner_;
+    Node* watched_ = nullptr;
+};
 
 class EventSystem {
 public:
@@ -63,9 +78,12 @@ public:
         return false;
     }
     // Calls f on every active handler of type H on the node itself; returns whether any ran.
+    // A handler may destroy the node (or anything else): the walk stops as soon as the node is
+    // gone or inactive.
     template <class H, class F>
-    static bool Execute(Node* n, F&& f) {
+    bool Execute(Node* n, F&& f) {
         if (!n || !n->activeInHierarchy()) return false;
+        Watch(n);
         bool any = false;
         // Handlers may add components; index so that growth does not invalidate the walk.
         for (size_t i = 0; i < n->components().size(); ++i) {
@@ -74,14 +92,15 @@ public:
             if (auto* h = dynamic_cast<H*>(c)) {
                 f(*h);
                 any = true;
-                if (!n->activeInHierarchy()) break;
+                if (!watched_.count(n) || !n->activeInHierarchy()) break;
             }
         }
         return any;
     }
-    // Sends to the nearest node at or above `from` that handles H; returns that node.
+    // Sends to the nearest node at or above `from` that handles H; returns that node (which may
+    // have been destroyed by the handler when the result is compared, never dereferenced).
     template <class H, class F>
-    static Node* ExecuteHierarchy(Node* from, F&& f) {
+    Node* ExecuteHierarchy(Node* from, F&& f) {
         Node* target = GetHandler<H>(from);
         if (target) Execute<H>(target, f);
         return target;
@@ -100,11 +119,15 @@ private:
     void Release(Pointer& p, bool click);
     void Watch(Node* node);
     void Forget(Node* node);
+    bool Referenced(const Node* node) const;
+    // Takes the anchors off nodes that no gesture refers to any more.
+    void Sweep();
 
     UiSystem& ui_;
     std::map<int, Pointer> pointers_;
     int active_ = kNoPointer;
     std::shared_ptr<EventSystem*> self_;
+    std::set<Node*> watched_;
 };
 
 } // namespace engine::ui

@@ -37,7 +37,8 @@ struct Face {
 
 struct FontLibrary::Impl {
     FT_Library ft = nullptr;
-    bool fcReady = false;
+    // Our own fontconfig configuration, so that nothing is left in fontconfig's global state.
+    FcConfig* config = nullptr;
     std::string language;
     std::map<std::string, std::vector<Candidate>> families;
     std::vector<Face> faces;
@@ -60,22 +61,23 @@ struct FontLibrary::Impl {
             for (Candidate& c : list)
                 if (c.charset) FcCharSetDestroy(c.charset);
         if (ft) FT_Done_FreeType(ft);
+        if (config) FcConfigDestroy(config);
     }
 
     const std::vector<Candidate>& Family(const std::string& family) {
         auto it = families.find(family);
         if (it != families.end()) return it->second;
         std::vector<Candidate> list;
-        if (fcReady) {
+        if (config) {
             FcPattern* pattern =
                 FcNameParse(reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
             if (!language.empty())
                 FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language.c_str()));
             FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-            FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+            FcConfigSubstitute(config, pattern, FcMatchPattern);
             FcDefaultSubstitute(pattern);
             FcResult result;
-            FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+            FcFontSet* set = FcFontSort(config, pattern, FcTrue, nullptr, &result);
             for (int i = 0; set && i < set->nfont; ++i) {
                 FcPattern* font = set->fonts[i];
                 FcChar8* file = nullptr;
@@ -135,7 +137,7 @@ FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
         impl_->ft = nullptr;
         Log::Warning("UI fonts: FreeType failed to start; texts draw nothing");
     }
-    impl_->fcReady = FcInit() == FcTrue;
+    impl_->config = FcInitLoadConfigAndFonts();
 }
 
 FontLibrary::~FontLibrary() = default;

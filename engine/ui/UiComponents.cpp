@@ -9,6 +9,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleEffect.h"
@@ -410,6 +411,8 @@ void SaveTextFields(const Text& t, json& f) {
 }
 
 void RegisterUiComponents() {
+    // The event system's watch marker: registered so that cloning a touched node copies quietly.
+    ComponentRegistry::Register<PointerAnchor>("PointerAnchor");
     RegisterLayout();
     RegisterGraphics();
     RegisterControls();

@@ -101,5 +101,35 @@ TEST_F(HitTest, PointerOverUiAndDestroyedTargets) {
     EXPECT_FALSE(ui.events().IsPointerOverUi());
 }
 
+// A click that closes its own window (destroys the pressed node at once) must not leave the
+// event system holding it; the watch markers it puts on touched nodes go when the gesture ends.
+TEST_F(HitTest, HandlersMayDestroyTheNodesTheyWereSentTo) {
+    Node* root = Root("UI");
+    int clicks = 0;
+    Button* close = MakeButton("Close", root, {0, 0}, {200, 200}, &clicks);
+    Node* window = close->node();
+    close->AddListener([&] { run.scene().DestroyImmediate(window); });
+    Tap(Px({0, 0}));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(root->ChildCount(), 0u);
+    Tap(Px({0, 0}));
+    EXPECT_EQ(clicks, 1);
+
+    int other = 0;
+    Button* b = MakeButton("Other", root, {0, 0}, {200, 200}, &other);
+    size_t components = b->node()->components().size();
+    ui.events().PointerDown(0, Px({0, 0}));
+    EXPECT_GT(b->node()->components().size(), components);
+    // Destroyed while pressed, from a press handler of a parent: the release finds nothing.
+    run.scene().DestroyImmediate(b->node());
+    ui.events().PointerUp(0, Px({0, 0}));
+    EXPECT_EQ(other, 0);
+    Button* c = MakeButton("Third", root, {0, 0}, {200, 200}, &other);
+    components = c->node()->components().size();
+    Tap(Px({0, 0}));
+    EXPECT_EQ(other, 1);
+    EXPECT_EQ(c->node()->components().size(), components);
+}
+
 } // namespace
 } // namespace engine::ui::testing
