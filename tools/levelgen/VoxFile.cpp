@@ -26,11 +26,14 @@ std::optional<VoxelModel> ReadVoxModel(std::span<const std::uint8_t> bytes, std:
         const engine::Color& c = (*palette)[i];
         model.palette[i] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     }
-    // The reader's colorIndex is the file's colour byte − 1; the model keeps the byte.
+    // The reader's colorIndex is the file's colour byte − 1; the model keeps the byte. Reading the
+    // colour bytes through the grid's own cell numbers makes no block records.
     for (int y = 0; y < grid->sizeY(); ++y)
         for (int x = 0; x < grid->sizeX(); ++x)
-            for (int z = 0; z < grid->sizeZ(); ++z)
-                if (const VoxelBlock* block = grid->Get(x, y, z))
-                    model.Set(x, y, z, static_cast<std::uint8_t>(block->colorIndex + 1));
+            for (int z = 0; z < grid->sizeZ(); ++z) {
+                std::uint32_t cell = grid->Linear(x, y, z);
+                if (grid->OccupiedLinear(cell))
+                    model.Set(x, y, z, static_cast<std::uint8_t>(grid->ColorIndexLinear(cell) + 1));
+            }
     return model;
 }
