@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,7 @@ public:
 
 private:
     std::size_t Offset(int x, int y, int z) const {
+        assert(Contains(x, y, z));
         return (static_cast<std::size_t>(z) * sizeY_ + y) * sizeX_ + x;
     }
     int sizeX_ = 0, sizeY_ = 0, sizeZ_ = 0;
