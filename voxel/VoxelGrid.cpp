@@ -3,8 +3,8 @@
 #include <algorithm>
 
 VoxelGrid::VoxelGrid(int sizeX, int sizeY, int sizeZ)
-    : sizeX_(sizeX), sizeY_(sizeY), sizeZ_(sizeZ), cellCount_(uint32_t(sizeX) * sizeY * sizeZ),
-      bits_((cellCount_ + 63) / 64, 0),
+    : sizeX_(sizeX), sizeY_(sizeY), sizeZ_(sizeZ), padX_(uint32_t(sizeX) + 2), padZ_(uint32_t(sizeZ) + 2),
+      cellCount_(padX_ * (uint32_t(sizeY) + 2) * padZ_), bits_((cellCount_ + 63) / 64 + 1, 0),
       // Left uninitialised: a colour is read only where a cell is marked, and untouched pages of a
       // large sparse grid then cost nothing.
       colours_(new uint8_t[std::max<uint32_t>(cellCount_, 1)]) {
@@ -12,8 +12,8 @@ VoxelGrid::VoxelGrid(int sizeX, int sizeY, int sizeZ)
 }
 
 VoxelGrid::VoxelGrid(int sizeX, int sizeY, int sizeZ, LayerTag)
-    : sizeX_(sizeX), sizeY_(sizeY), sizeZ_(sizeZ), cellCount_(uint32_t(sizeX) * sizeY * sizeZ),
-      bits_((cellCount_ + 63) / 64, 0) {}
+    : sizeX_(sizeX), sizeY_(sizeY), sizeZ_(sizeZ), padX_(uint32_t(sizeX) + 2), padZ_(uint32_t(sizeZ) + 2),
+      cellCount_(padX_ * (uint32_t(sizeY) + 2) * padZ_), bits_((cellCount_ + 63) / 64 + 1, 0) {}
 
 VoxelGridPtr VoxelGrid::FromEntries(int sizeX, int sizeY, int sizeZ, const std::vector<Entry>& entries) {
     auto grid = std::make_shared<VoxelGrid>(sizeX, sizeY, sizeZ);

@@ -2,11 +2,13 @@
 //
 // A model may be 256 x 256 x 256, so the grid never holds a pointer per cell. A model grid keeps
 // one occupancy bit and one colour byte per cell, in the order y (outermost), x, z (innermost),
-// which is also the order the mesh builders visit cells in. Its VoxelBlock records are made when
-// first asked for (Get) and then never move, so a VoxelBlock* stays valid as long as the grid
-// lives: only the few records the game holds on to (the painting face's) ever exist.
-// A layer grid (FrontLayer) refers to records of a model grid and keeps that grid alive; the
-// painting face is such a layer, so painting and model grids share one record per block.
+// which is also the order the mesh builders visit cells in. The cells are stored with a border of
+// one empty cell on every side, so that a neighbour of any cell (the 3 x 3 x 3 around it) can be
+// looked up without a bounds test; cell numbers (the Linear forms) count the border too. Its VoxelBlock
+// records are made when first asked for (Get) and then never move, so a VoxelBlock* stays valid as long as
+// the grid lives: only the few records the game holds on to (the painting face's) ever exist. A layer grid
+// (FrontLayer) refers to records of a model grid and keeps that grid alive; the painting face is such a
+// layer, so painting and model grids share one record per block.
 //
 // A model grid is filled by Mark and SetColorIndex before anything reads it; a layer by
 // MarkShared, then Seal. A record's colorIndex is the reader's: it is not written afterwards.
@@ -47,12 +49,18 @@ public:
     int GetLength(int dimension) const {
         return dimension == 0 ? sizeX_ : (dimension == 1 ? sizeY_ : sizeZ_);
     }
+    // Cell numbers run from 0 to CellCount() - 1, border included.
     uint32_t CellCount() const { return cellCount_; }
+    // Cell-number steps to the neighbour along x, y and z.
+    uint32_t StrideX() const { return padZ_; }
+    uint32_t StrideY() const { return padX_ * padZ_; }
     bool Inside(int x, int y, int z) const {
         return unsigned(x) < unsigned(sizeX_) && unsigned(y) < unsigned(sizeY_) &&
                unsigned(z) < unsigned(sizeZ_);
     }
-    uint32_t Linear(int x, int y, int z) const { return (uint32_t(y) * sizeX_ + x) * sizeZ_ + z; }
+    uint32_t Linear(int x, int y, int z) const {
+        return ((uint32_t(y) + 1) * padX_ + uint32_t(x) + 1) * padZ_ + uint32_t(z) + 1;
+    }
     // Blocks in the grid.
     uint32_t Count() const { return count_; }
 
@@ -93,8 +101,15 @@ public:
     // The record of the i-th occupied cell of a layer, in grid order.
     VoxelBlock* LayerRecord(uint32_t ordinal) const { return refs_[ordinal]; }
     bool IsLayer() const { return !colours_; }
-    // Raw occupancy words, for the mesh builders' inner loops.
+    // Raw occupancy words, for the mesh builders' inner loops (one zero word past the end).
     const uint64_t* Bits() const { return bits_.data(); }
+    // The occupancy bits of cells start .. start + 63 as one word (bit i = cell start + i), for a
+    // start below CellCount().
+    uint64_t Window(uint32_t start) const {
+        uint32_t j = start >> 6, shift = start & 63;
+        uint64_t lo = bits_[j] >> shift;
+        return shift ? lo | (bits_[j + 1] << (64 - shift)) : lo;
+    }
 
     // Filling a layer: cells in increasing order, each naming a record of the model grid.
     void MarkShared(uint32_t cell, VoxelBlock* record);
@@ -119,6 +134,7 @@ private:
     }
 
     int sizeX_, sizeY_, sizeZ_;
+    uint32_t padX_, padZ_;
     uint32_t cellCount_;
     uint32_t count_ = 0;
     std::vector<uint64_t> bits_;

@@ -245,36 +245,10 @@ namespace {
 // work from the occupancy bits and write into lists sized beforehand: a first pass finds every
 // block's visible faces (and so the sub-mesh sizes), the second writes them.
 
-// Visible faces of a block as bits in the table's order (bit 0 = Left ... bit 5 = Back).
-uint8_t VisibleFaces(const uint64_t* bits, uint32_t cell, int x, int y, int z, int sx, int sy, int sz) {
-    auto occupied = [bits](uint32_t c) { return (bits[c >> 6] >> (c & 63)) & 1; };
-    uint32_t row = uint32_t(sz), layer = uint32_t(sx) * uint32_t(sz);
-    uint8_t mask = 0;
-    if (x == 0 || !occupied(cell - row)) mask |= 1;
-    if (x == sx - 1 || !occupied(cell + row)) mask |= 2;
-    if (y == sy - 1 || !occupied(cell + layer)) mask |= 4;
-    if (y == 0 || !occupied(cell - layer)) mask |= 8;
-    if (z == 0 || !occupied(cell - 1)) mask |= 16;
-    if (z == sz - 1 || !occupied(cell + 1)) mask |= 32;
-    return mask;
-}
-
+// Visible faces of a block are bits in the table's order (bit 0 = Left ... bit 5 = Back).
 constexpr uint8_t FaceCount(uint8_t mask) {
     return uint8_t((mask & 1) + ((mask >> 1) & 1) + ((mask >> 2) & 1) + ((mask >> 3) & 1) +
                    ((mask >> 4) & 1) + ((mask >> 5) & 1));
-}
-
-// Visits the occupied cells of a grid in build order (y, x, z): fn(cell, x, y, z).
-template <class Fn>
-void ForEachOccupied(const VoxelGrid& grid, Fn&& fn) {
-    int sx = grid.sizeX(), sy = grid.sizeY(), sz = grid.sizeZ();
-    for (int y = 0; y < sy; ++y)
-        for (int x = 0; x < sx; ++x) {
-            uint32_t begin = grid.Linear(x, y, 0), end = begin + uint32_t(sz);
-            for (uint32_t cell = grid.NextOccupied(begin, end); cell < end;
-                 cell = grid.NextOccupied(cell + 1, end))
-                fn(cell, x, y, int(cell - begin));
-        }
 }
 
 // Sizes the outputs to the given faces per sub-mesh, reusing what the lists already hold.
@@ -308,6 +282,55 @@ inline void WriteQuad(const FaceRow& row, int x, int y, int z, uint32_t n, Vec3*
     }
 }
 
+// Writes the faces of one block straight into the sized lists, each face a constant row of the
+// table, with the ambient occlusion of CheckArround.
+struct FaceWriter {
+    const uint64_t* bits;
+    uint32_t origin, strideX, strideY;
+    bool ao;
+    Color dark[256];
+    Vec3* p = nullptr;
+    uint32_t* idx = nullptr;
+    Color* col = nullptr;
+    uint32_t vertex = 0;
+
+    void Open(std::vector<Vec3>& positions, std::vector<uint32_t>& indices, std::vector<Color>& colors) {
+        p = positions.data(), idx = indices.data(), col = colors.data(), vertex = 0;
+    }
+    // Cells within one of a block, which the grid's empty border keeps inside its storage.
+    bool Exist(int x, int y, int z) const {
+        uint32_t c = origin + uint32_t(y) * strideY + uint32_t(x) * strideX + uint32_t(z);
+        return ((bits[c >> 6] >> (c & 63)) & 1) != 0;
+    }
+    template <int F>
+    void Block(uint8_t mask, int x, int y, int z, Color base, uint8_t colorIndex) {
+        if (!(mask & (1 << F))) return;
+        constexpr FaceRow row = kFaces[F];
+        WriteQuad(row, x, y, z, vertex, p + vertex, idx + size_t(vertex / 4) * 6);
+        Color* v = col + vertex;
+        v[0] = v[1] = v[2] = v[3] = base;
+        if (ao) {
+            // The eight cells around the AO cell C in the face's plane.
+            constexpr VoxelPos n = row.neighbour, u = row.aoUp, r = row.aoRight;
+            int cx = x + n.x, cy = y + n.y, cz = z + n.z;
+            bool left = Exist(cx - r.x, cy - r.y, cz - r.z);
+            bool right = Exist(cx + r.x, cy + r.y, cz + r.z);
+            bool up = Exist(cx + u.x, cy + u.y, cz + u.z);
+            bool down = Exist(cx - u.x, cy - u.y, cz - u.z);
+            bool leftUp = Exist(cx - r.x + u.x, cy - r.y + u.y, cz - r.z + u.z);
+            bool rightUp = Exist(cx + r.x + u.x, cy + r.y + u.y, cz + r.z + u.z);
+            bool leftDown = Exist(cx - u.x - r.x, cy - u.y - r.y, cz - u.z - r.z);
+            bool rightDown = Exist(cx - u.x + r.x, cy - u.y + r.y, cz - u.z + r.z);
+            const Color choice[2] = {base, dark[colorIndex]};
+            v[row.conner[0]] = choice[left | leftDown | down];
+            v[row.conner[1]] = choice[left | up | leftUp];
+            v[row.conner[2]] = choice[up | rightUp | right];
+            v[row.conner[3]] = choice[down | rightDown | right];
+        }
+        vertex += 4;
+    }
+};
+
 } // namespace
 
 void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalettePtr& palette,
@@ -333,75 +356,69 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
     visible.clear();
     std::vector<uint32_t> subFaces{0};
     if (grid) {
-        ForEachOccupied(*grid, [&](uint32_t cell, int x, int y, int z) {
-            uint8_t mask = VisibleFaces(bits, cell, x, y, z, sx, sy, sz);
-            if (!mask) return;
-            visible.push_back(
-                {uint32_t(x) | uint32_t(y) << 8 | uint32_t(z) << 16, mask, grid->ColorIndexLinear(cell)});
-            subFaces.back() += FaceCount(mask);
-            if (subFaces.back() >= uint32_t(faceMax)) subFaces.push_back(0);
-        });
+        // Whole words of a column at a time: a face shows where its neighbour's bit is clear, and
+        // the empty border answers for the cells on the grid's edge.
+        const uint32_t strideX = grid->StrideX(), strideY = grid->StrideY();
+        for (int y = 0; y < sy; ++y)
+            for (int x = 0; x < sx; ++x) {
+                uint32_t begin = grid->Linear(x, y, 0);
+                for (int z0 = 0; z0 < sz; z0 += 64) {
+                    uint32_t start = begin + uint32_t(z0);
+                    int n = std::min(64, sz - z0);
+                    uint64_t in = grid->Window(start) & (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1);
+                    if (!in) continue;
+                    uint64_t left = ~grid->Window(start - strideX), right = ~grid->Window(start + strideX);
+                    uint64_t top = ~grid->Window(start + strideY), bottom = ~grid->Window(start - strideY);
+                    uint64_t front = ~grid->Window(start - 1), back = ~grid->Window(start + 1);
+                    for (uint64_t shown = in & (left | right | top | bottom | front | back); shown;
+                         shown &= shown - 1) {
+                        int b = std::countr_zero(shown);
+                        uint8_t mask = uint8_t(((left >> b) & 1) | ((right >> b) & 1) << 1 |
+                                               ((top >> b) & 1) << 2 | ((bottom >> b) & 1) << 3 |
+                                               ((front >> b) & 1) << 4 | ((back >> b) & 1) << 5);
+                        visible.push_back({uint32_t(x) | uint32_t(y) << 8 | uint32_t(z0 + b) << 16, mask,
+                                           grid->ColorIndexLinear(start + uint32_t(b))});
+                        subFaces.back() += FaceCount(mask);
+                        if (subFaces.back() >= uint32_t(faceMax)) subFaces.push_back(0);
+                    }
+                }
+            }
     }
     SizeOutputs(subFaces, positions, indices, colors, uvs);
 
-    // Colours a darkened corner takes, per palette entry.
-    Color dark[256];
-    const bool ao = s.caculateAO;
-    if (ao)
+    FaceWriter w;
+    w.bits = bits;
+    w.origin = grid ? grid->Linear(0, 0, 0) : 0;
+    w.strideX = grid ? grid->StrideX() : 0;
+    w.strideY = grid ? grid->StrideY() : 0;
+    w.ao = s.caculateAO;
+    if (w.ao)
         for (int i = 0; i < 256; ++i)
-            dark[i] = s.isDebugAO ? s.debugAOCol : Darken((*palette)[i], s.AOStrength);
-    auto exist = [&](int x, int y, int z) {
-        if (unsigned(x) >= unsigned(sx) || unsigned(y) >= unsigned(sy) || unsigned(z) >= unsigned(sz))
-            return false;
-        uint32_t c = (uint32_t(y) * uint32_t(sx) + uint32_t(x)) * uint32_t(sz) + uint32_t(z);
-        return ((bits[c >> 6] >> (c & 63)) & 1) != 0;
-    };
+            w.dark[i] = s.isDebugAO ? s.debugAOCol : Darken((*palette)[i], s.AOStrength);
 
     // Pass 2: write the faces.
     size_t current = 0;
-    uint32_t faceCount = 0, vertex = 0;
-    const FaceRow* lastRow = nullptr;
-    Vec3* p = positions[0].data();
-    uint32_t* idx = indices[0].data();
-    Color* col = colors[0].data();
+    uint32_t faceCount = 0;
+    w.Open(positions[0], indices[0], colors[0]);
     for (const Visible& b : visible) {
         int x = int(b.xyz & 255), y = int((b.xyz >> 8) & 255), z = int(b.xyz >> 16);
         Color base = palette ? (*palette)[b.colorIndex] : Color{};
-        for (int f = 0; f < 6; ++f) {
-            if (!(b.mask & (1 << f))) continue;
-            const FaceRow& row = kFaces[f];
-            lastRow = &row;
-            WriteQuad(row, x, y, z, vertex, p + vertex, idx + size_t(vertex / 4) * 6);
-            Color* v = col + vertex;
-            v[0] = v[1] = v[2] = v[3] = base;
-            if (ao) {
-                // The eight cells around the AO cell C in the face's plane, as CheckArround.
-                VoxelPos c = VoxelPos{x, y, z} + row.neighbour, u = row.aoUp, r = row.aoRight;
-                bool left = exist(c.x - r.x, c.y - r.y, c.z - r.z);
-                bool right = exist(c.x + r.x, c.y + r.y, c.z + r.z);
-                bool up = exist(c.x + u.x, c.y + u.y, c.z + u.z);
-                bool down = exist(c.x - u.x, c.y - u.y, c.z - u.z);
-                bool leftUp = exist(c.x - r.x + u.x, c.y - r.y + u.y, c.z - r.z + u.z);
-                bool rightUp = exist(c.x + r.x + u.x, c.y + r.y + u.y, c.z + r.z + u.z);
-                bool leftDown = exist(c.x - u.x - r.x, c.y - u.y - r.y, c.z - u.z - r.z);
-                bool rightDown = exist(c.x - u.x + r.x, c.y - u.y + r.y, c.z - u.z + r.z);
-                if (left || leftDown || down) v[row.conner[0]] = dark[b.colorIndex];
-                if (left || up || leftUp) v[row.conner[1]] = dark[b.colorIndex];
-                if (up || rightUp || right) v[row.conner[2]] = dark[b.colorIndex];
-                if (down || rightDown || right) v[row.conner[3]] = dark[b.colorIndex];
-            }
-            vertex += 4;
-        }
+        w.Block<0>(b.mask, x, y, z, base, b.colorIndex);
+        w.Block<1>(b.mask, x, y, z, base, b.colorIndex);
+        w.Block<2>(b.mask, x, y, z, base, b.colorIndex);
+        w.Block<3>(b.mask, x, y, z, base, b.colorIndex);
+        w.Block<4>(b.mask, x, y, z, base, b.colorIndex);
+        w.Block<5>(b.mask, x, y, z, base, b.colorIndex);
         faceCount += FaceCount(b.mask);
         if (faceCount >= uint32_t(faceMax)) {
             ++current;
             faceCount = 0;
-            vertex = 0;
-            p = positions[current].data();
-            idx = indices[current].data();
-            col = colors[current].data();
+            w.Open(positions[current], indices[current], colors[current]);
         }
     }
+    // The corner order stays as the last face built left it.
+    const FaceRow* lastRow =
+        visible.empty() ? nullptr : &kFaces[31 - __builtin_clz(unsigned(visible.back().mask))];
     if (lastRow) AO_CONNER(lastRow->conner[0], lastRow->conner[1], lastRow->conner[2], lastRow->conner[3]);
     s.lastIn = Color{-1, -1, -1, -1};
 }
@@ -427,12 +444,12 @@ void VoxelHelper::BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalett
     uint32_t ordinal = 0, current = 0, vertex = 0, counter = 0;
     const int sx = s.sizeX, sy = s.sizeY;
     for (int y = 0; y < sy; ++y) {
-        uint32_t begin = grid->Linear(0, y, 0), end = begin + uint32_t(sx);
-        for (uint32_t cell = grid->NextOccupied(begin, end); cell < end;
-             cell = grid->NextOccupied(cell + 1, end)) {
+        for (int x = 0; x < sx; ++x) {
+            uint32_t cell = grid->Linear(x, y, 0);
+            if (!grid->OccupiedLinear(cell)) continue;
             VoxelBlock* block = grid->IsLayer() ? grid->LayerRecord(ordinal) : grid->GetLinear(cell);
             ++ordinal;
-            WriteQuad(front, int(cell - begin), y, 0, vertex, positions[current].data() + vertex,
+            WriteQuad(front, x, y, 0, vertex, positions[current].data() + vertex,
                       indices[current].data() + size_t(vertex / 4) * 6);
             Color c = palette ? (*palette)[block->colorIndex] : Color{};
             Color* v = colors[current].data() + vertex;

@@ -228,12 +228,13 @@ void VoxelParse::ReadXYZI_CHUNK(Reader& in) {
         VoxelGrid::FillAccess fill = grid->BeginFill();
         const unsigned sx = unsigned(grid->sizeX()), sy = unsigned(grid->sizeY()),
                        sz = unsigned(grid->sizeZ());
+        const uint32_t strideX = grid->StrideX(), strideY = grid->StrideY(), origin = grid->Linear(0, 0, 0);
         uint32_t added = 0;
         for (uint32_t i = 0; i < available; ++i) {
             const uint8_t* e = entries + 4 * i;
             unsigned x = e[0], z = e[1], y = e[2], c = e[3];
             if ((x < sx) & (y < sy) & (z < sz)) {
-                uint32_t cell = (y * sx + x) * sz + z;
+                uint32_t cell = origin + y * strideY + x * strideX + z;
                 uint64_t& word = fill.bits[cell >> 6];
                 uint64_t mask = uint64_t(1) << (cell & 63);
                 if (!(word & mask)) {

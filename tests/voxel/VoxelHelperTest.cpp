@@ -201,34 +201,42 @@ TEST(VoxelHelper, OneFaceWithoutVisibilityTest) {
 // The whole-grid build must give exactly what the face table gives block by block, for any shape:
 // a reference built here from BuildBlock with the split rule, on a random grid.
 TEST(VoxelHelper, WholeGridBuildMatchesBlockByBlockBuild) {
-    uint32_t seed = 7;
-    std::vector<VoxelGrid::Entry> entries;
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 11; ++x)
-            for (int z = 0; z < 7; ++z) {
-                seed = seed * 1103515245u + 12345u;
-                if ((seed >> 16) % 3 != 0) entries.push_back({x, y, z, uint8_t((seed >> 8) % 256)});
-            }
-    auto grid = VoxelGrid::FromEntries(11, 9, 7, entries);
-    struct Mode {
-        bool ao, debug;
+    struct Shape {
+        int sx, sy, sz;
+        unsigned keepOneIn; // density: about (keepOneIn - 1) / keepOneIn of the cells are filled
     };
-    for (Mode mode : {Mode{false, false}, Mode{true, false}, Mode{true, true}}) {
-        Built fast = Build(grid, mode.ao, mode.debug, 0.4f);
-        Built ref;
-        ref.positions.emplace_back(), ref.indices.emplace_back(), ref.colors.emplace_back(),
-            ref.uvs.emplace_back();
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 11; ++x)
-                for (int z = 0; z < 7; ++z)
-                    if (grid->Occupied(x, y, z))
-                        VoxelHelper::BuildBlock(x, y, z, ref.positions[0], ref.indices[0], ref.colors[0],
-                                                ref.uvs[0]);
-        ASSERT_EQ(fast.positions.size(), 1u);
-        EXPECT_EQ(fast.positions[0], ref.positions[0]) << mode.ao << mode.debug;
-        EXPECT_EQ(fast.indices[0], ref.indices[0]) << mode.ao << mode.debug;
-        EXPECT_EQ(fast.colors[0], ref.colors[0]) << mode.ao << mode.debug;
-        EXPECT_EQ(fast.uvs[0], ref.uvs[0]);
+    // Columns shorter than a bit word, and columns spanning several words.
+    for (Shape shape : {Shape{11, 9, 7, 3}, Shape{5, 4, 140, 4}}) {
+        uint32_t seed = 7;
+        std::vector<VoxelGrid::Entry> entries;
+        for (int y = 0; y < shape.sy; ++y)
+            for (int x = 0; x < shape.sx; ++x)
+                for (int z = 0; z < shape.sz; ++z) {
+                    seed = seed * 1103515245u + 12345u;
+                    if ((seed >> 16) % shape.keepOneIn != 0)
+                        entries.push_back({x, y, z, uint8_t((seed >> 8) % 256)});
+                }
+        auto grid = VoxelGrid::FromEntries(shape.sx, shape.sy, shape.sz, entries);
+        struct Mode {
+            bool ao, debug;
+        };
+        for (Mode mode : {Mode{false, false}, Mode{true, false}, Mode{true, true}}) {
+            Built fast = Build(grid, mode.ao, mode.debug, 0.4f);
+            Built ref;
+            ref.positions.emplace_back(), ref.indices.emplace_back(), ref.colors.emplace_back(),
+                ref.uvs.emplace_back();
+            for (int y = 0; y < shape.sy; ++y)
+                for (int x = 0; x < shape.sx; ++x)
+                    for (int z = 0; z < shape.sz; ++z)
+                        if (grid->Occupied(x, y, z))
+                            VoxelHelper::BuildBlock(x, y, z, ref.positions[0], ref.indices[0], ref.colors[0],
+                                                    ref.uvs[0]);
+            ASSERT_EQ(fast.positions.size(), 1u) << shape.sz;
+            EXPECT_EQ(fast.positions[0], ref.positions[0]) << shape.sz << mode.ao << mode.debug;
+            EXPECT_EQ(fast.indices[0], ref.indices[0]) << shape.sz << mode.ao << mode.debug;
+            EXPECT_EQ(fast.colors[0], ref.colors[0]) << shape.sz << mode.ao << mode.debug;
+            EXPECT_EQ(fast.uvs[0], ref.uvs[0]);
+        }
     }
 }
 
