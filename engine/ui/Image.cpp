@@ -179,9 +179,13 @@ void Image::Populate(DrawContext& ctx) {
     Geometry g = BuildGeometry(r);
     if (g.triangles.empty()) return;
     bool rounded = radius > 0;
+    // Untextured images go through the rounded material too, with a shape that covers
+    // everything, so that flat panels, shadows and rounded cards share one draw command.
+    bool solid = !rounded && !sprite;
     ctx.list.SetState(sprite ? sprite->texture : nullptr,
-                      rounded ? DrawMaterial::RoundedRect : DrawMaterial::Plain);
-    Vec4 shape{r.width * 0.5f * ps, r.height * 0.5f * ps, radius * ps, 1.0f};
+                      rounded || solid ? DrawMaterial::RoundedRect : DrawMaterial::Plain);
+    Vec4 shape =
+        solid ? Vec4{1e6f, 1e6f, 0, 1} : Vec4{r.width * 0.5f * ps, r.height * 0.5f * ps, radius * ps, 1.0f};
     std::vector<DrawVertex> verts(g.positions.size());
     for (size_t i = 0; i < verts.size(); ++i) {
         Vec2 p = g.positions[i];
@@ -195,6 +199,7 @@ void Image::Populate(DrawContext& ctx) {
         }
         verts[i] = ctx.Vertex(p, g.uvs[i], c);
         if (rounded) ctx.SetShape(verts[i], p, center, shape);
+        if (solid) verts[i].shape = shape;
     }
     uint32_t first = ctx.list.AddVertices(verts.data(), verts.size());
     for (size_t i = 0; i + 2 < g.triangles.size(); i += 3)
