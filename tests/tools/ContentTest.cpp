@@ -1,6 +1,6 @@
-// What the build generated into the resources root from the model sources: the model table names
-// every model once, and each model has its .vox file, its level data cut from that file, and its
-// thumbnail.
+// What the build put into the resources root: the model table names every model once, and each
+// model has its .vox file, its level data cut from that file, and its thumbnail; the voxel
+// controller's template loads with its materials and builds the default model's painting face.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,10 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Png.h"
+#include "engine/res/Resources.h"
 #include "tools/levelgen/LevelData.h"
 #include "tools/levelgen/VoxFile.h"
+#include "voxel/VoxelController.h"
+#include "voxel/VoxelManager.h"
 
 namespace {
 
@@ -49,6 +54,28 @@ TEST(Content, EveryModelOfTheTableHasItsFiles) {
         EXPECT_EQ(std::max(thumbnail->width, thumbnail->height) % std::max(model->SizeX(), model->SizeY()), 0)
             << name;
     }
+}
+
+TEST(Content, TheControllerTemplateBuildsTheDefaultModel) {
+    engine::Engine run;
+    engine::InstallResources(run, kRoot);
+    engine::LogCapture log;
+    VoxelManager::Instance()->Game_Start();
+    VoxelController* controller = VoxelController::InstanceNotAutoCreate();
+    ASSERT_TRUE(controller) << "no VoxelController from \"CoustomVoxel\"";
+    ASSERT_TRUE(controller->voxelMat);
+    ASSERT_TRUE(controller->voxelTransparentMat);
+    EXPECT_EQ(controller->voxelMat->shader(), "Game/PaintingFace");
+    EXPECT_EQ(controller->voxelTransparentMat->shader(), "Game/CustomVoxel");
+    EXPECT_TRUE(controller->CalculateAO);
+
+    VoxelManager::Instance()->LoadModle("螺旋桨飞机", 0);
+    EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty()) << log.Texts(engine::LogLevel::Error)[0];
+    EXPECT_TRUE(log.Texts(engine::LogLevel::Warning).empty()) << log.Texts(engine::LogLevel::Warning)[0];
+    ASSERT_TRUE(controller->paintingBlocks);
+    auto levelText = engine::ReadFile(kRoot / "2d_X" / "螺旋桨飞机.json");
+    ASSERT_TRUE(levelText);
+    EXPECT_EQ(controller->paintingBlocks->Count(), nlohmann::json::parse(*levelText).at("0").size());
 }
 
 } // namespace
