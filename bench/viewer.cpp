@@ -5,7 +5,9 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1080x1920x24" build/release/bench/bench_viewer
 // Each iteration is one whole frame (input, update, render) finished on the GPU (glFinish), in a
 // 540 x 960 window: the numbered face with numbers showing, the face zoomed out (numbers faded),
-// the 3D model, and a frame in which every cell's colour changes and is uploaded again.
+// the 3D model, a frame in which every cell's colour changes and is uploaded again, and the face
+// with the 65,536 hit-box nodes (renderers off, a label child each) that the game keeps for a
+// model of the largest front.
 // TESSERA_BENCH_SHOTS=DIR also saves a PNG of each view there.
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,7 @@
 #include "engine/host/Host.h"
 #include "engine/platform/Png.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "voxel/VoxelController.h"
 #include "voxel/VoxelParse.h"
@@ -167,5 +170,26 @@ void BM_ViewerRecolourEveryCell(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ViewerRecolourEveryCell)->Unit(benchmark::kMillisecond);
+
+void BM_ViewerFaceWithCellBoxes(benchmark::State& state) {
+    Viewer& v = TheViewer();
+    Prepare(state, v);
+    if (!v.ok) return;
+    v.viewer->Show3D(false);
+    engine::Node* boxes = v.run->scene().CreateNode("boxs");
+    auto cube = std::make_shared<engine::Mesh>();
+    for (int i = 0; i < 65536; ++i) {
+        engine::Node* box = v.run->scene().CreateNode("Quad", boxes);
+        box->SetTag("box");
+        box->SetLocalPosition({float(i % 256), float(i / 256), 0});
+        auto* r = box->AddComponent<engine::MeshRenderer>();
+        r->sharedMesh = cube;
+        r->SetEnabled(false);
+        v.run->scene().CreateNode("Text", box);
+    }
+    for (auto _ : state) v.Frame();
+    v.run->scene().DestroyImmediate(boxes);
+}
+BENCHMARK(BM_ViewerFaceWithCellBoxes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/DrawList.h"
@@ -85,34 +86,25 @@ bool GlRenderer::Init() {
     return ok;
 }
 
-void GlRenderer::CollectRenderers(Scene& scene) {
+void GlRenderer::CollectRenderers() {
     items_.clear();
-    // Inactive subtrees are skipped whole; their renderers cannot draw.
-    std::vector<std::pair<Node*, Mat4>> stack;
-    for (const auto& root : scene.roots())
-        if (root->activeInHierarchy()) stack.push_back({root.get(), root->LocalMatrix()});
-    while (!stack.empty()) {
-        auto [node, world] = stack.back();
-        stack.pop_back();
-        for (const auto& c : node->components()) {
-            auto* r = dynamic_cast<MeshRenderer*>(c.get());
-            if (!r || !r->IsVisible()) continue;
-            MaterialPtr m = r->sharedMaterial();
-            items_.push_back({r, world, m ? m->renderQueue : 2000});
-        }
-        for (size_t i = 0; i < node->ChildCount(); ++i) {
-            Node* child = node->GetChild(i);
-            if (child->activeInHierarchy()) stack.push_back({child, world * child->LocalMatrix()});
-        }
+    // The run's list of enabled renderers on active nodes, so tens of thousands of cell nodes
+    // without a visible renderer cost nothing here.
+    RenderRegistry* registry = RenderRegistry::Current();
+    if (!registry) return;
+    for (MeshRenderer* r : registry->renderers) {
+        if (!r->IsVisible()) continue;
+        MaterialPtr m = r->sharedMaterial();
+        items_.push_back({r, r->node()->LocalToWorld(), m ? m->renderQueue : 2000});
     }
     // Queues in increasing order; the transparent ones are ordered again per camera.
     std::stable_sort(items_.begin(), items_.end(),
                      [](const Item& a, const Item& b) { return a.queue < b.queue; });
 }
 
-void GlRenderer::Render(Scene& scene, Screen& screen) {
+void GlRenderer::Render(Scene& /*scene*/, Screen& screen) {
     stats_ = {};
-    CollectRenderers(scene);
+    CollectRenderers();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screen.width, screen.height);
     glDisable(GL_SCISSOR_TEST);
@@ -327,8 +319,7 @@ bool GlRenderer::ReadPixels(Camera& camera, int width, int height, std::vector<u
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
-        Scene* scene = camera.scene();
-        if (scene) CollectRenderers(*scene);
+        CollectRenderers();
         Screen target;
         target.width = width;
         target.height = height;

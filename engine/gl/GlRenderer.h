@@ -35,6 +35,7 @@
 
 namespace engine {
 class MeshRenderer;
+class Node;
 class Material;
 class MaterialPropertyBlock;
 namespace ui {
@@ -74,7 +75,7 @@ public:
 private:
     struct Item;
     struct FrameLights;
-    void CollectRenderers(Scene& scene);
+    void CollectRenderers();
     void DrawCamera(Camera& camera, const Screen& screen, bool withUi);
     void ClearCamera(Camera& camera, const PixelRect& rect);
     void DrawItem(const Item& item, const Mat4& viewProj, Vec3 cameraPos, const FrameLights& lights);

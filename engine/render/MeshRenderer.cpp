@@ -1,5 +1,9 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+
+#include "engine/render/RenderRegistry.h"
+
 namespace engine {
 
 void MeshRenderer::SetSharedMaterial(MaterialPtr m) {
@@ -56,6 +60,19 @@ const MaterialPropertyBlock& MeshRenderer::propertyBlock() const {
 MaterialPropertyBlock& MeshRenderer::EditPropertyBlock() {
     if (!block_) block_ = std::make_unique<MaterialPropertyBlock>();
     return *block_;
+}
+
+void MeshRenderer::OnEnable() {
+    if (RenderRegistry* reg = RenderRegistry::Current()) reg->renderers.push_back(this);
+}
+
+void MeshRenderer::OnDisable() {
+    RenderRegistry* reg = RenderRegistry::Current();
+    if (!reg) return;
+    // From the back: renderers switched off right after they were made (the cells' hit boxes)
+    // are found at once, so building a model stays linear.
+    auto it = std::find(reg->renderers.rbegin(), reg->renderers.rend(), this);
+    if (it != reg->renderers.rend()) reg->renderers.erase(std::next(it).base());
 }
 
 } // namespace engine

@@ -52,6 +52,10 @@ public:
     // True when the renderer should be drawn this frame.
     bool IsVisible() const { return isActiveAndEnabled() && sharedMesh != nullptr; }
 
+    // Keep the run's list of enabled renderers, so a renderer never walks every node.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     bool ownsMaterial_ = false; // first_ is the copy material() made; fills the fields' padding
     MaterialPtr first_;

@@ -258,6 +258,29 @@ TEST_F(GlRendererTest, MeshesUploadOnlyWhenTheirVersionMoves) {
     EXPECT_EQ(At(px, 40, 40).g, 255) << "the submitted colours did not reach the screen";
 }
 
+TEST_F(GlRendererTest, OnlyEnabledRenderersOnActiveNodesDraw) {
+    auto material = std::make_shared<Material>("Unlit/VertexColor");
+    Node* parent = run_.scene().CreateNode("Parent");
+    MeshRenderer* r = AddRenderer(Cube({1, 0, 0}), material);
+    r->node()->SetParent(parent, false);
+    r->node()->SetLocalScale({2, 2, 2});
+    struct Step {
+        bool parentActive, enabled;
+        bool drawn;
+    };
+    const Step steps[] = {{true, true, true},
+                          {true, false, false},
+                          {false, true, false},
+                          {false, false, false},
+                          {true, true, true}};
+    for (const Step& s : steps) {
+        parent->SetActive(s.parentActive);
+        r->SetEnabled(s.enabled);
+        EXPECT_EQ(At(Draw(), 40, 40).r == 255, s.drawn)
+            << "parent active " << s.parentActive << ", renderer enabled " << s.enabled;
+    }
+}
+
 TEST_F(GlRendererTest, PerspectiveCameraAndFogShowNearerThingsClearer) {
     camera_->orthographic = false;
     camera_->fieldOfView = 60;
