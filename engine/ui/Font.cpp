@@ -273,6 +273,10 @@ const GlyphImage& FontLibrary::Glyph(int face, uint32_t glyph, int pixelSize) {
     return impl_->glyphs.emplace(key, img).first->second;
 }
 
+size_t FontLibrary::GlyphCount() const {
+    return impl_->glyphs.size();
+}
+
 void FontLibrary::SubmitAtlas() {
     for (size_t i = 0; i < pages_.size(); ++i)
         if (dirty_[i]) {

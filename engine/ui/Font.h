@@ -42,7 +42,7 @@ struct GlyphImage {
 class FontLibrary {
 public:
     static constexpr int kPageSize = 1024;
-    static constexpr int kMaxPixelSize = 160;
+    static constexpr int kMaxPixelSize = 256;
 
     FontLibrary();
     ~FontLibrary();
@@ -68,6 +68,7 @@ public:
     const GlyphImage& Glyph(int face, uint32_t glyph, int pixelSize);
     const TexturePtr& Page(int index) const { return pages_[size_t(index)]; }
     size_t PageCount() const { return pages_.size(); }
+    size_t GlyphCount() const;
     // Moves the version of every page that gained glyphs since the last call.
     void SubmitAtlas();
 

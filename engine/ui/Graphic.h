@@ -25,6 +25,8 @@ struct DrawContext {
     UiSystem& ui;
     // Window pixels per local canvas unit along the node's x axis.
     float pixelScale = 1;
+    // Window pixels per canvas unit of the root canvas (pixelScale without the nodes' scales).
+    float canvasScale = 1;
 
     DrawVertex Vertex(Vec2 local, Vec2 uv, Color color) const;
     // Fills `v` for a RoundedRect material: `local` relative to `shapeCenter` in pixels.

@@ -50,6 +50,7 @@ RectTransform* ScrollRect::View() const {
 }
 
 ScrollRect* ScrollRect::ParentScrollRect() const {
+    if (handOffTarget && handOffTarget != this && !handOffTarget->IsDestroyed()) return handOffTarget;
     if (!node() || !node()->parent()) return nullptr;
     for (Node* n = node()->parent(); n; n = n->parent())
         if (auto* s = n->GetComponent<ScrollRect>(); s && s->enabled()) return s;

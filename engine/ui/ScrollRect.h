@@ -42,6 +42,8 @@ public:
     float decelerationRate = 0.135f;
     float scrollSensitivity = 20; // canvas units per wheel step
     bool handOffCrossDrag = false;
+    // Where handed-off drags go; the nearest scroll view above when not set.
+    ScrollRect* handOffTarget = nullptr;
 
     Vec2 velocity() const { return velocity_; }
     void SetVelocity(Vec2 v) { velocity_ = v; }
@@ -64,7 +66,7 @@ public:
     uint64_t AddValueChangedListener(std::function<void(Vec2)> fn);
     void RemoveValueChangedListener(uint64_t id);
 
-    // The nearest scroll view above this one's node.
+    // handOffTarget, or else the nearest scroll view above this one's node.
     ScrollRect* ParentScrollRect() const;
 
     void OnInitializePotentialDrag(PointerEventData& data) override;

@@ -263,18 +263,26 @@ FontLibrary* Text::Fonts() const {
     return ui ? &ui->fonts() : nullptr;
 }
 
-float Text::preferredWidth() {
+const TextLayout& Text::Measure(float wrapWidth) {
+    const std::string& shown = DisplayText();
+    Measured& m = wrapWidth > 0 ? measuredWrapped_ : measuredLine_;
+    if (m.valid && m.text == shown && m.style == style && m.wrapWidth == wrapWidth) return m.layout;
     FontLibrary* fonts = Fonts();
-    if (!fonts) return 0;
-    return LayoutText(*fonts, DisplayText(), style, {}, 0).width;
+    m.layout = fonts ? LayoutText(*fonts, shown, style, {}, wrapWidth) : TextLayout{};
+    m.text = shown;
+    m.style = style;
+    m.wrapWidth = wrapWidth;
+    m.valid = true;
+    return m.layout;
+}
+
+float Text::preferredWidth() {
+    return Measure(0).width;
 }
 
 float Text::preferredHeight() {
-    FontLibrary* fonts = Fonts();
     RectTransform* rt = rectTransform();
-    if (!fonts) return 0;
-    float w = rt && wrap ? rt->rect().width : 0;
-    return LayoutText(*fonts, DisplayText(), style, {}, w).height;
+    return Measure(rt && wrap ? std::max(rt->rect().width, 1e-3f) : 0).height;
 }
 
 const TextLayout& Text::CurrentLayout() {
@@ -330,7 +338,12 @@ void Text::Populate(DrawContext& ctx) {
     if (c.a <= 0 || DisplayText().empty()) return;
     const TextLayout& layout = CurrentLayout();
     FontLibrary& fonts = ctx.ui.fonts();
-    int pixelSize = std::max(1, int(std::lround(layout.size * ctx.pixelScale)));
+    // Glyphs are rasterised at the size the text has on the canvas. A node scaled down (a window
+    // popping in) draws those glyphs smaller; one scaled up uses sizes in steps of 4 pixels, so
+    // that an animated scale does not fill the atlas with a size per frame.
+    float canvasPx = layout.size * ctx.canvasScale, screenPx = layout.size * ctx.pixelScale;
+    float wanted = screenPx <= canvasPx + 0.5f ? canvasPx : std::ceil(screenPx / 4) * 4;
+    int pixelSize = std::max(1, int(std::lround(wanted)));
     for (const LaidGlyph& g : layout.glyphs) {
         const GlyphImage& img = fonts.Glyph(g.face, g.glyph, pixelSize);
         if (img.page < 0) continue;

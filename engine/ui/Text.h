@@ -84,6 +84,15 @@ protected:
 
 private:
     FontLibrary* Fonts() const;
+    const TextLayout& Measure(float wrapWidth);
+    struct Measured {
+        TextLayout layout;
+        std::string text;
+        TextStyle style;
+        float wrapWidth = 0;
+        bool valid = false;
+    };
+    Measured measuredLine_, measuredWrapped_;
     std::string text_;
     // Cache of the last layout and what it was made from.
     TextLayout layout_;

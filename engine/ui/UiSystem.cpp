@@ -197,17 +197,17 @@ void UiSystem::BuildDrawList(DrawList& out) {
     out.Clear();
     out.screenSize = screenSize();
     for (const Panel& p : Panels())
-        DrawNode(p.canvas->node(), true, out);
+        DrawNode(p.canvas->node(), true, p.canvas->rootCanvas()->scaleFactor(), out);
     if (fonts_) fonts_->SubmitAtlas();
 }
 
-void UiSystem::DrawNode(Node* node, bool panelRoot, DrawList& out) {
+void UiSystem::DrawNode(Node* node, bool panelRoot, float canvasScale, DrawList& out) {
     if (!node->activeSelf()) return;
     if (!panelRoot && StartsOtherPanel(node)) return;
     RectTransform* rt = node->GetComponent<RectTransform>();
     bool clip = false;
     if (rt) {
-        DrawContext ctx{out, *rt, *this, PixelScale(rt->localToScreen())};
+        DrawContext ctx{out, *rt, *this, PixelScale(rt->localToScreen()), canvasScale};
         for (size_t i = 0; i < node->components().size(); ++i) {
             auto* g = dynamic_cast<Graphic*>(node->components()[i].get());
             if (g && g->enabled() && !g->IsDestroyed()) g->Populate(ctx);
@@ -218,7 +218,7 @@ void UiSystem::DrawNode(Node* node, bool panelRoot, DrawList& out) {
         }
     }
     for (size_t i = 0; i < node->ChildCount(); ++i)
-        DrawNode(node->GetChild(i), false, out);
+        DrawNode(node->GetChild(i), false, canvasScale, out);
     if (clip) out.PopClip();
 }
 

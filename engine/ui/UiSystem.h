@@ -86,7 +86,7 @@ private:
     };
     std::vector<Panel> Panels() const;
     void LayoutChildren(Node* node, const Rect& rect, const Mat4& toScreen);
-    void DrawNode(Node* node, bool panelRoot, DrawList& out);
+    void DrawNode(Node* node, bool panelRoot, float canvasScale, DrawList& out);
     void FeedInput();
     void RaycastNode(Node* node, bool panelRoot, Vec2 screen, Hit& best);
 

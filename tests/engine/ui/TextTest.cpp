@@ -122,5 +122,23 @@ TEST_F(TextTest, WrapsAtSpacesAndFitsBest) {
     EXPECT_NEAR(text->preferredWidth(), Lay("Gallery of every model").width, 1e-3);
 }
 
+// A label whose window pops in (scale 0 to 1) must not rasterise its glyphs at every
+// intermediate size: the atlas would grow with every frame of the animation.
+TEST_F(TextTest, ScaledLabelsReuseTheirGlyphs) {
+    Node* root = Root("UI");
+    RectTransform* panel = Box("Panel", root, {}, {600, 200});
+    RectTransform* rt = Box("Label", panel->node(), {}, {600, 200});
+    rt->node()->AddComponent<Text>()->SetText("Do you like our game?");
+    DrawList list;
+    ui.BuildDrawList(list);
+    size_t glyphs = ui.fonts().GlyphCount();
+    ASSERT_GT(glyphs, 0u);
+    for (int i = 0; i <= 20; ++i) {
+        panel->node()->SetLocalScale(Vec3::One() * (float(i) / 20));
+        ui.BuildDrawList(list);
+    }
+    EXPECT_EQ(ui.fonts().GlyphCount(), glyphs);
+}
+
 } // namespace
 } // namespace engine::ui::testing
