@@ -43,14 +43,19 @@ bool StartsOtherPanel(const Node* node) {
 UiSystem::UiSystem(Engine& run) : run_(run), events_(std::make_unique<EventSystem>(*this)) {
     // Input is provided first, so that it outlives this system at teardown and its frame hook
     // runs before ours.
-    Input& input = Input::Of(run);
-    input.pointerOverUi = [this, &input](int pointerId) {
-        if (pointerId == Input::kMousePointerId) return IsPointOverUi(input.mousePosition());
-        for (const Touch& t : input.touches())
+    ConnectInput(Input::Of(run));
+    inputHook_ = run.AddFrameHook(FramePhase::Input, [this] { FeedInput(); });
+}
+
+void UiSystem::ConnectInput(Input& input) {
+    input.pointerOverUi = [this](int pointerId) {
+        Input* in = run_.Find<Input>();
+        if (!in) return false;
+        if (pointerId == Input::kMousePointerId) return IsPointOverUi(in->mousePosition());
+        for (const Touch& t : in->touches())
             if (t.fingerId == pointerId) return IsPointOverUi(t.position);
         return false;
     };
-    inputHook_ = run.AddFrameHook(FramePhase::Input, [this] { FeedInput(); });
 }
 
 UiSystem::~UiSystem() {
@@ -61,6 +66,8 @@ UiSystem::~UiSystem() {
 void UiSystem::FeedInput() {
     Input* input = run_.Find<Input>();
     if (!input) return;
+    // A host that replaced the run's input gets the hook too.
+    if (!input->pointerOverUi) ConnectInput(*input);
     EventSystem& ev = *events_;
     if (!input->touches().empty()) {
         for (const Touch& t : input->touches())

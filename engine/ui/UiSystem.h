@@ -24,6 +24,7 @@
 
 namespace engine {
 class Engine;
+class Input;
 class Node;
 } // namespace engine
 
@@ -88,6 +89,7 @@ private:
     void LayoutChildren(Node* node, const Rect& rect, const Mat4& toScreen);
     void DrawNode(Node* node, bool panelRoot, float canvasScale, DrawList& out);
     void FeedInput();
+    void ConnectInput(Input& input);
     void RaycastNode(Node* node, bool panelRoot, Vec2 screen, Hit& best);
 
     Engine& run_;
