@@ -59,6 +59,7 @@ bool VoxelController::ParseExternal(const VoxelBytes* voxelBytes, std::string* e
 void VoxelController::GenerateVoxelUnLimit() {
     boxCenterPos = Vec3(sizeX * 0.5f, sizeY * 0.5f, sizeZ * 0.5f);
     runTimeVoxel = engine::Engine::Current().scene().CreateNode("RunTimeVoxel");
+    runTimeVoxel->AddComponent<VoxelRootWatch>();
     VoxelHelper::setDebugInfo(DebugAO, CalculateAO, AO_COLOR, AOStrength);
     VoxelHelper::BuildChunkUnlimit(allBlocks, custom_palette, positions_, indices_, colors_, uvs_);
     for (size_t i = 0; i < positions_.size(); ++i) {
@@ -114,6 +115,22 @@ void VoxelController::ClearRunTimeVoxel() {
         runTimeVoxel = nullptr;
     }
     ClearPaintingMesh();
+}
+
+void VoxelRootWatch::OnDestroy() {
+    if (VoxelController* c = VoxelController::InstanceNotAutoCreate()) c->ForgetRoot(node());
+}
+
+void VoxelController::ForgetRoot(Node* root) {
+    if (root && root == runTimeVoxel) {
+        runTimeVoxel = nullptr;
+        runTimeTransParent.clear();
+    }
+    if (root && root == runTimePaintingFaceVoxel) {
+        runTimePaintingFaceVoxel = nullptr;
+        for (auto& [index, chunk] : paintingChunkDict)
+            chunk->go = nullptr;
+    }
 }
 
 void RegisterVoxelComponents() {

@@ -80,6 +80,9 @@ public:
     void SubmitPaintedChunkColors();
     void SubmitPaintedChunkUV2();
     void ClearPaintingMesh();
+    // Forgets a root node that is being destroyed by someone else (the colouring game's box node
+    // going with its children), so that nothing refers to it afterwards.
+    void ForgetRoot(engine::Node* root);
 
 protected:
     void OnInit() override { Init(); }
@@ -93,5 +96,13 @@ private:
     VoxelUVLists uvs_;
 };
 
-// Registers the voxel components for templates ("VoxelController", "VoxelManager"); safe to repeat.
+// Sits on the controller's root nodes and tells the controller when one goes. Passive: no
+// per-frame calls.
+class VoxelRootWatch final : public engine::Component {
+public:
+    VoxelRootWatch() : Component(false) {}
+    void OnDestroy() override;
+};
+
+// Registers the controller for templates ("VoxelController"); safe to repeat.
 void RegisterVoxelComponents();

@@ -27,6 +27,7 @@ void VoxelController::GeneratePaintingFaceVoxel() {
         return;
     }
     runTimePaintingFaceVoxel = engine::Engine::Current().scene().CreateNode("RunTimePaintingFaceVoxel");
+    runTimePaintingFaceVoxel->AddComponent<VoxelRootWatch>();
     VoxelHelper::setDebugInfo(DebugAO, CalculateAO, AO_COLOR, AOStrength);
     VoxelHelper::BuildPaintingChunk(paintingBlocks, custom_palette, positions_, indices_, colors_, uvs_);
     for (size_t i = 0; i < positions_.size(); ++i) {

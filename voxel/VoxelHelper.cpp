@@ -367,15 +367,18 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
                     int n = std::min(64, sz - z0);
                     uint64_t in = grid->Window(start) & (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1);
                     if (!in) continue;
-                    uint64_t left = ~grid->Window(start - strideX), right = ~grid->Window(start + strideX);
-                    uint64_t top = ~grid->Window(start + strideY), bottom = ~grid->Window(start - strideY);
-                    uint64_t front = ~grid->Window(start - 1), back = ~grid->Window(start + 1);
-                    for (uint64_t shown = in & (left | right | top | bottom | front | back); shown;
-                         shown &= shown - 1) {
+                    uint64_t openLeft = ~grid->Window(start - strideX),
+                             openRight = ~grid->Window(start + strideX);
+                    uint64_t openTop = ~grid->Window(start + strideY),
+                             openBottom = ~grid->Window(start - strideY);
+                    uint64_t openFront = ~grid->Window(start - 1), openBack = ~grid->Window(start + 1);
+                    for (uint64_t shown =
+                             in & (openLeft | openRight | openTop | openBottom | openFront | openBack);
+                         shown; shown &= shown - 1) {
                         int b = std::countr_zero(shown);
-                        uint8_t mask = uint8_t(((left >> b) & 1) | ((right >> b) & 1) << 1 |
-                                               ((top >> b) & 1) << 2 | ((bottom >> b) & 1) << 3 |
-                                               ((front >> b) & 1) << 4 | ((back >> b) & 1) << 5);
+                        uint8_t mask = uint8_t(((openLeft >> b) & 1) | ((openRight >> b) & 1) << 1 |
+                                               ((openTop >> b) & 1) << 2 | ((openBottom >> b) & 1) << 3 |
+                                               ((openFront >> b) & 1) << 4 | ((openBack >> b) & 1) << 5);
                         visible.push_back({uint32_t(x) | uint32_t(y) << 8 | uint32_t(z0 + b) << 16, mask,
                                            grid->ColorIndexLinear(start + uint32_t(b))});
                         subFaces.back() += FaceCount(mask);

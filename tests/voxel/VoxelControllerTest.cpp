@@ -238,3 +238,28 @@ TEST_F(VoxelRunTest, GeneratingWithoutAModelLogsAndBuildsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// The colouring game may destroy its box node, and with it the model hung under it, without
+// asking the controller first; the controller must not touch those nodes afterwards.
+TEST_F(VoxelRunTest, RootsDestroyedByOthersAreForgotten) {
+    VoxelController* c = Load(ModelFile(3, 3, 3, FilledFront(3, 3)));
+    Node* box = run.scene().CreateNode("boxs");
+    c->AdjustPos(Vec3(), nullptr, box);
+    run.scene().Destroy(box);
+    run.Frame(0.016f);
+    EXPECT_EQ(c->runTimeVoxel, nullptr);
+    EXPECT_EQ(c->runTimePaintingFaceVoxel, nullptr);
+    EXPECT_TRUE(c->runTimeTransParent.empty());
+    c->ShowTransparentVoxel(true);
+    c->ClearRunTimeVoxel();
+    run.Frame(0.016f);
+    EXPECT_TRUE(c->paintingChunkDict.empty());
+    // The next load builds afresh.
+    auto bytes = ModelFile(2, 2, 2, {{0, 0, 0, 1}});
+    EXPECT_TRUE(c->ParseExternal(&bytes));
+    EXPECT_NE(c->runTimeVoxel, nullptr);
+}
+
+} // namespace
