@@ -98,6 +98,10 @@ struct Viewer {
         glFinish();
         host.Present();
     }
+    void Count(benchmark::State& state) const {
+        state.counters["triangles"] = double(gl->lastFrame().triangles);
+        state.counters["draws"] = double(gl->lastFrame().drawCalls);
+    }
     void Shot(const char* name) {
         const char* dir = std::getenv("TESSERA_BENCH_SHOTS");
         if (!dir) return;
@@ -130,6 +134,7 @@ void BM_ViewerFaceNumbers(benchmark::State& state) {
     v.Shot("face-numbers");
     for (auto _ : state)
         v.Frame();
+    v.Count(state);
     v.viewer->FitFace();
 }
 BENCHMARK(BM_ViewerFaceNumbers)->Unit(benchmark::kMillisecond);
@@ -142,6 +147,7 @@ void BM_ViewerFaceWhole(benchmark::State& state) {
     v.Shot("face-whole");
     for (auto _ : state)
         v.Frame();
+    v.Count(state);
 }
 BENCHMARK(BM_ViewerFaceWhole)->Unit(benchmark::kMillisecond);
 
@@ -153,6 +159,7 @@ void BM_Viewer3DModel(benchmark::State& state) {
     v.Shot("model-3d");
     for (auto _ : state)
         v.Frame();
+    v.Count(state);
     v.viewer->Show3D(false);
 }
 BENCHMARK(BM_Viewer3DModel)->Unit(benchmark::kMillisecond);
@@ -168,6 +175,8 @@ void BM_ViewerRecolourEveryCell(benchmark::State& state) {
         v.viewer->SetLook(grey ? ModelViewer::Look::Grey : ModelViewer::Look::Numbered);
         v.Frame();
     }
+    v.viewer->SetLook(ModelViewer::Look::Numbered);
+    v.Count(state);
 }
 BENCHMARK(BM_ViewerRecolourEveryCell)->Unit(benchmark::kMillisecond);
 
@@ -187,7 +196,9 @@ void BM_ViewerFaceWithCellBoxes(benchmark::State& state) {
         r->SetEnabled(false);
         v.run->scene().CreateNode("Text", box);
     }
-    for (auto _ : state) v.Frame();
+    for (auto _ : state)
+        v.Frame();
+    v.Count(state);
     v.run->scene().DestroyImmediate(boxes);
 }
 BENCHMARK(BM_ViewerFaceWithCellBoxes)->Unit(benchmark::kMillisecond);
