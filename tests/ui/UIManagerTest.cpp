@@ -32,6 +32,14 @@ TEST_F(UIManagerTest, StartBuildsTheRootFromItsTemplateWithOneEntryPerLayer) {
     EXPECT_EQ(layer->name(), "Popup2Root");
     EXPECT_EQ(layer->parent(), m.m_uiRootCanvas->node());
     EXPECT_EQ(m.GetWindowRoot(UIWindowType::Popup2), layer);
+
+    // The root, the manager and the windows outlive a scene change.
+    WinA* w = m.ShowWindow<WinA>();
+    run->scene().ClearScene();
+    Frames(1);
+    EXPECT_EQ(UIManager::InstanceNotAutoCreate(), &m);
+    EXPECT_EQ(run->scene().Find("UI Root/Canvas/NormalRoot"), w->node()->parent());
+    EXPECT_TRUE(w->IsShown() && w->node()->activeInHierarchy());
 }
 
 TEST_F(UIManagerTest, StartAdoptsAnExistingRootAndInitialisesTheWindowsUnderIt) {
