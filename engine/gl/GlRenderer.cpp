@@ -112,7 +112,7 @@ void GlRenderer::Render(Scene& /*scene*/, Screen& screen) {
     glClearColor(kSkyBottom.r, kSkyBottom.g, kSkyBottom.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* camera : Camera::AllCameras())
-        DrawCamera(*camera, screen, false);
+        DrawCamera(*camera, screen);
     if (uiSource_)
         if (const ui::DrawList* list = uiSource_()) ui_.Draw(*list, screen.width, screen.height, textures_);
     meshes_.Collect();
@@ -160,7 +160,7 @@ void GlRenderer::ClearCamera(Camera& camera, const PixelRect& rect) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::DrawCamera(Camera& camera, const Screen& screen, bool /*withUi*/) {
+void GlRenderer::DrawCamera(Camera& camera, const Screen& screen) {
     ++stats_.cameras;
     PixelRect rect = camera.pixelRect(screen);
     if (rect.width < 1 || rect.height < 1) return;
@@ -325,7 +325,7 @@ bool GlRenderer::ReadPixels(Camera& camera, int width, int height, std::vector<u
         target.height = height;
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawCamera(camera, target, false);
+        DrawCamera(camera, target);
         rgba.resize(size_t(width) * height * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

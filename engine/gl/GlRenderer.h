@@ -13,8 +13,9 @@
 //                        ("Game/CustomVoxel", the 3D model, and "Standard"); the 3D model's
 //                        faces are culled from behind (the voxel builder's clockwise winding)
 //   sky box material     a vertical gradient from "_BottomColor" to "_TopColor"
-// Every mesh shader honours "_Alpha" (opacity), "_ClipY" (cuts model-space y above it; 0 or less
-// cuts nothing) and the scene's fog. Renderer property blocks override material values.
+// Every mesh shader honours "_Alpha" (opacity) and "_ClipY" (cuts model-space y above it; 0 or
+// less cuts nothing); all but the painting face, a flat picture, take the scene's fog. Renderer
+// property blocks override material values.
 // Meshes and textures upload only when their version changed. Needs a current GL context on the
 // calling thread for its whole life. Left out: shadow maps, point lights, MSAA, render textures.
 #pragma once
@@ -76,7 +77,7 @@ private:
     struct Item;
     struct FrameLights;
     void CollectRenderers();
-    void DrawCamera(Camera& camera, const Screen& screen, bool withUi);
+    void DrawCamera(Camera& camera, const Screen& screen);
     void ClearCamera(Camera& camera, const PixelRect& rect);
     void DrawItem(const Item& item, const Mat4& viewProj, Vec3 cameraPos, const FrameLights& lights);
     GlProgram* ProgramFor(const Material* material, bool* painting, bool* lit);
@@ -90,7 +91,6 @@ private:
     TexturePtr numberAtlas_;
     std::function<const ui::DrawList*()> uiSource_;
     std::vector<Item> items_;
-    std::vector<std::string> warnedShaders_;
     GlFrameStats stats_;
 };
 
