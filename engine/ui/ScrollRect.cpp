@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine::ui {
 
@@ -238,6 +239,12 @@ void ScrollRect::OnScroll(PointerEventData& data) {
     if (movementType == MovementType::Clamped)
         position += CalculateOffset(position - content->anchoredPosition());
     SetContentAnchoredPosition(position);
+}
+
+void ScrollRect::Awake() {
+    RectTransform* view = View();
+    if (clipToViewport && view && !view->node()->GetComponent<RectMask>())
+        view->node()->AddComponent<RectMask>();
 }
 
 void ScrollRect::OnDisable() {

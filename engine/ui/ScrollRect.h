@@ -42,6 +42,8 @@ public:
     float decelerationRate = 0.135f;
     float scrollSensitivity = 20; // canvas units per wheel step
     bool handOffCrossDrag = false;
+    // Clips the content to the viewport (adds a RectMask there when it starts).
+    bool clipToViewport = true;
     // Where handed-off drags go; the nearest scroll view above when not set.
     ScrollRect* handOffTarget = nullptr;
 
@@ -74,6 +76,7 @@ public:
     void OnDrag(PointerEventData& data) override;
     void OnEndDrag(PointerEventData& data) override;
     void OnScroll(PointerEventData& data) override;
+    void Awake() override;
     void LateUpdate() override;
     void OnDisable() override;
     // One frame of inertia and elasticity, for a given frame time.

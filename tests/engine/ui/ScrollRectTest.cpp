@@ -12,7 +12,6 @@ protected:
     ScrollRect* MakeList(Node* parent, Vec2 pos, bool horizontalView = false) {
         RectTransform* view = Box(horizontalView ? "Pager" : "List", parent, pos, {400, 400});
         view->node()->AddComponent<Image>();
-        view->node()->AddComponent<RectMask>();
         RectTransform* content =
             Box("Content", view->node(), {}, horizontalView ? Vec2{1200, 400} : Vec2{400, 1200});
         content->SetAnchors({0, 1}, {0, 1});
@@ -108,17 +107,27 @@ TEST_F(ScrollRectTest, CrossDirectionDragGoesToTheParent) {
     EXPECT_NEAR(pager->content->anchoredPosition().x, pagerX, 1);
 }
 
-TEST_F(ScrollRectTest, DragOverAButtonScrollsInsteadOfClicking) {
+TEST_F(ScrollRectTest, DragOverAButtonScrollsInsteadOfClickingAndTheViewportClipsTaps) {
     Node* root = Root("UI");
     ScrollRect* s = MakeList(root, {0, 0});
     int clicks = 0;
+    // An item across the top 200 units of the list.
     RectTransform* item = Box("Item", s->content->node(), {}, {400, 200});
+    item->SetAnchors({0.5f, 1}, {0.5f, 1});
+    item->SetPivot({0.5f, 1});
+    item->SetAnchoredPosition({0, 0});
     item->node()->AddComponent<Image>();
     item->node()->AddComponent<Button>()->AddListener([&] { ++clicks; });
     ui.Layout();
-    Drag(s, Px({0, -50}), Px({0, 150}), 5);
+    Drag(s, Px({0, 100}), Px({0, 200}), 5);
     EXPECT_EQ(clicks, 0);
-    EXPECT_GT(s->content->anchoredPosition().y, 100);
+    EXPECT_NEAR(s->content->anchoredPosition().y, 100, 1);
+    // The item now reaches 100 units above the viewport: a tap there is clipped away.
+    EXPECT_NE(s->node()->GetComponent<RectMask>(), nullptr);
+    Tap(Px({0, 250}));
+    EXPECT_EQ(clicks, 0);
+    Tap(Px({0, 150}));
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace
