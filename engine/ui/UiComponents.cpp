@@ -354,6 +354,7 @@ void RegisterControls() {
             s.decelerationRate = ctx.GetFloat(f, "decelerationRate", s.decelerationRate);
             s.scrollSensitivity = ctx.GetFloat(f, "scrollSensitivity", s.scrollSensitivity);
             s.handOffCrossDrag = ctx.GetBool(f, "handOffCrossDrag", s.handOffCrossDrag);
+            s.clipToViewport = ctx.GetBool(f, "clipToViewport", s.clipToViewport);
         },
         [](const ScrollRect& s, json& f, const SnapshotContext& ctx) {
             if (s.content) f["content"] = ctx.NodeRef(s.content->node());
@@ -366,6 +367,7 @@ void RegisterControls() {
             f["decelerationRate"] = s.decelerationRate;
             f["scrollSensitivity"] = s.scrollSensitivity;
             f["handOffCrossDrag"] = s.handOffCrossDrag;
+            f["clipToViewport"] = s.clipToViewport;
         });
     ComponentRegistry::Register<Animator>(
         "Animator",
