@@ -87,6 +87,8 @@ void UiSystem::FeedInput() {
                 if (ev.activePointer() == t.fingerId) ev.CancelAll();
                 break;
             }
+        // Touches also move the mouse position; that is not a hovering mouse.
+        lastMouse_ = input->mousePosition();
         return;
     }
     Vec2 mouse = input->mousePosition();
