@@ -113,6 +113,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string_view
         *error = "--screenshot needs a window; it cannot be combined with --headless";
         return std::nullopt;
     }
+    if (!cl.screenshot.empty() && cl.frames == 0) {
+        *error = "--screenshot needs --frames N: the picture is the last of N frames";
+        return std::nullopt;
+    }
     if (cl.headless && cl.fullscreen) {
         *error = "--fullscreen cannot be combined with --headless";
         return std::nullopt;
@@ -132,7 +136,7 @@ std::string CommandLine::Usage() {
            "  --fullscreen         start in full screen\n"
            "  --headless           run without a window or graphics\n"
            "  --frames N           quit after N frames (each of 1/60 s)\n"
-           "  --screenshot FILE    save the last frame as a PNG image\n"
+           "  --screenshot FILE    save the last of the --frames as a PNG image\n"
            "  --lang CODE          use the language CODE (like en or zh) instead of the device's\n"
            "  --view NAME          preview the model NAME: its numbered face; Tab shows the 3D model\n"
            "  --script FILE        play a scripted session (not available yet)\n";

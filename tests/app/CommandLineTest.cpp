@@ -54,7 +54,8 @@ TEST(CommandLine, RejectsBadInputWithAMessageNamingTheOption) {
         {{"--bogus"}, "unknown option \"--bogus\""},
         {{"stray"}, "unknown option \"stray\""},
         {{"--script", "play.txt"}, "--script"},
-        {{"--headless", "--screenshot", "a.png"}, "--screenshot"},
+        {{"--headless", "--frames", "3", "--screenshot", "a.png"}, "--screenshot"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
     };
     for (const Case& c : cases) {
         std::string error;
