@@ -204,8 +204,9 @@ void DateManager::GetGameDate(const std::string& level) {
 }
 
 engine::Routine DateManager::LoadModel(std::string name) {
-    engine::ResourceRequestPtr request = resourceRequest;
-    co_await engine::WaitUntil{[request] { return request->isDone(); }};
+    engine::ResourceRequestPtr request = resourceRequest; // keeps the request alive while waiting
+    engine::ResourceRequest* pending = request.get();
+    co_await engine::WaitUntil{[pending] { return pending->isDone(); }};
     if (!request->ok()) {
         // The resource layer has logged the missing file; an empty map lets the game say so.
         engine::Log::Error("level data of model \"" + name + "\" is missing; the model opens empty");

@@ -19,11 +19,11 @@ std::coroutine_handle<> P::FinalAwaiter::await_suspend(Handle h) noexcept {
     return std::noop_coroutine();
 }
 
-std::coroutine_handle<> P::ChildAwaiter::await_suspend(Handle parent) noexcept {
+std::coroutine_handle<> P::ChildAwaiter::await_suspend(Handle caller) noexcept {
     P& c = child.promise();
-    P& p = parent.promise();
+    P& p = caller.promise();
     c.parent = &p;
-    c.parentHandle = parent;
+    c.parentHandle = caller;
     c.root = p.root;
     p.kind = WaitKind::Child;
     if (p.root) p.root->leaf = &c;
@@ -75,7 +75,8 @@ std::suspend_always P::await_transform(WaitFrames w) {
 std::suspend_always P::await_transform(const WaitUntil& w) {
     kind = WaitKind::Until;
     frame = Frame();
-    predicate = w.predicate;
+    predicate = std::move(*w.predicate);
+    delete w.predicate;
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -31,11 +32,18 @@ struct NextFrame {};
 struct WaitFrames {
     int frames;
 };
+// gcc 12 destroys the temporaries of a co_await expression twice. So WaitUntil itself is trivially
+// destructible (the routine that awaits it takes over the predicate), and an inline predicate may
+// capture only pointers and numbers; a predicate that owns something is passed as a named local.
 struct WaitUntil {
-    // A constructor, not an aggregate: gcc 12 destroys a brace-initialised aggregate temporary of
-    // a co_await expression twice.
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
-    std::function<bool()> predicate;
+    template <class F>
+    explicit WaitUntil(F&& f) : predicate(new std::function<bool()>(std::forward<F>(f))) {
+        static_assert(std::is_lvalue_reference_v<F> ||
+                          std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                      "an inline WaitUntil predicate may capture only pointers and numbers (gcc 12 destroys "
+                      "co_await temporaries twice); pass a named predicate instead");
+    }
+    std::function<bool()>* predicate; // owned by the awaiting routine from co_await on
 };
 struct WaitForEndOfFrame {};
 
@@ -79,7 +87,7 @@ public:
         struct ChildAwaiter {
             Handle child;
             bool await_ready() noexcept { return !child || child.done(); }
-            std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+            std::coroutine_handle<> await_suspend(Handle caller) noexcept;
             void await_resume() noexcept {}
             ~ChildAwaiter() {
                 if (child) child.destroy();

@@ -148,10 +148,11 @@ public:
     bool flag = false;
     int resumed = 0;
     engine::Routine Wait() {
-        auto token = std::make_shared<int>(7); // a capture with a destructor of its own
-        co_await engine::WaitUntil{[this, token] { return flag && *token == 7; }};
+        auto token = std::make_shared<int>(7);
+        auto owning = [this, token] { return flag && *token == 7; }; // owns a capture: passed by name
+        co_await engine::WaitUntil{owning};
         ++resumed;
-        co_await engine::WaitUntil{[this, token] { return !flag; }};
+        co_await engine::WaitUntil{[this] { return !flag; }};
         ++resumed;
     }
 };
