@@ -53,8 +53,8 @@ public:
     size_t windowId() const { return windowId_; }
     const std::string& windowName() const { return windowName_; }
 
-    // Hide through the manager; Close hides and then destroys (animate false: destroys at once).
-    // Both do nothing without a manager.
+    // Hide through the manager; Close hides and then destroys (animate false: destroys at once;
+    // a shown window that is locked is left as it is). Both do nothing without a manager.
     void Hide();
     void Close(bool animate = true);
     void Lock() { m_IsLock = true; }

@@ -351,12 +351,15 @@ void UIManager::HideWindowThen(BaseWindow* w, std::function<void()> onComplete, 
     if (onComplete) onComplete();
 }
 
-void UIManager::HideWindowAndDestroy(WindowId id) {
+void UIManager::HideWindowAndDestroy(WindowId id, std::string name) {
     HideWindow(m_AllWindowsDic.Find(id));
-    DelayedActionRunner::Instance()->DelayedActionFrames(1, [id] {
+    DelayedActionRunner::Instance()->DelayedActionFrames(1, [id, name = std::move(name)] {
         auto* manager = UIManager::InstanceNotAutoCreate();
         if (!manager) return;
-        if (BaseWindow* w = manager->m_AllWindowsDic.Find(id)) manager->DestroyWindow(w);
+        if (BaseWindow* w = manager->m_AllWindowsDic.Find(id))
+            manager->DestroyWindow(w);
+        else
+            LogNotExist("destroy", name);
     });
 }
 

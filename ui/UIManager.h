@@ -123,7 +123,7 @@ public:
     // Hides now, destroys one frame later.
     template <class T>
     void HideWindowAndDestroy() {
-        HideWindowAndDestroy(typeid(T).hash_code());
+        HideWindowAndDestroy(typeid(T).hash_code(), engine::TypeName<T>());
     }
     // Every shown window at once, Fixed ones only when asked.
     void HideAllWindow(bool includeFixed = false);
@@ -181,7 +181,7 @@ private:
     void AddColliderBgForWindow(BaseWindow* window);
     void RealShowWindow(BaseWindow* window, UIWindowContextData* data);
     void HideWindowThen(BaseWindow* window, std::function<void()> onComplete, UIWindowContextData* data);
-    void HideWindowAndDestroy(WindowId id);
+    void HideWindowAndDestroy(WindowId id, std::string name);
     void ResetWindow(BaseWindow* window, std::string_view name);
     static void LogNotExist(std::string_view what, std::string_view name);
 };
