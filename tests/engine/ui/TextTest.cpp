@@ -28,13 +28,21 @@ protected:
     }
 };
 
-TEST_F(TextTest, ChineseThaiAndArabicShapeToRealGlyphs) {
+TEST_F(TextTest, EveryScriptOfTheGameShapesToRealGlyphs) {
     struct Case {
         const char* script;
         const char* text;
     };
-    const Case cases[] = {
-        {"Chinese", "涂色游戏"}, {"Thai", "ระบายสี"}, {"Arabic", "مرحبا بالعالم"}, {"Cyrillic", "Раскраска"}};
+    // The game's twelve languages' scripts, plus Arabic for right-to-left shaping.
+    const Case cases[] = {{"Simplified Chinese", "涂色游戏"},
+                          {"Traditional Chinese", "塗色遊戲"},
+                          {"Japanese", "ぬりえ ゲーム"},
+                          {"Korean", "색칠 놀이"},
+                          {"Thai", "ระบายสี"},
+                          {"Vietnamese", "Tô màu theo số"},
+                          {"Russian", "Раскраска"},
+                          {"French", "Coloriez à l'œil"},
+                          {"Arabic", "مرحبا بالعالم"}};
     std::string missing;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -48,11 +56,13 @@ TEST_F(TextTest, ChineseThaiAndArabicShapeToRealGlyphs) {
             EXPECT_NE(g.glyph, 0u) << "missing glyph (.notdef)";
         EXPECT_GT(layout.width, 40);
         EXPECT_EQ(layout.lines, 1);
-        // Every glyph rasterises into the atlas (spaces excepted).
-        int drawn = 0;
+        // Every glyph rasterises into the atlas, spaces excepted.
+        int drawn = 0, spaces = 0;
         for (const LaidGlyph& g : layout.glyphs)
             drawn += ui.fonts().Glyph(g.face, g.glyph, 40).page >= 0;
-        EXPECT_GE(drawn, int(layout.glyphs.size()) - 1);
+        for (char32_t ch : DecodeUtf8(c.text))
+            spaces += ch == ' ';
+        EXPECT_EQ(drawn, int(layout.glyphs.size()) - spaces);
     }
     // Machines without the Noto packages (scripts/setup installs them) skip what they cannot show.
     if (!missing.empty()) GTEST_SKIP() << "no font for" << missing;
