@@ -99,15 +99,18 @@ Node* UIManager::FindUiRoot() {
     engine::Scene& scene = engine::Engine::Current().scene();
     for (const auto& root : scene.roots())
         if (Node* found = FindByName(root.get(), UIResourceDefine::uiRootName, true)) return found;
-    for (const auto& root : scene.roots()) {
+    // The first root canvas decides: when it is itself a scene root there is no parent to take.
+    Canvas* first = nullptr;
+    for (size_t i = 0; i < scene.roots().size() && !first; ++i) {
         std::vector<Canvas*> canvases;
-        root->GetComponentsInChildren(canvases, false);
+        scene.roots()[i]->GetComponentsInChildren(canvases, false);
         for (Canvas* c : canvases)
             if (c->enabled() && c->isRootCanvas() && !ExcludedTag(*c->node())) {
-                if (c->node()->parent()) return c->node()->parent();
-                break; // the first root canvas has no parent node to serve as the root
+                first = c;
+                break;
             }
     }
+    if (first && first->node()->parent()) return first->node()->parent();
     auto* res = engine::Engine::Current().Find<engine::Resources>();
     Node* created = res ? res->Instantiate(UIResourceDefine::uiRootPath) : nullptr;
     if (created) created->SetName(std::string(UIResourceDefine::uiRootName));
