@@ -230,7 +230,10 @@ TextLayout LayoutText(FontLibrary& fonts, const std::string& utf8, const TextSty
             float x = 0;
             for (const Cluster* c : VisualOrder(para, line))
                 for (const ShapedGlyph& g : c->glyphs) {
-                    pl.glyphs.push_back({g.face, g.glyph, {(x + g.xOffset) * size, g.yOffset * size}});
+                    pl.glyphs.push_back({g.face,
+                                         g.glyph,
+                                         {(x + g.xOffset) * size, g.yOffset * size},
+                                         uint32_t(pos) + g.cluster});
                     x += g.advance;
                 }
             placed.push_back(std::move(pl));

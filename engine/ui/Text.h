@@ -30,8 +30,12 @@ enum class TextAnchor {
     LowerRight
 };
 
+// The game's look: a rounded sans-serif (Comfortaa) where it is installed, and for every
+// character it lacks (and on machines without it) the system's sans-serif fonts.
+inline constexpr const char* kDefaultFont = "Comfortaa,sans-serif";
+
 struct TextStyle {
-    std::string font = "sans-serif";
+    std::string font = kDefaultFont;
     float size = 40;
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -41,7 +45,8 @@ struct TextStyle {
 struct LaidGlyph {
     int face;
     uint32_t glyph;
-    Vec2 origin; // pen position on the baseline, in the rectangle's space
+    Vec2 origin;            // pen position on the baseline, in the rectangle's space
+    uint32_t character = 0; // index of the first code point of its cluster in the whole text
 };
 
 struct TextLayout {

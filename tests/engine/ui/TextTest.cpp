@@ -18,7 +18,7 @@ protected:
     // Skips when no installed face covers the script (a machine without the Noto packages).
     bool Covered(const std::string& utf8) {
         for (char32_t c : DecodeUtf8(utf8))
-            if (c != ' ' && !ui.fonts().FaceHasChar(ui.fonts().FaceFor("sans-serif", c), c)) return false;
+            if (c != ' ' && !ui.fonts().FaceHasChar(ui.fonts().FaceFor(kDefaultFont, c), c)) return false;
         return true;
     }
     TextLayout Lay(const std::string& s, float wrap = 0) {
@@ -88,14 +88,17 @@ TEST_F(TextTest, NumbersInsideArabicReadLeftToRight) {
     const std::string text = "بالأرقام 123";
     if (!Covered(text)) GTEST_SKIP() << "no Arabic font";
     TextLayout layout = Lay(text);
-    // The digits come last in reading order, so they sit at the left end, in their own order.
-    std::vector<float> digitX;
-    TextLayout one = Lay("1"), two = Lay("2"), three = Lay("3");
+    // The digits (characters 9 to 11) come last in reading order, so they sit at the left end,
+    // in their own order.
+    ASSERT_EQ(DecodeUtf8(text)[9], U'1');
+    std::vector<float> digitX(3);
+    int found = 0;
     for (const LaidGlyph& g : layout.glyphs)
-        if (g.glyph == one.glyphs[0].glyph || g.glyph == two.glyphs[0].glyph ||
-            g.glyph == three.glyphs[0].glyph)
-            digitX.push_back(g.origin.x);
-    ASSERT_EQ(digitX.size(), 3u);
+        if (g.character >= 9 && g.character <= 11) {
+            digitX[g.character - 9] = g.origin.x;
+            ++found;
+        }
+    ASSERT_EQ(found, 3);
     EXPECT_LT(digitX[0], digitX[1]);
     EXPECT_LT(digitX[1], digitX[2]);
     for (const LaidGlyph& g : layout.glyphs)
