@@ -4,7 +4,8 @@
 
 VoxelGrid::VoxelGrid(int sizeX, int sizeY, int sizeZ)
     : sizeX_(sizeX), sizeY_(sizeY), sizeZ_(sizeZ), padX_(uint32_t(sizeX) + 2), padZ_(uint32_t(sizeZ) + 2),
-      cellCount_(padX_ * (uint32_t(sizeY) + 2) * padZ_), bits_((cellCount_ + 63) / 64 + 1, 0),
+      cellCount_(padX_ * (uint32_t(sizeY) + 2) * padZ_), words_((cellCount_ + 63) / 64 + 1),
+      bits_(static_cast<uint64_t*>(std::calloc(words_, sizeof(uint64_t)))),
       // Left uninitialised: a colour is read only where a cell is marked, and untouched pages of a
       // large sparse grid then cost nothing.
       colours_(new uint8_t[std::max<uint32_t>(cellCount_, 1)]) {
@@ -13,7 +14,8 @@ VoxelGrid::VoxelGrid(int sizeX, int sizeY, int sizeZ)
 
 VoxelGrid::VoxelGrid(int sizeX, int sizeY, int sizeZ, LayerTag)
     : sizeX_(sizeX), sizeY_(sizeY), sizeZ_(sizeZ), padX_(uint32_t(sizeX) + 2), padZ_(uint32_t(sizeZ) + 2),
-      cellCount_(padX_ * (uint32_t(sizeY) + 2) * padZ_), bits_((cellCount_ + 63) / 64 + 1, 0) {}
+      cellCount_(padX_ * (uint32_t(sizeY) + 2) * padZ_), words_((cellCount_ + 63) / 64 + 1),
+      bits_(static_cast<uint64_t*>(std::calloc(words_, sizeof(uint64_t)))) {}
 
 VoxelGridPtr VoxelGrid::FromEntries(int sizeX, int sizeY, int sizeZ, const std::vector<Entry>& entries) {
     auto grid = std::make_shared<VoxelGrid>(sizeX, sizeY, sizeZ);
@@ -54,9 +56,9 @@ void VoxelGrid::MarkShared(uint32_t cell, VoxelBlock* record) {
 }
 
 void VoxelGrid::Seal() {
-    rank_.resize(bits_.size());
+    rank_.resize(words_);
     uint32_t running = 0;
-    for (size_t w = 0; w < bits_.size(); ++w) {
+    for (size_t w = 0; w < words_; ++w) {
         rank_[w] = running;
         running += PopCount(bits_[w]);
     }
@@ -72,7 +74,7 @@ uint32_t VoxelGrid::NextOccupied(uint32_t cell, uint32_t end) const {
 }
 
 size_t VoxelGrid::MemoryBytes() const {
-    size_t bytes = bits_.capacity() * sizeof(uint64_t) + rank_.capacity() * sizeof(uint32_t) +
+    size_t bytes = words_ * sizeof(uint64_t) + rank_.capacity() * sizeof(uint32_t) +
                    refs_.capacity() * sizeof(VoxelBlock*);
     if (colours_) bytes += cellCount_;
     // A map node holds the key, the record and the bucket chain's pointer (plus the cached hash).

@@ -18,6 +18,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -95,14 +96,14 @@ public:
         uint64_t* bits;
         uint8_t* colours;
     };
-    FillAccess BeginFill() { return {bits_.data(), colours_.get()}; }
+    FillAccess BeginFill() { return {bits_.get(), colours_.get()}; }
     void AddCount(uint32_t newlyMarked) { count_ += newlyMarked; }
 
     // The record of the i-th occupied cell of a layer, in grid order.
     VoxelBlock* LayerRecord(uint32_t ordinal) const { return refs_[ordinal]; }
     bool IsLayer() const { return !colours_; }
     // Raw occupancy words, for the mesh builders' inner loops (one zero word past the end).
-    const uint64_t* Bits() const { return bits_.data(); }
+    const uint64_t* Bits() const { return bits_.get(); }
     // The occupancy bits of cells start .. start + 63 as one word (bit i = cell start + i), for a
     // start below CellCount().
     uint64_t Window(uint32_t start) const {
@@ -137,7 +138,13 @@ private:
     uint32_t padX_, padZ_;
     uint32_t cellCount_;
     uint32_t count_ = 0;
-    std::vector<uint64_t> bits_;
+    struct Free {
+        void operator()(uint64_t* p) const { std::free(p); }
+    };
+    // Zeroed by calloc: a large grid's untouched pages are never written, so a model (or a corrupt
+    // file's "SIZE" chunks) costs only the cells it fills.
+    size_t words_;
+    std::unique_ptr<uint64_t[], Free> bits_;
     // Model grids: a colour byte per cell (meaningful where marked) and the records made so far;
     // the map's nodes never move, which keeps handed-out records in place.
     std::unique_ptr<uint8_t[]> colours_;
