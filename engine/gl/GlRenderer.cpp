@@ -117,6 +117,13 @@ void GlRenderer::Render(Scene& /*scene*/, Screen& screen) {
         if (const ui::DrawList* list = uiSource_()) ui_.Draw(*list, screen.width, screen.height, textures_);
     meshes_.Collect();
     textures_.Collect();
+    // One line per kind of driver error, not one per frame.
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        if (std::find(reportedErrors_.begin(), reportedErrors_.end(), error) != reportedErrors_.end())
+            continue;
+        reportedErrors_.push_back(error);
+        Log::Error(fmt::format("OpenGL error 0x{:04x} while drawing a frame", error));
+    }
 }
 
 void GlRenderer::ClearCamera(Camera& camera, const PixelRect& rect) {

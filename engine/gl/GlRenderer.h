@@ -91,6 +91,7 @@ private:
     TexturePtr numberAtlas_;
     std::function<const ui::DrawList*()> uiSource_;
     std::vector<Item> items_;
+    std::vector<GLenum> reportedErrors_;
     GlFrameStats stats_;
 };
 

@@ -73,6 +73,12 @@ protected:
         camera_->backgroundColor = kBackground;
     }
 
+    void TearDown() override {
+        if (skip_.empty()) {
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the renderer left a GL error behind";
+        }
+    }
+
     // One painting cell at (x, y): fill, painted flag, number, shown flag.
     static void AddCell(Mesh& m, int x, int y, Color fill, bool painted, int number, bool shown) {
         uint32_t n = uint32_t(m.vertices.size());
