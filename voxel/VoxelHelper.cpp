@@ -42,23 +42,17 @@ struct FaceRow {
     VoxelPos aoUp, aoRight; // the AO cell is the neighbour
 };
 
-constexpr bool kLow = false;
+// clang-format off
 constexpr FaceRow kFaces[6] = {
-    {FaceType::Left, {-1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, kLow, {3, 2, 1, 0}, {0, 1, 0}, {0, 0, -1}},
-    {FaceType::Right, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, true, {0, 1, 2, 3}, {0, 1, 0}, {0, 0, 1}},
-    {FaceType::Top, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, true, {0, 1, 2, 3}, {0, 0, 1}, {1, 0, 0}},
-    {FaceType::Bottom,
-     {0, -1, 0},
-     {0, 0, 0},
-     {0, 0, 1},
-     {1, 0, 0},
-     kLow,
-     {3, 2, 1, 0},
-     {0, 0, 1},
-     {-1, 0, 0}},
-    {FaceType::Front, {0, 0, -1}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, true, {0, 1, 2, 3}, {0, 1, 0}, {1, 0, 0}},
-    {FaceType::Back, {0, 0, 1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, kLow, {3, 2, 1, 0}, {0, 1, 0}, {-1, 0, 0}},
+    // face            neighbour    corner      up         right      reversed corners       AO up      AO right
+    {FaceType::Left,   {-1, 0, 0},  {0, 0, 0},  {0, 1, 0}, {0, 0, 1}, false,   {3, 2, 1, 0}, {0, 1, 0}, {0, 0, -1}},
+    {FaceType::Right,  {1, 0, 0},   {1, 0, 0},  {0, 1, 0}, {0, 0, 1}, true,    {0, 1, 2, 3}, {0, 1, 0}, {0, 0, 1}},
+    {FaceType::Top,    {0, 1, 0},   {0, 1, 0},  {0, 0, 1}, {1, 0, 0}, true,    {0, 1, 2, 3}, {0, 0, 1}, {1, 0, 0}},
+    {FaceType::Bottom, {0, -1, 0},  {0, 0, 0},  {0, 0, 1}, {1, 0, 0}, false,   {3, 2, 1, 0}, {0, 0, 1}, {-1, 0, 0}},
+    {FaceType::Front,  {0, 0, -1},  {0, 0, 0},  {0, 1, 0}, {1, 0, 0}, true,    {0, 1, 2, 3}, {0, 1, 0}, {1, 0, 0}},
+    {FaceType::Back,   {0, 0, 1},   {0, 0, 1},  {0, 1, 0}, {1, 0, 0}, false,   {3, 2, 1, 0}, {0, 1, 0}, {-1, 0, 0}},
 };
+// clang-format on
 
 const FaceRow* RowOf(FaceType face) {
     for (const FaceRow& row : kFaces)
@@ -397,7 +391,7 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
     w.ao = s.caculateAO;
     if (w.ao)
         for (int i = 0; i < 256; ++i)
-            w.dark[i] = s.isDebugAO ? s.debugAOCol : Darken((*palette)[i], s.AOStrength);
+            w.dark[i] = s.isDebugAO ? s.debugAOCol : Darken(palette ? (*palette)[i] : Color{}, s.AOStrength);
 
     // Pass 2: write the faces.
     size_t current = 0;
