@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "app/ModelViewer.h"
 #include "app/SdlHost.h"
@@ -63,6 +64,8 @@ int Program::Run() {
     SdlHost host;
     if (!options_.headless && !host.Open(options_)) return 1;
 
+    // Declared before the run: the renderer's UI source refers to it until the run is gone.
+    engine::ui::DrawList uiList;
     engine::Engine run;
     engine::HostOptions services;
     services.resources =
@@ -81,7 +84,6 @@ int Program::Run() {
     if (!options_.lang.empty()) engine::SetDeviceLanguageOverride(options_.lang);
 
     engine::gl::GlRenderer* gl = nullptr;
-    engine::ui::DrawList uiList;
     if (!options_.headless) {
         auto renderer = std::make_unique<engine::gl::GlRenderer>();
         gl = renderer.get();
@@ -107,6 +109,7 @@ int Program::Run() {
     ModelViewer::Open(run, options_.view.empty() ? std::string(kDefaultModel) : options_.view);
 
     int exitCode = 0;
+    bool shotTaken = false;
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; !run.quitRequested(); ++frame) {
         if (gStopSignal) run.Quit();
@@ -126,9 +129,18 @@ int Program::Run() {
             } else {
                 engine::Log::Info(fmt::format("screenshot saved to {}", options_.screenshot));
             }
+            shotTaken = true;
         }
         if (!options_.headless) host.Present();
+        // Headless and untimed, nothing waits for a display: keep to the frame rate.
+        if (options_.headless && options_.frames == 0)
+            std::this_thread::sleep_until(now + std::chrono::duration<float>(kFixedFrame));
         if (lastFrame) run.Quit();
+    }
+    if (!options_.screenshot.empty() && !shotTaken) {
+        engine::Log::Error(
+            fmt::format("closed before frame {}; no screenshot {}", options_.frames, options_.screenshot));
+        exitCode = 1;
     }
     return exitCode;
 }
