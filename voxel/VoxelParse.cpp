@@ -1,5 +1,6 @@
 #include "voxel/VoxelParse.h"
 
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -8,6 +9,9 @@
 #include "engine/core/Log.h"
 
 using engine::Log;
+
+// The file is little-endian and is read by copying its words as they are.
+static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
@@ -226,27 +230,35 @@ void VoxelParse::ReadXYZI_CHUNK(Reader& in) {
         // The common case inline, in locals the colour writes cannot alias; the rest goes the
         // careful way.
         VoxelGrid::FillAccess fill = grid->BeginFill();
-        const unsigned sx = unsigned(grid->sizeX()), sy = unsigned(grid->sizeY()),
-                       sz = unsigned(grid->sizeZ());
-        const uint32_t strideX = grid->StrideX(), strideY = grid->StrideY(), origin = grid->Linear(0, 0, 0);
+        // A cell number is the sum of three per-axis parts; an axis value outside the grid gives a
+        // part so large that the sum shows it, which saves the bounds tests.
+        constexpr uint32_t kOff = uint32_t(1) << 30;
+        uint32_t partY[256], partX[256], partZ[256];
+        uint8_t colourOf[256]; // colour byte c names the c-th palette entry counting from 1; 0 acts as 1
+        for (uint32_t v = 0; v < 256; ++v) {
+            colourOf[v] = uint8_t(v == 0 ? 0 : v - 1);
+            partY[v] = v < uint32_t(grid->sizeY()) ? grid->Linear(0, int(v), 0) : kOff;
+            partX[v] = v < uint32_t(grid->sizeX()) ? v * grid->StrideX() : kOff;
+            partZ[v] = v < uint32_t(grid->sizeZ()) ? v : kOff;
+        }
         uint32_t added = 0;
         for (uint32_t i = 0; i < available; ++i) {
-            const uint8_t* e = entries + 4 * i;
-            unsigned x = e[0], z = e[1], y = e[2], c = e[3];
-            if ((x < sx) & (y < sy) & (z < sz)) {
-                uint32_t cell = origin + y * strideY + x * strideX + z;
+            uint32_t e;
+            std::memcpy(&e, entries + 4 * size_t(i), 4);
+            uint32_t cell = partY[(e >> 16) & 255] + partX[e & 255] + partZ[(e >> 8) & 255];
+            if (cell < kOff) {
                 uint64_t& word = fill.bits[cell >> 6];
                 uint64_t mask = uint64_t(1) << (cell & 63);
                 if (!(word & mask)) {
                     word |= mask;
-                    fill.colours[cell] = uint8_t(c - (c != 0));
+                    fill.colours[cell] = colourOf[e >> 24];
                     ++added;
                     continue;
                 }
             }
             grid->AddCount(added);
             added = 0;
-            PlaceVoxel(e, fresh, repeats, outside);
+            PlaceVoxel(entries + 4 * size_t(i), fresh, repeats, outside);
         }
         grid->AddCount(added);
     } else {
