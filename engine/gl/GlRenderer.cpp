@@ -294,6 +294,12 @@ void GlRenderer::DrawItem(const Item& item, const Mat4& viewProj, Vec3 cameraPos
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
     }
+    // The picture lies on the front of the 3D model where the front block is at depth 0; pulled
+    // a little towards the camera it wins there instead of fighting the model's faces.
+    if (painting) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+    }
     bool blend = alpha < 1.0f && item.queue < kTransparentQueue;
     if (blend) {
         glEnable(GL_BLEND);
@@ -304,6 +310,7 @@ void GlRenderer::DrawItem(const Item& item, const Mat4& viewProj, Vec3 cameraPos
     glBindVertexArray(0);
     if (blend) glDisable(GL_BLEND);
     if (cull) glDisable(GL_CULL_FACE);
+    if (painting) glDisable(GL_POLYGON_OFFSET_FILL);
     ++stats_.drawCalls;
     stats_.triangles += mesh->indexCount / 3;
 }

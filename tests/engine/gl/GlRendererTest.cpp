@@ -287,6 +287,32 @@ TEST_F(GlRendererTest, OnlyEnabledRenderersOnActiveNodesDraw) {
     }
 }
 
+TEST_F(GlRendererTest, PaintingFaceWinsOverTheModelFaceItLiesOn) {
+    auto faceMaterial = std::make_shared<Material>("Game/PaintingFace");
+    auto modelMaterial = std::make_shared<Material>("Unlit/VertexColor");
+    auto cell = [&](int x) {
+        auto face = std::make_shared<Mesh>();
+        AddCell(*face, x, 0, {0, 1, 0}, true, 0, true);
+        AddRenderer(face, faceMaterial);
+    };
+    // A cube whose front face lies exactly on its cell: drawn before the cell at x 0, after it at 2.
+    auto cube = [&](int x) {
+        AddRenderer(Cube({1, 0, 0}), modelMaterial)->node()->SetPosition({float(x), 0, 0});
+    };
+    cube(0);
+    cell(0);
+    cell(2);
+    cube(2);
+    std::vector<uint8_t> px = Draw();
+    for (int x : {0, 2}) {
+        int green = 0;
+        auto inside = Inside(px, x, 0);
+        for (Rgb p : inside)
+            green += p.g > 200 && p.r < 50;
+        EXPECT_EQ(green, int(inside.size())) << (x == 0 ? "model drawn first" : "model drawn last");
+    }
+}
+
 TEST_F(GlRendererTest, PerspectiveCameraAndFogShowNearerThingsClearer) {
     camera_->orthographic = false;
     camera_->fieldOfView = 60;
