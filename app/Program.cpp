@@ -106,7 +106,9 @@ int Program::Run() {
 
     // Until the colouring game is in, the program opens the model preview (the default model
     // when no --view is given).
-    ModelViewer::Open(run, options_.view.empty() ? std::string(kDefaultModel) : options_.view);
+    std::string model = options_.view.empty() ? std::string(kDefaultModel) : options_.view;
+    ModelViewer::Open(run, model);
+    host.SetTitle("Tessera — " + model);
 
     int exitCode = 0;
     bool shotTaken = false;

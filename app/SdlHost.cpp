@@ -249,6 +249,10 @@ void SdlHost::HandleInput(const SDL_Event& e) {
     }
 }
 
+void SdlHost::SetTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void SdlHost::Present() {
     SDL_GL_SwapWindow(window_);
 }

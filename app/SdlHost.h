@@ -35,6 +35,7 @@ public:
     void PumpEvents(engine::Engine& run);
     void Present();
     void SetVsync(bool on);
+    void SetTitle(const std::string& title);
 
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }

@@ -7,7 +7,7 @@
 //                        the 8 x 8 atlas ("_Number", default the built-in atlas) by uv at
 //                        "_NumberAlpha", no number once painted (vertex alpha 0), cells with
 //                        uv2.x 0 not drawn, a thin cell outline; numbers dark on light fills and
-//                        light on dark ones
+//                        light on dark ones; it wins over model faces in its plane
 //   "Unlit/..."          vertex colour x "_Color" x "_MainTex", no lighting
 //   anything else        the same lit by the first directional light and the ambient colour
 //                        ("Game/CustomVoxel", the 3D model, and "Standard"); the 3D model's
