@@ -2,11 +2,11 @@
 // straight from the raw chunk bytes (walking chunks by their declared sizes, unlike the reader).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 
 #include "engine/core/Log.h"
 #include "voxel/VoxelParse.h"
@@ -17,7 +17,7 @@ namespace {
 
 struct RawModel {
     int fx = -1, fy = -1, fz = -1;
-    std::map<uint32_t, uint8_t> voxels; // game cell key -> last colour byte
+    std::vector<std::pair<uint32_t, uint8_t>> entries; // game cell key, colour byte, in file order
 };
 
 int32_t At(const std::vector<uint8_t>& b, size_t p) {
@@ -39,12 +39,25 @@ RawModel CountRaw(const std::vector<uint8_t>& b) {
             for (int32_t i = 0; i < k; ++i) {
                 const uint8_t* e = &b[p + 16 + 4 * size_t(i)];
                 if (e[0] < m.fx && e[1] < m.fy && e[2] < m.fz)
-                    m.voxels[(e[0] << 16) | (e[2] << 8) | e[1]] = e[3];
+                    m.entries.push_back({uint32_t(e[0] << 16 | e[2] << 8 | e[1]), e[3]});
             }
         }
         p += 12 + n + kids;
     }
     return m;
+}
+
+// Distinct cells with the colour byte of their last entry.
+std::vector<std::pair<uint32_t, uint8_t>> LastPerCell(std::vector<std::pair<uint32_t, uint8_t>> entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<std::pair<uint32_t, uint8_t>> out;
+    for (const auto& e : entries) {
+        if (!out.empty() && out.back().first == e.first)
+            out.back() = e;
+        else
+            out.push_back(e);
+    }
+    return out;
 }
 
 TEST(VoxelParseFiles, EditorFilesMatchARawCount) {
@@ -58,6 +71,7 @@ TEST(VoxelParseFiles, EditorFilesMatchARawCount) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         RawModel raw = CountRaw(bytes);
+        auto cells = LastPerCell(raw.entries);
         VoxelParse reader;
         VoxelPalettePtr palette;
         std::string error;
@@ -68,11 +82,11 @@ TEST(VoxelParseFiles, EditorFilesMatchARawCount) {
         EXPECT_EQ(grid->sizeX(), raw.fx) << name;
         EXPECT_EQ(grid->sizeY(), raw.fz) << name;
         EXPECT_EQ(grid->sizeZ(), raw.fy) << name;
-        EXPECT_EQ(grid->Count(), raw.voxels.size()) << name;
-        for (const auto& [key, colour] : raw.voxels) {
-            const VoxelBlock* block = grid->Get(int(key >> 16), int((key >> 8) & 255), int(key & 255));
-            ASSERT_NE(block, nullptr) << name << " cell " << key;
-            ASSERT_EQ(block->colorIndex, colour == 0 ? 0 : colour - 1) << name;
+        EXPECT_EQ(grid->Count(), cells.size()) << name;
+        for (const auto& [key, colour] : cells) {
+            int x = int(key >> 16), y = int((key >> 8) & 255), z = int(key & 255);
+            ASSERT_TRUE(grid->Occupied(x, y, z)) << name << " cell " << x << "," << y << "," << z;
+            ASSERT_EQ(grid->ColorIndexLinear(grid->Linear(x, y, z)), colour == 0 ? 0 : colour - 1) << name;
         }
     }
     engine::Log::SetFilter(engine::LogLevel::Info);
