@@ -6,11 +6,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tessera::testing {
 namespace {
@@ -45,16 +43,19 @@ bool XvfbDisplay::Start(std::string* whyNot, const std::string& screen) {
     std::string fd = std::to_string(fds[1]);
     const char* argv[] = {xvfb.c_str(),   "-displayfd", fd.c_str(), "-screen",  "0",
                           screen.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawn(&pid_, xvfb.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
+    pid_ = fork();
+    if (pid_ == 0) {
+        // The server goes with the test, even when the test dies without its destructor.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
-        pid_ = -1;
+        int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) dup2(devnull, 2);
+        execv(argv[0], const_cast<char**>(argv));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+        close(fds[0]);
         *whyNot = "Xvfb could not be started";
         return false;
     }
