@@ -28,11 +28,11 @@ class EventSender;
 class SceneBox;
 struct SdkDate_tag;
 struct VoxelInfo;
-class Currency;
-class UserDate;
-class TimeforGame;
-class Guide;
-class CreatModel;
+struct Currency;
+struct UserDate;
+struct TimeforGame;
+struct Guide;
+struct CreatModel;
 
 class GameManager : public ComponentSingleton<GameManager> {
 public:
@@ -146,5 +146,18 @@ public:
     engine::Vec3 pos;
     engine::WallTime creattime{};
 
+    // Accessors for the windows and other parts; the records belong to DateManager.
+    Currency& GetUserDate();
+    UserDate& GetuserDate();
+    TimeforGame& GetimeforGame();
+    Guide& GetGuide();
+    CreatModel& GetCreateModel();
+    std::vector<std::string>& GetUsesingName();
+    bool IsGuid();
+    bool GetProp();
     bool IsComplet() const { return isComplet; }
+    void SaveGuide();
+
+protected:
+    void OnInit() override;
 };

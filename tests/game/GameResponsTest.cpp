@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefs/Prefs.h"
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
+#include "savedata/DateManager.h"
 
 namespace {
 
@@ -98,6 +100,28 @@ TEST(ColorSummary, EntriesMatchOnRgbAndKeepFirstMetOrder) {
     (*red)[2] += 1;
     EXPECT_EQ((*s.Find({255, 0, 0, 0}))[2], 2) << "counts are shared";
     EXPECT_EQ(s.entries()[1].first, (engine::Color32{0, 0, 255, 255}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameManagerAccessors, ReachTheSavedRecords) {
+    engine::Engine run;
+    engine::InstallPrefs(run, "");
+    GameManager* gm = GameManager::Instance();
+    ASSERT_EQ(gm->dateManager, DateManager::InstanceNotAutoCreate());
+    gm->dateManager->userDate.IsGuide = true;
+    gm->dateManager->userDate.PropGuide = false;
+    gm->dateManager->creatModel.usingNames = {"tree"};
+    gm->GetUserDate().BoomCount = 9;
+    EXPECT_EQ(gm->dateManager->currency.BoomCount, 9) << "GetUserDate gives the tool counts";
+    EXPECT_TRUE(gm->IsGuid());
+    EXPECT_FALSE(gm->GetProp());
+    EXPECT_EQ(gm->GetUsesingName(), (std::vector<std::string>{"tree"}));
+    gm->GetGuide().CreatSceneGuide = true;
+    gm->SaveGuide();
+    EXPECT_EQ(run.Get<engine::Prefs>().GetString("guide"), R"({"CreatSceneGuide":true})");
 }
 
 } // namespace
