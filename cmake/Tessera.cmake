@@ -1,6 +1,11 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 set(TESSERA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # gcc 12's optimiser reports these inside the standard library on correct code (vector inserts,
+  # string copies); they would fail every optimised build with -Werror.
+  list(APPEND TESSERA_WARNINGS -Wno-stringop-overflow -Wno-restrict -Wno-array-bounds)
+endif()
 if(TESSERA_WERROR)
   list(APPEND TESSERA_WARNINGS -Werror)
 endif()
