@@ -55,8 +55,12 @@ protected:
     }
     void LoadAndWait(const std::string& name) {
         dm->Load(name);
-        for (int i = 0; i < 300 && !dm->LoadOver; ++i)
+        // The parse runs on a worker: give it real time, not just frames, on a busy machine.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!dm->LoadOver && std::chrono::steady_clock::now() < deadline) {
             run.Frame(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         ASSERT_TRUE(dm->LoadOver);
     }
     void StartFresh() {

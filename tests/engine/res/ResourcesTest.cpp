@@ -1,4 +1,6 @@
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "engine/platform/Png.h"
 #include "engine/platform/Threads.h"
@@ -215,9 +217,12 @@ TEST_F(ResourcesTest, AsyncLoadReadsOnTheWorkerPool) {
             if (!r->isDone()) return false;
         return true;
     };
-    while (!allDone() && frames < 5000) {
+    // The reads run on workers: give them real time, not just frames, on a busy machine.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!allDone() && std::chrono::steady_clock::now() < deadline) {
         run->Frame(0.001f);
         ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(allDone());
     EXPECT_GE(frames, 1);
