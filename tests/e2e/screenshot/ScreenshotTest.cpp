@@ -75,6 +75,9 @@ TEST(Screenshot, ViewerShowsTheModelInItsOwnColours) {
     std::string why;
     if (!xvfb.Start(&why)) GTEST_SKIP() << why;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // In a sanitizer build the program's exit report would be about the system's GL stack
+    // (see Xvfb.cpp); this test is about the picture.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     fs::path dir = fs::temp_directory_path() / ("tessera-shot-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::path shot = dir / "out.png";
