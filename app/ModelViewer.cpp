@@ -291,14 +291,32 @@ void ModelViewer::UpdateNumberAlpha() {
 
 void ModelViewer::UpdateOrbit() {
     engine::Input& input = engine::Input::Of(engine::Engine::Current());
-    if (input.touchCount() >= 1) {
+    float zoom = 1;
+    if (float wheel = input.mouseScrollDelta().y; wheel != 0) zoom = std::pow(kZoomStep, wheel);
+    if (float pinch = PinchFactor(input); pinch != 1) {
+        zoom = pinch;
+    } else if (input.touchCount() == 1) {
         Vec2 d = input.GetTouch(0).deltaPosition;
         yaw_ += d.x * kOrbitDegreesPerPixel;
         pitch_ = std::clamp(pitch_ - d.y * kOrbitDegreesPerPixel, -80.0f, 80.0f);
     }
-    if (float wheel = input.mouseScrollDelta().y; wheel != 0) {
+    if (zoom != 1) {
         float longest = float(std::max({sizeX_, sizeY_, sizeZ_, 4}));
-        distance_ = std::clamp(distance_ * std::pow(kZoomStep, wheel), longest * 0.8f, longest * 8.0f);
+        distance_ = std::clamp(distance_ * zoom, longest * 0.8f, longest * 8.0f);
     }
     PlaceOrbitCamera();
+}
+
+float ModelViewer::PinchFactor(const engine::Input& input) {
+    if (input.touchCount() < 2) {
+        lastPinch_ = 0;
+        return 1;
+    }
+    engine::Touch a = input.GetTouch(0), b = input.GetTouch(1);
+    float d = Vec2::Distance(a.position, b.position);
+    bool going =
+        a.phase != engine::TouchPhase::Began && b.phase != engine::TouchPhase::Began && lastPinch_ > 1;
+    float factor = going && d > 1 ? lastPinch_ / d : 1.0f;
+    lastPinch_ = d;
+    return factor;
 }

@@ -2,13 +2,13 @@
 //
 // Loads the model through the game's own path — the model table "VoxelAsset", the voxel
 // controller of the "CoustomVoxel" template, the numbers of its level data "2d_X/" + name — and
-// shows its numbered painting face under an orthographic camera: the wheel (or a pinch) zooms
-// about the pointer, a drag pans. Cells show their true colours under their numbers, so the author
-// sees which colour got which number; G shows the game's grey cells instead, P every cell painted
-// (no numbers). Tab or Space switches to the 3D model under a perspective camera that a drag
-// orbits and the wheel brings closer; Escape quits. A model without level data is numbered by palette colour,
-// after a warning, so a model can be previewed before its level data exists. An unknown model is one error
-// line and an empty sky.
+// shows its numbered painting face under an orthographic camera: the wheel zooms about the
+// pointer, a pinch about the fingers, a drag pans. Cells show their true colours under their
+// numbers, so the author sees which colour got which number; G shows the game's grey cells
+// instead, P every cell painted (no numbers). Tab or Space switches to the 3D model under a
+// perspective camera that a drag orbits and the wheel or a pinch brings closer; Escape quits.
+// A model without level data is numbered by palette colour, after a warning, so a model can be
+// previewed before its level data exists. An unknown model is one error line and an empty sky.
 #pragma once
 
 #include <string>
@@ -18,6 +18,7 @@
 
 namespace engine {
 class Camera;
+class Input;
 class Engine;
 class Node;
 } // namespace engine
@@ -56,6 +57,8 @@ private:
     void UpdateFace();
     void UpdateOrbit();
     void UpdateNumberAlpha();
+    // How much two fingers closed in since the last frame (below 1: they spread); 1 without a pinch.
+    float PinchFactor(const engine::Input& input);
 
     engine::Camera* camera_ = nullptr;
     engine::Node* box_ = nullptr;

@@ -74,6 +74,31 @@ TEST_F(ModelViewerTest, WheelZoomsAboutThePointerAndADragPans) {
     EXPECT_NEAR(now.y, grabbed.y, 1e-3) << "the face must follow the finger";
 }
 
+TEST_F(ModelViewerTest, SpreadingTwoFingersZoomsInOnBothViews) {
+    auto pinch = [&](float from, float to) {
+        input().OnTouch(0, engine::TouchEvent::Down, {270 - from, 480});
+        input().OnTouch(1, engine::TouchEvent::Down, {270 + from, 480});
+        host_->RunFrames(1);
+        input().OnTouch(0, engine::TouchEvent::Move, {270 - to, 480});
+        input().OnTouch(1, engine::TouchEvent::Move, {270 + to, 480});
+        host_->RunFrames(1);
+        input().OnTouch(0, engine::TouchEvent::Up, {270 - to, 480});
+        input().OnTouch(1, engine::TouchEvent::Up, {270 + to, 480});
+        host_->RunFrames(2);
+    };
+    float size = camera().orthographicSize;
+    Vec3 centre = camera().ScreenToWorldPoint({270, 480, 10});
+    pinch(50, 100);
+    EXPECT_NEAR(camera().orthographicSize, size / 2, size * 0.01f) << "fingers twice as far: twice the zoom";
+    Vec3 still = camera().ScreenToWorldPoint({270, 480, 10});
+    EXPECT_NEAR(still.x, centre.x, 1e-3) << "the point between the fingers stays put";
+
+    viewer_->Show3D(true);
+    float distance = Vec3::Distance(camera().node()->position(), viewer_->centre());
+    pinch(50, 100);
+    EXPECT_LT(Vec3::Distance(camera().node()->position(), viewer_->centre()), distance * 0.9f);
+}
+
 TEST_F(ModelViewerTest, TabShowsTheOrbitingModelAndBack) {
     VoxelController* voxel = VoxelController::Instance();
     ASSERT_TRUE(voxel && voxel->runTimePaintingFaceVoxel && !voxel->runTimeTransParent.empty());
