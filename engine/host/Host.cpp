@@ -3,6 +3,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Threads.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/registry/EngineComponents.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -21,6 +22,7 @@ void InstallServices(Engine& run, const HostOptions& options) {
     Physics::Of(run);
     RenderSettings::Of(run);
     InstallRenderer(run, std::make_unique<NullRenderer>());
+    RegisterEngineComponents();
 }
 
 HeadlessHost::HeadlessHost(const HostOptions& options, float frameTime)

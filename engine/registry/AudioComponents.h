@@ -1,0 +1,9 @@
+// Registers AudioSource with the template component registry; fields: engine/res/README.md.
+// Safe to call more than once.
+#pragma once
+
+namespace engine {
+
+void RegisterAudioComponents();
+
+} // namespace engine
