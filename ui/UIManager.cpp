@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "config/LocalizationText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -118,6 +119,7 @@ Node* UIManager::FindUiRoot() {
 }
 
 void UIManager::OnInit() {
+    RegisterLocalizationText(); // window templates use localised labels
     BaseWindow::ResetClickDebounce();
     for (UIWindowType type : kUIWindowTypes)
         m_WindowRootDic[type] = WindowRoot{nullptr, int(type)};

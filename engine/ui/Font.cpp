@@ -146,6 +146,10 @@ bool FontLibrary::Available() {
     return PrimaryFace("sans-serif") >= 0;
 }
 
+const std::string& FontLibrary::language() const {
+    return impl_->language;
+}
+
 void FontLibrary::SetLanguage(std::string language) {
     if (language == impl_->language) return;
     impl_->language = std::move(language);

@@ -52,6 +52,7 @@ public:
     // Whether any font was found (tests skip text checks without one).
     bool Available();
     void SetLanguage(std::string language);
+    const std::string& language() const;
 
     // The face a character of the family draws with; -1 when no font exists at all.
     int FaceFor(const std::string& family, char32_t character);
