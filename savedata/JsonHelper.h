@@ -41,10 +41,10 @@ public:
     template <class T>
     static std::optional<T> ToObjectFromBinary(const std::vector<uint8_t>& bytes) {
         if (bytes.empty()) return std::nullopt;
-        nlohmann::json j = nlohmann::json::from_cbor(bytes, true, /*allow_exceptions=*/false);
-        if (j.is_discarded() || !j.is_object()) return std::nullopt;
+        auto j = recordjson::ParseUntrustedCbor(bytes);
+        if (!j || !j->is_object()) return std::nullopt;
         T out{};
-        if (!recordjson::FromValue(j, out)) return std::nullopt;
+        if (!recordjson::FromValue(*j, out)) return std::nullopt;
         return out;
     }
 

@@ -31,6 +31,8 @@ constexpr int kMaxJsonDepth = 64;
 bool NestingWithin(std::string_view text, int maxDepth = kMaxJsonDepth);
 // Parses untrusted text; none on bad syntax or excessive nesting.
 std::optional<nlohmann::json> ParseUntrusted(std::string_view text);
+// The same for untrusted CBOR bytes.
+std::optional<nlohmann::json> ParseUntrustedCbor(const std::vector<uint8_t>& bytes);
 
 template <class T>
 nlohmann::json ToValue(const T& v);

@@ -103,6 +103,11 @@ TEST(RecordJson, TextsThatAreNotTheRecordGiveNone) {
     EXPECT_FALSE(JsonHelper::ToObject<UserDate>("{\"x\":" + deep + "}").has_value());
     EXPECT_FALSE(JsonHelper::ToObjectFromBinary<UserDate>({}).has_value());
     EXPECT_FALSE(JsonHelper::ToObjectFromBinary<UserDate>({0xff, 0x00, 0x13}).has_value());
+    std::vector<uint8_t> deepCbor(100000, 0x81); // arrays of one, nested 100,000 deep
+    EXPECT_FALSE(JsonHelper::ToObjectFromBinary<UserDate>(deepCbor).has_value());
+    EXPECT_FALSE(
+        JsonHelper::ToObjectFromBinary<UserDate>({0x9b, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}))
+        << "an array claiming 2^64 items";
 }
 
 TEST(RecordJson, NoObjectGivesNoTextAndFilesRoundTrip) {
