@@ -26,42 +26,59 @@ bool ReadInt(dom::element v, int64_t& out) {
     return true;
 }
 
+// The member a key names: an int field, a colour byte, or nothing. Decided by length and first
+// letter, since this runs for every member of every cell.
+struct Target {
+    int32_t* field = nullptr;
+    uint8_t* byte = nullptr;
+};
+
+Target Find(std::string_view key, VoxelInfo& v) {
+    switch (key.size()) {
+    case 1:
+        switch (key[0]) {
+        case 'x':
+            return {&v.x, nullptr};
+        case 'y':
+            return {&v.y, nullptr};
+        case 'z':
+            return {&v.z, nullptr};
+        case 'r':
+            return {nullptr, &v.r};
+        case 'g':
+            return {nullptr, &v.g};
+        case 'b':
+            return {nullptr, &v.b};
+        }
+        break;
+    case 2:
+        if (key == "id") return {&v.id, nullptr};
+        break;
+    case 5:
+        if (key == "Index") return {&v.Index, nullptr};
+        break;
+    case 8:
+        if (key == "ISdyeing") return {&v.ISdyeing, nullptr};
+        break;
+    }
+    return {};
+}
+
 bool ReadCell(dom::object cell, VoxelInfo& v, std::string* error) {
     for (dom::key_value_pair field : cell) {
-        std::string_view key = field.key;
-        int32_t* target = nullptr;
-        uint8_t* byte = nullptr;
-        if (key == "x")
-            target = &v.x;
-        else if (key == "y")
-            target = &v.y;
-        else if (key == "z")
-            target = &v.z;
-        else if (key == "Index")
-            target = &v.Index;
-        else if (key == "ISdyeing")
-            target = &v.ISdyeing;
-        else if (key == "id")
-            target = &v.id;
-        else if (key == "r")
-            byte = &v.r;
-        else if (key == "g")
-            byte = &v.g;
-        else if (key == "b")
-            byte = &v.b;
-        else
-            continue;
+        Target t = Find(field.key, v);
+        if (!t.field && !t.byte) continue; // unknown members are ignored
         int64_t n;
         if (!ReadInt(field.value, n))
-            return Fail(error, fmt::format("cell member \"{}\" is not a whole number", key));
-        if (byte) {
+            return Fail(error, fmt::format("cell member \"{}\" is not a whole number", field.key));
+        if (t.byte) {
             if (n < 0 || n > 255)
-                return Fail(error, fmt::format("cell colour \"{}\" = {} is outside 0..255", key, n));
-            *byte = static_cast<uint8_t>(n);
+                return Fail(error, fmt::format("cell colour \"{}\" = {} is outside 0..255", field.key, n));
+            *t.byte = static_cast<uint8_t>(n);
         } else {
             if (n < INT32_MIN || n > INT32_MAX)
-                return Fail(error, fmt::format("cell member \"{}\" is out of range", key));
-            *target = static_cast<int32_t>(n);
+                return Fail(error, fmt::format("cell member \"{}\" is out of range", field.key));
+            *t.field = static_cast<int32_t>(n);
         }
     }
     return true;
