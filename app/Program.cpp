@@ -56,7 +56,12 @@ std::filesystem::path DataDir(const CommandLine& options) {
 } // namespace
 
 int Program::Run() {
+#ifdef NDEBUG
+    // Players see errors only; the content preview is an author's tool and keeps every line.
+    engine::Log::SetFilter(options_.view.empty() ? engine::LogLevel::Error : engine::LogLevel::Info);
+#else
     engine::Log::SetFilter(engine::LogLevel::Info);
+#endif
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
