@@ -1,21 +1,109 @@
 #include "voxel/VoxelGrid.h"
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <utility>
 
-VoxelGrid::VoxelGrid(int sizeX, int sizeY, int sizeZ)
+namespace {
+
+// The two arrays of a model grid, with their capacities.
+struct Storage {
+    uint64_t* bits = nullptr;
+    uint8_t* colours = nullptr;
+    size_t words = 0, cells = 0;
+    bool marked = false; // some occupancy bit may be set
+};
+
+void Release(Storage& s) {
+    std::free(s.bits);
+    std::free(s.colours);
+    s = Storage{};
+}
+
+Storage Allocate(size_t words, size_t cells) {
+    Storage s;
+    s.words = words;
+    s.cells = std::max<size_t>(cells, 1);
+    s.bits = static_cast<uint64_t*>(std::calloc(s.words, sizeof(uint64_t)));
+    // Left uninitialised: a colour is read only where a cell is marked.
+    s.colours = static_cast<uint8_t*>(std::malloc(s.cells));
+    if (!s.bits || !s.colours) {
+        Release(s);
+        throw std::bad_alloc();
+    }
+    return s;
+}
+
+} // namespace
+
+class VoxelGrid::Spare {
+public:
+    ~Spare() { Release(kept_); }
+
+    // Storage for a grid of `words` occupancy words and `cells` colour bytes, occupancy zeroed.
+    Storage Take(size_t words, size_t cells) {
+        Storage s;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            // A much larger storage would sit half unused under a small model; it waits for a
+            // model its size.
+            if (kept_.colours && kept_.words >= words && kept_.cells >= cells && kept_.cells / 2 <= cells)
+                s = std::exchange(kept_, Storage{});
+        }
+        if (!s.colours) return Allocate(words, cells);
+        if (s.marked) std::memset(s.bits, 0, s.words * sizeof(uint64_t));
+        s.marked = false;
+        return s;
+    }
+
+    // Keeps the larger of the kept storage and `s`.
+    void Give(Storage s) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!kept_.colours || kept_.cells < s.cells) std::swap(kept_, s);
+        }
+        Release(s);
+    }
+
+private:
+    std::mutex mutex_;
+    Storage kept_;
+};
+
+std::shared_ptr<VoxelGrid::Spare> VoxelGrid::MakeSpare() {
+    return std::make_shared<Spare>();
+}
+
+VoxelGrid::VoxelGrid(int sizeX, int sizeY, int sizeZ) : VoxelGrid(sizeX, sizeY, sizeZ, nullptr) {}
+
+VoxelGrid::VoxelGrid(int sizeX, int sizeY, int sizeZ, std::shared_ptr<Spare> spare)
     : sizeX_(sizeX), sizeY_(sizeY), sizeZ_(sizeZ), padX_(uint32_t(sizeX) + 2), padZ_(uint32_t(sizeZ) + 2),
       cellCount_(padX_ * (uint32_t(sizeY) + 2) * padZ_), words_((cellCount_ + 63) / 64 + 1),
-      bits_(static_cast<uint64_t*>(std::calloc(words_, sizeof(uint64_t)))),
-      // Left uninitialised: a colour is read only where a cell is marked, and untouched pages of a
-      // large sparse grid then cost nothing.
-      colours_(new uint8_t[std::max<uint32_t>(cellCount_, 1)]) {
+      spare_(std::move(spare)) {
     assert(sizeX >= 0 && sizeY >= 0 && sizeZ >= 0 && sizeX <= 256 && sizeY <= 256 && sizeZ <= 256);
+    Storage s = spare_ ? spare_->Take(words_, cellCount_) : Allocate(words_, cellCount_);
+    bits_ = s.bits;
+    colours_ = s.colours;
+    wordCapacity_ = s.words;
+    cellCapacity_ = s.cells;
 }
 
 VoxelGrid::VoxelGrid(int sizeX, int sizeY, int sizeZ, LayerTag)
     : sizeX_(sizeX), sizeY_(sizeY), sizeZ_(sizeZ), padX_(uint32_t(sizeX) + 2), padZ_(uint32_t(sizeZ) + 2),
       cellCount_(padX_ * (uint32_t(sizeY) + 2) * padZ_), words_((cellCount_ + 63) / 64 + 1),
-      bits_(static_cast<uint64_t*>(std::calloc(words_, sizeof(uint64_t)))) {}
+      bits_(static_cast<uint64_t*>(std::calloc(words_, sizeof(uint64_t)))), wordCapacity_(words_) {
+    if (!bits_) throw std::bad_alloc();
+}
+
+VoxelGrid::~VoxelGrid() {
+    Storage s{bits_, colours_, wordCapacity_, cellCapacity_, count_ > 0};
+    if (spare_)
+        spare_->Give(s);
+    else
+        Release(s);
+}
 
 VoxelGridPtr VoxelGrid::FromEntries(int sizeX, int sizeY, int sizeZ, const std::vector<Entry>& entries) {
     auto grid = std::make_shared<VoxelGrid>(sizeX, sizeY, sizeZ);
@@ -74,9 +162,8 @@ uint32_t VoxelGrid::NextOccupied(uint32_t cell, uint32_t end) const {
 }
 
 size_t VoxelGrid::MemoryBytes() const {
-    size_t bytes = words_ * sizeof(uint64_t) + rank_.capacity() * sizeof(uint32_t) +
+    size_t bytes = wordCapacity_ * sizeof(uint64_t) + cellCapacity_ + rank_.capacity() * sizeof(uint32_t) +
                    refs_.capacity() * sizeof(VoxelBlock*);
-    if (colours_) bytes += cellCount_;
     // A map node holds the key, the record and the bucket chain's pointer (plus the cached hash).
     bytes += records_.size() * (sizeof(void*) * 2 + sizeof(uint32_t) + sizeof(VoxelBlock)) +
              records_.bucket_count() * sizeof(void*);

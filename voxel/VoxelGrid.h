@@ -12,6 +12,7 @@
 //
 // A model grid is filled by Mark and SetColorIndex before anything reads it; a layer by
 // MarkShared, then Seal. A record's colorIndex is the reader's: it is not written afterwards.
+// Model grids made with a Spare hand their storage to it when they go, for the next grid to reuse.
 // Left out: removing blocks, resizing; a new model is a new grid.
 #pragma once
 
@@ -30,8 +31,18 @@ using VoxelGridPtr = std::shared_ptr<VoxelGrid>;
 
 class VoxelGrid {
 public:
+    // Keeps the storage of the model grid made with it that went last, for the next such grid:
+    // filling memory that is already mapped costs far less than faulting in fresh pages. It holds
+    // at most one grid's storage and lives as long as its owner and the grids made with it.
+    class Spare;
+    static std::shared_ptr<Spare> MakeSpare();
+
     // An empty model grid. Sizes must be 0..256 (the file format's limit).
     VoxelGrid(int sizeX, int sizeY, int sizeZ);
+    VoxelGrid(int sizeX, int sizeY, int sizeZ, std::shared_ptr<Spare> spare);
+    ~VoxelGrid();
+    VoxelGrid(const VoxelGrid&) = delete;
+    VoxelGrid& operator=(const VoxelGrid&) = delete;
 
     struct Entry {
         int x, y, z;
@@ -96,14 +107,14 @@ public:
         uint64_t* bits;
         uint8_t* colours;
     };
-    FillAccess BeginFill() { return {bits_.get(), colours_.get()}; }
+    FillAccess BeginFill() { return {bits_, colours_}; }
     void AddCount(uint32_t newlyMarked) { count_ += newlyMarked; }
 
     // The record of the i-th occupied cell of a layer, in grid order.
     VoxelBlock* LayerRecord(uint32_t ordinal) const { return refs_[ordinal]; }
     bool IsLayer() const { return !colours_; }
     // Raw occupancy words, for the mesh builders' inner loops (one zero word past the end).
-    const uint64_t* Bits() const { return bits_.get(); }
+    const uint64_t* Bits() const { return bits_; }
     // The occupancy bits of cells start .. start + 63 as one word (bit i = cell start + i), for a
     // start below CellCount().
     uint64_t Window(uint32_t start) const {
@@ -138,16 +149,16 @@ private:
     uint32_t padX_, padZ_;
     uint32_t cellCount_;
     uint32_t count_ = 0;
-    struct Free {
-        void operator()(uint64_t* p) const { std::free(p); }
-    };
-    // Zeroed by calloc: a large grid's untouched pages are never written, so a model (or a corrupt
-    // file's "SIZE" chunks) costs only the cells it fills.
+    // Occupancy words, zero when handed to the grid: a fresh large grid's untouched pages are never
+    // written, so a model (or a corrupt file's "SIZE" chunks) costs only the cells it fills.
     size_t words_;
-    std::unique_ptr<uint64_t[], Free> bits_;
-    // Model grids: a colour byte per cell (meaningful where marked) and the records made so far;
-    // the map's nodes never move, which keeps handed-out records in place.
-    std::unique_ptr<uint8_t[]> colours_;
+    uint64_t* bits_ = nullptr;
+    // Model grids: a colour byte per cell (meaningful where marked), the capacity of both arrays
+    // (a reused storage may be larger than the grid) and where they go afterwards.
+    uint8_t* colours_ = nullptr;
+    size_t wordCapacity_ = 0, cellCapacity_ = 0;
+    std::shared_ptr<Spare> spare_;
+    // The records made so far; the map's nodes never move, which keeps handed-out records in place.
     mutable std::unordered_map<uint32_t, VoxelBlock> records_;
     // Layers: occupied cells before each bit word, the record of each occupied cell, its owner.
     std::vector<uint32_t> rank_;

@@ -167,7 +167,9 @@ void VoxelParse::ReadSIZE_CHUNK(Reader& in) {
     auto bad = [](int32_t v) { return v < 0 || v > kMaxSize; };
     if (bad(fx) || bad(fy) || bad(fz))
         throw ParseFailure(fmt::format("model size {} x {} x {} is outside 0..{}", fx, fy, fz, kMaxSize));
-    building_ = std::make_shared<VoxelGrid>(fx, fz, fy);
+    // The replaced grid goes first, so that the new one can take its storage.
+    building_.reset();
+    building_ = std::make_shared<VoxelGrid>(fx, fz, fy, spare_);
     buildingFilled_ = false;
 }
 

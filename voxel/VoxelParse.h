@@ -64,6 +64,9 @@ private:
     int32_t version_ = 0;
     int32_t modelCount_ = 0;
 
+    // Storage of the grids this reader made and that have gone, for the next model.
+    std::shared_ptr<VoxelGrid::Spare> spare_ = VoxelGrid::MakeSpare();
+
     // State of one parse.
     VoxelGridPtr building_;       // grid of the newest "SIZE" of this file
     bool buildingFilled_ = false; // an "XYZI" chunk has gone into it

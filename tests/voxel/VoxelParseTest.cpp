@@ -248,4 +248,32 @@ TEST(VoxelParse, ManyBadVoxelsEndInOneSummaryLine) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, "936 more voxels out of size in this chunk"));
 }
 
+// A grid can take over the storage of one that has gone; the previous model's cells must not show
+// through, whether it went within the same file or between files.
+TEST(VoxelParse, NewGridHoldsNoCellsOfAnEarlierModel) {
+    std::vector<VoxFileBuilder::Voxel> full;
+    for (uint8_t x = 0; x < 6; ++x)
+        for (uint8_t y = 0; y < 6; ++y)
+            for (uint8_t z = 0; z < 6; ++z)
+                full.push_back({x, y, z, 9});
+    auto sparse = [](VoxFileBuilder b) { return b.Size(5, 5, 5).Voxels({{1, 2, 3, 4}}).Build(); };
+    auto check = [](const Parsed& p, const char* name) {
+        ASSERT_TRUE(p.grid) << name;
+        uint32_t end = p.grid->CellCount(), occupied = 0;
+        for (uint32_t c = p.grid->NextOccupied(0, end); c < end; c = p.grid->NextOccupied(c + 1, end))
+            ++occupied;
+        EXPECT_EQ(occupied, 1u) << name;
+        EXPECT_EQ(p.grid->Count(), 1u) << name;
+        ASSERT_NE(p.grid->Get(1, 3, 2), nullptr) << name;
+        EXPECT_EQ(p.grid->Get(1, 3, 2)->colorIndex, 3) << name;
+    };
+
+    VoxelParse reader;
+    check(Parse(reader, sparse(VoxFileBuilder().Size(6, 6, 6).Voxels(full))), "same file");
+    auto fullFile = VoxFileBuilder().Size(6, 6, 6).Voxels(full).Build();
+    Parse(reader, fullFile);
+    Parse(reader, fullFile);
+    check(Parse(reader, sparse(VoxFileBuilder())), "later file");
+}
+
 } // namespace
