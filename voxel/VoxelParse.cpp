@@ -197,6 +197,53 @@ void VoxelParse::ClearSeen(const uint8_t* entries, uint32_t count) {
     seenSet_ = 0;
 }
 
+namespace {
+
+// The common case of an "XYZI" chunk: voxels inside a grid no earlier chunk has filled, each at a
+// cell not yet marked. The loop keeps everything in locals that the colour writes cannot alias.
+class FreshFill {
+public:
+    explicit FreshFill(VoxelGrid& grid) : access_(grid.BeginFill()) {
+        for (uint32_t v = 0; v < 256; ++v) {
+            colourOf_[v] = uint8_t(v == 0 ? 0 : v - 1);
+            partY_[v] = v < uint32_t(grid.sizeY()) ? grid.Linear(0, int(v), 0) : kOff;
+            partX_[v] = v < uint32_t(grid.sizeX()) ? v * grid.StrideX() : kOff;
+            partZ_[v] = v < uint32_t(grid.sizeZ()) ? v : kOff;
+        }
+    }
+
+    // Places entries from `begin` on and returns the first one it cannot take (outside the grid,
+    // or at a marked cell), or `end` when it took them all.
+    uint32_t Run(const uint8_t* entries, uint32_t begin, uint32_t end) const {
+        uint64_t* bits = access_.bits;
+        uint8_t* colours = access_.colours;
+        // One word load per entry: taking the bytes one by one is fewer instructions but, mixed with
+        // the colour byte stores, runs half again slower.
+        for (uint32_t i = begin; i < end; ++i) {
+            uint32_t e;
+            std::memcpy(&e, entries + 4 * size_t(i), 4);
+            uint32_t cell = partY_[(e >> 16) & 255] + partX_[e & 255] + partZ_[(e >> 8) & 255];
+            if (cell >= kOff) return i;
+            uint64_t& word = bits[cell >> 6];
+            uint64_t mask = uint64_t(1) << (cell & 63);
+            if (word & mask) return i;
+            word |= mask;
+            colours[cell] = colourOf_[e >> 24];
+        }
+        return end;
+    }
+
+private:
+    // A cell number is the sum of three per-axis parts; an axis value outside the grid gives a part
+    // so large that the sum shows it, which saves the bounds tests.
+    static constexpr uint32_t kOff = uint32_t(1) << 30;
+    VoxelGrid::FillAccess access_;
+    uint32_t partY_[256], partX_[256], partZ_[256];
+    uint8_t colourOf_[256]; // colour byte c names the c-th palette entry counting from 1; 0 acts as 1
+};
+
+} // namespace
+
 void VoxelParse::PlaceVoxel(const uint8_t* e, bool fresh, uint32_t& repeats, uint32_t& outside) {
     VoxelGrid* grid = building_.get();
     int x = e[0], y = e[2], z = e[1];
@@ -229,40 +276,15 @@ void VoxelParse::ReadXYZI_CHUNK(Reader& in) {
     bool fresh = grid && !buildingFilled_;
     uint32_t repeats = 0, outside = 0;
     if (fresh) {
-        // The common case inline, in locals the colour writes cannot alias; the rest goes the
-        // careful way.
-        VoxelGrid::FillAccess fill = grid->BeginFill();
-        // A cell number is the sum of three per-axis parts; an axis value outside the grid gives a
-        // part so large that the sum shows it, which saves the bounds tests.
-        constexpr uint32_t kOff = uint32_t(1) << 30;
-        uint32_t partY[256], partX[256], partZ[256];
-        uint8_t colourOf[256]; // colour byte c names the c-th palette entry counting from 1; 0 acts as 1
-        for (uint32_t v = 0; v < 256; ++v) {
-            colourOf[v] = uint8_t(v == 0 ? 0 : v - 1);
-            partY[v] = v < uint32_t(grid->sizeY()) ? grid->Linear(0, int(v), 0) : kOff;
-            partX[v] = v < uint32_t(grid->sizeX()) ? v * grid->StrideX() : kOff;
-            partZ[v] = v < uint32_t(grid->sizeZ()) ? v : kOff;
+        FreshFill fill(*grid);
+        uint32_t i = 0;
+        for (;;) {
+            uint32_t stop = fill.Run(entries, i, available);
+            grid->AddCount(stop - i);
+            if (stop == available) break;
+            PlaceVoxel(entries + 4 * size_t(stop), fresh, repeats, outside);
+            i = stop + 1;
         }
-        uint32_t added = 0;
-        for (uint32_t i = 0; i < available; ++i) {
-            uint32_t e;
-            std::memcpy(&e, entries + 4 * size_t(i), 4);
-            uint32_t cell = partY[(e >> 16) & 255] + partX[e & 255] + partZ[(e >> 8) & 255];
-            if (cell < kOff) {
-                uint64_t& word = fill.bits[cell >> 6];
-                uint64_t mask = uint64_t(1) << (cell & 63);
-                if (!(word & mask)) {
-                    word |= mask;
-                    fill.colours[cell] = colourOf[e >> 24];
-                    ++added;
-                    continue;
-                }
-            }
-            grid->AddCount(added);
-            added = 0;
-            PlaceVoxel(entries + 4 * size_t(i), fresh, repeats, outside);
-        }
-        grid->AddCount(added);
     } else {
         for (uint32_t i = 0; i < available; ++i)
             PlaceVoxel(entries + 4 * i, fresh, repeats, outside);
