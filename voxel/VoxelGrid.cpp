@@ -58,9 +58,10 @@ public:
         return s;
     }
 
-    // Keeps the larger of the kept storage and `s`.
+    // Keeps the larger of the kept storage and `s`, unless `s` is too large to sit idle: models
+    // differ in size, and a larger storage serves more of them.
     void Give(Storage s) {
-        {
+        if (s.words * sizeof(uint64_t) + s.cells <= kMaxKeptBytes) {
             std::lock_guard<std::mutex> lock(mutex_);
             if (!kept_.colours || kept_.cells < s.cells) std::swap(kept_, s);
         }
@@ -68,6 +69,9 @@ public:
     }
 
 private:
+    // Enough for a model of about 200 cells on each axis; the largest (256) would keep 19 MB for
+    // a saving of a few percent of its load.
+    static constexpr size_t kMaxKeptBytes = size_t(8) << 20;
     std::mutex mutex_;
     Storage kept_;
 };
