@@ -31,9 +31,10 @@ using VoxelGridPtr = std::shared_ptr<VoxelGrid>;
 
 class VoxelGrid {
 public:
-    // Keeps the storage of the model grid made with it that went last, for the next such grid:
+    // Keeps the storage of a model grid made with it that has gone, for the next such grid:
     // filling memory that is already mapped costs far less than faulting in fresh pages. It holds
-    // at most one grid's storage and lives as long as its owner and the grids made with it.
+    // one grid's storage at most (the larger one, up to 8 MB) and lives as long as its owner and
+    // the grids made with it.
     class Spare;
     static std::shared_ptr<Spare> MakeSpare();
 
