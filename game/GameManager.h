@@ -8,15 +8,23 @@
 // scene setup fills in.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/ComponentSingleton.h"
 #include "engine/core/Clock.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#include "engine/res/Template.h"
+#include "engine/routine/Routine.h"
 #include "game/ColorSummary.h"
 #include "game/GameStates.h"
+#include "voxel/VoxelInfo.h"
 
 class DateManager;
 class MapList;
@@ -27,7 +35,6 @@ class ScreenShot;
 class EventSender;
 class SceneBox;
 struct SdkDate_tag;
-struct VoxelInfo;
 struct Currency;
 struct UserDate;
 struct TimeforGame;
@@ -69,10 +76,10 @@ public:
     float wait = 0.05f;
 
     // model and cubes
-    std::map<std::string, std::vector<VoxelInfo>>* infos = nullptr; // owned by DateManager
+    LevelMap* infos = nullptr; // the data manager's level map, shared
     std::vector<SceneBox*> SceneBoxs;
     std::map<int, std::vector<SceneBox*>> SceneBoxsDir;
-    std::map<std::string, SceneBox*> boxdir;
+    std::unordered_map<const engine::Node*, SceneBox*> boxdir;
     engine::Node* boxs = nullptr;
     engine::Node* boxs_parent = nullptr;
     engine::Node* plan = nullptr;
@@ -80,8 +87,8 @@ public:
     int BoxHight = 1;
     int CurrentScene = 0;
     int CurrentCount = 0;
-    float FlashSpeed = 5;
-    float ReSpeed = 5;
+    int FlashSpeed = 5;
+    int ReSpeed = 5;
     ColorSummary colors_Scene;
     int colorTotall = 0;
     int colorColoringnull = 0;
@@ -93,29 +100,29 @@ public:
     bool Loading = true;
 
     // painting
-    std::string CurrentNumber;
-    engine::Color color;
-    engine::Color NullColor;
+    std::string CurrentNumber = "0";
+    engine::Color32 color{255, 196, 64, 255}; // highlight of the selected number's cells
+    engine::Color32 NullColor;
     engine::Color32 color_text{77, 77, 77, 255};
     engine::Color color_for;
     SceneBox* sceneBox = nullptr;
     bool isShotColor = false;
     bool ISblank = false;
-    float Colordistance = 2;
-    float DIS = 24; // pixels between interpolated paint samples of a drag
+    int Colordistance = 2;
+    float DIS = 12; // pixels between interpolated paint samples of a drag
     float SoBolck = 0.01f;
-    float dis = 0;
+    engine::Vec3 dis;
     engine::Vec3 point2;
-    float dis2 = 0;
-    std::vector<std::string> ids;
+    engine::Vec3 dis2;
+    std::vector<int32_t> ids;
 
     // completion and saving
     int colorend = 0;
     int totallcolor = 0;
     int RePlayStage = -1;
-    engine::WallTime dateTimeGaming{};
-    engine::WallTime Startime{};
-    int usetime = 0;
+    float dateTimeGaming = 0;
+    float Startime = 0;
+    std::map<std::string, double> usetime;
     std::string UIStage = "Gallery";
     std::string Finish_Amin; // the completion animation template
     engine::Node* InsFinish_Amin = nullptr;
@@ -129,10 +136,10 @@ public:
     bool IsUsePainBucket = false;
     bool IsUseBoom = false;
     bool UseBooming = false;
-    engine::Node* boom_effect = nullptr;
-    int num = 0;
-    int AllNumber = 0;
-    int AllNumber_Magnifier = 0;
+    bool boom_effect = false;
+    std::string num;
+    std::vector<SceneBox*> AllNumber;
+    std::vector<SceneBox*> AllNumber_Magnifier;
     std::vector<SceneBox*> adjs;
 
     // paint steps
@@ -158,6 +165,60 @@ public:
     bool IsComplet() const { return isComplet; }
     void SaveGuide();
 
+    // Opening a model and its boxes.
+    void InitDate();
+    void InitMap(const std::string& name);
+    engine::Routine Load(std::string name);
+    void BuildModel(float progress);
+    engine::Routine RefreshScene(int level);
+    void ReColorUI();
+    void InitPRO(float progress);
+    float GetPro() const;
+    engine::TexturePtr GetSprite(const std::string& name) const;
+    engine::TexturePtr GetSprite_Scene(const std::string& name) const;
+
+    // Painting by number.
+    bool ShotColor(engine::Vec3 point);
+    bool IsTouchedUI() const;
+    void ShowCurrentColorforSelect();
+    void RecordPoint(int32_t id);
+
+    // Level progression and progress saves.
+    void NextScene();
+    bool SaveMapInfo();
+    double GetUsetime();
+    void Getusetime();
+    void Saveusetime();
+
+    // Tools.
+    bool IsUseprop() const { return UsePaintbucketing && !boom_effect; }
+
+    // Why the last model load gave up (a model file or level data that does not read); empty when
+    // the model opened. The load hides the loading window and stays out of the colouring scene.
+    const std::string& LoadError() const { return loadError_; }
+    // The boxes of the open model, in build order.
+    const std::vector<std::unique_ptr<SceneBox>>& AllBoxes() const { return boxStore_; }
+    // Tears the open model's boxes down (the return to the menu).
+    void ClearModel();
+
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
 protected:
     void OnInit() override;
+    void OnDestroy() override;
+
+private:
+    void SendEvent(const std::string& name);
+    void PressPaint(engine::Vec3 point);
+    bool ShotRetries(engine::Vec3 point);
+    void DragPaint(engine::Vec3 point);
+    void FailLoad(const std::string& why);
+
+    std::vector<std::unique_ptr<SceneBox>> boxStore_;
+    engine::TemplatePtr boxTemplate_;
+    engine::RoutineHandle loadRoutine_;
+    engine::RoutineHandle layoutRoutine_;
+    std::string loadError_;
 };

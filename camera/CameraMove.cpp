@@ -1,0 +1,2 @@
+// Being written; see CameraMove.h.
+#include "camera/CameraMove.h"
