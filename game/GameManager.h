@@ -24,6 +24,7 @@
 #include "engine/routine/Routine.h"
 #include "game/ColorSummary.h"
 #include "game/GameStates.h"
+#include "game/SceneBox.h"
 #include "voxel/VoxelInfo.h"
 
 class DateManager;
@@ -33,7 +34,6 @@ class SquareColumn;
 class CameraMove_CreateScenery;
 class ScreenShot;
 class EventSender;
-class SceneBox;
 struct SdkDate_tag;
 struct Currency;
 struct UserDate;
