@@ -26,7 +26,7 @@ public:
     engine::Color32 color;
     engine::Vec3 pos;
     engine::Node* boxtran = nullptr;
-    int32_t IsColouring = 0; // 1 painted, 0 not
+    int32_t IsColouring = 0;      // 1 painted, 0 not
     engine::Node* text = nullptr; // the number label node (the painting face draws the number)
     int32_t hight = 0;
     int32_t id = 0;

@@ -1,0 +1,14 @@
+// EventSender: where the game's analytics events go. The controller's call sites fill
+// DicEnmy::Eventdic and hand it over with the event's name; without a sender the event is
+// dropped after an Info line.
+#pragma once
+
+#include <string>
+
+#include "game/DicEnmy.h"
+
+class EventSender {
+public:
+    virtual ~EventSender() = default;
+    virtual void SendEvent(const std::string& name, const AnalyticsParams& params) = 0;
+};

@@ -1,0 +1,370 @@
+// GameManager: opening a model — the start-of-data step, the load routine, the scene boxes, the
+// layout of the presented level, the colour summary and the progress counters.
+#include <algorithm>
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "camera/CameraMove.h"
+#include "config/ExcelDataMgr.h"
+#include "config/MapList.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/input/Input.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/res/Resources.h"
+#include "game/DicEnmy.h"
+#include "game/GameManager.h"
+#include "game/GameRespons.h"
+#include "game/GameWindows.h"
+#include "savedata/DateManager.h"
+#include "voxel/VoxelManager.h"
+
+using engine::Log;
+using engine::Vec3;
+
+namespace {
+
+int LevelOf(const std::string& key) {
+    int level = 0;
+    std::from_chars(key.data(), key.data() + key.size(), level);
+    return level;
+}
+
+template <class V>
+std::string LoadErrorOf(V* voxels) {
+    if (!voxels) return "no voxel engine";
+    if constexpr (requires { voxels->LoadError(); })
+        return voxels->LoadError();
+    else
+        return {};
+}
+std::string VoxelLoadError() {
+    return LoadErrorOf(VoxelManager::InstanceNotAutoCreate());
+}
+
+float ProgressFloor(float p) {
+    return p > 0 && p < 0.001f ? 0.001f : p;
+}
+
+} // namespace
+
+void GameManager::InitDate() {
+    Getusetime();
+    dateManager = DateManager::Instance();
+    dateManager->InitDateManager();
+    auto& excel = *ExcelDataMgr::Instance();
+    if (table::gamePropsDefine* tuning = excel.GetgameProps()) {
+        tuning->Power_topLimit += GetimeforGame().LimtStep;
+        timeforInsertAD = tuning->Interstitial_time;
+    }
+    if (cameraMove) cameraMove->Initdate();
+    // The paint-step budget (InitStep) comes with the step timers; until then stepnum keeps its
+    // constructor value and painting spends from it.
+}
+
+void GameManager::InitMap(const std::string& name) {
+    if (auto* input = engine::Engine::Current().Find<engine::Input>()) input->multiTouchEnabled = true;
+    StopRoutine(layoutRoutine_);
+    StopRoutine(loadRoutine_);
+    loadRoutine_ = StartRoutine(Load(name));
+    UsePaintbucketing = true;
+    IsUsePainBucket = false;
+    IsUseBoom = false;
+    UseBooming = false;
+}
+
+engine::Routine GameManager::Load(std::string name) {
+    engine::Engine& run = engine::Engine::Current();
+    loadError_.clear();
+    GetuserDate().Gametimes += 1;
+    GameWindows::Show("Panle_Loading");
+    Startime = run.time().time;
+    co_await engine::NextFrame{};
+
+    ClearModel();
+    dateManager->Load(name);
+    co_await engine::NextFrame{};
+    DateManager* data = dateManager;
+    co_await engine::WaitUntil{[data] { return data->LoadOver; }};
+
+    auto& excel = *ExcelDataMgr::Instance();
+    if (!GetuserDate().IsGuide) {
+        auto scenery = excel.SceneNametoModel.find(name);
+        if (scenery != excel.SceneNametoModel.end() && !scenery->second.empty())
+            GameWindows::Show("Panel_Guide");
+    }
+
+    infos = &dateManager->voxelInfos;
+    if (infos->empty()) {
+        FailLoad(fmt::format("the level data of \"{}\" is missing or does not read", name));
+        co_return;
+    }
+    Index_Hight = dateManager->gameDate.Level;
+    BoxHight = dateManager->gameDate.BoxHight;
+    auto saved = GetuserDate().pros.find(name);
+    pro = saved == GetuserDate().pros.end() ? 0.0f : saved->second;
+
+    isComplet = pro >= 1;
+    if (isComplet) pro = 1;
+    GameRespons::LoadModle.Raise(name, isComplet ? 256 : 0);
+    if (std::string why = VoxelLoadError(); !why.empty()) {
+        FailLoad(fmt::format("the model \"{}\" cannot be shown: {}", name, why));
+        co_return;
+    }
+
+    BuildModel(pro);
+    GameRespons::Camera_pos.Raise(name, pro);
+    co_await engine::NextFrame{};
+
+    GameWindows::Hide("Panle_Loading");
+    GameWindows::Show("Panle_Game");
+    InitPRO(pro);
+    if (isComplet) {
+        ColorSummary none;
+        GameRespons::ReColors.Raise(none);
+        GameRespons::InitPro.Raise();
+        curentState = CurentState::GamOverState;
+    } else {
+        layoutRoutine_ = StartRoutine(RefreshScene(0));
+        GameRespons::InitPro.Raise();
+    }
+
+    CurrentName = name;
+    auto index = excel.nametoindex.find(name);
+    CurrentIndex = index == excel.nametoindex.end() ? 0 : index->second;
+    dateTimeGaming = run.time().time;
+    ids.clear();
+    auto& points = dateManager->gameDate.userPoints;
+    if (auto it = points.find(std::to_string(Index_Hight)); it != points.end()) ids = it->second;
+
+    DicEnmy::Eventdic.clear();
+    DicEnmy::Eventdic["stage"] = std::to_string(CurrentIndex);
+    DicEnmy::Eventdic["position"] = UIStage;
+    SendEvent("s_game_start");
+
+    Loading = true;
+    curentGameScene = GameScene::ColouringScene;
+    GameRespons::ChanggeUILaout.Raise();
+}
+
+void GameManager::FailLoad(const std::string& why) {
+    loadError_ = why;
+    Log::Error(why);
+    ClearModel();
+    GameWindows::Hide("Panle_Loading");
+    GameWindows::ShowMessage(why);
+    Loading = true;
+}
+
+void GameManager::BuildModel(float progress) {
+    engine::Engine& run = engine::Engine::Current();
+    auto* resources = run.Find<engine::Resources>();
+    boxs = run.scene().CreateNode("boxs");
+    boxs_parent = run.scene().CreateNode("boxs_parent");
+    boxs_parent->SetPosition({});
+    if (!boxTemplate_ && resources) boxTemplate_ = resources->LoadTemplate("box/Quad");
+
+    size_t total = 0;
+    for (const auto& [key, cells] : *infos)
+        total += cells.size();
+    boxStore_.reserve(total);
+    Vec3 centreSum;
+    bool any = false;
+    engine::Bounds bounds;
+    for (const auto& [key, cells] : *infos) {
+        std::vector<SceneBox*> level;
+        level.reserve(cells.size());
+        const int hight = LevelOf(key);
+        for (const VoxelInfo& v : cells) {
+            engine::Node* node = boxTemplate_ ? resources->Instantiate(boxTemplate_, boxs) : nullptr;
+            if (!node) {
+                node = run.scene().CreateNode("Quad", boxs);
+                node->SetTag("box");
+            }
+            const Vec3 at(float(v.x), float(v.y), float(v.z));
+            node->SetPosition(at);
+            auto* renderer = node->GetComponent<engine::MeshRenderer>();
+            if (renderer) renderer->SetEnabled(false);
+            auto* collider = node->GetComponent<engine::Collider>();
+            engine::Color32 c{v.r, v.g, v.b, 255};
+            boxStore_.push_back(std::make_unique<SceneBox>(
+                std::to_string(v.Index), c, node->position(), node, node->Find("Text"), hight, v.ISdyeing,
+                v.id, collider, renderer, Vec3(v.r / 255.0f, v.g / 255.0f, v.b / 255.0f)));
+            level.push_back(boxStore_.back().get());
+            // The cube's bounds: a unit cube about the node.
+            const engine::Bounds cube{at, {0.5f, 0.5f, 0.5f}};
+            centreSum = centreSum + cube.center;
+            if (!any) bounds = cube;
+            any = true;
+            bounds.Encapsulate(cube.Min());
+            bounds.Encapsulate(cube.Max());
+        }
+        if (!level.empty()) SceneBoxsDir[level.front()->hight] = std::move(level);
+    }
+
+    // Centre on the box that holds every cube, grown from the mean of the renderers' centres
+    // over every node under "boxs" (labels and the root count too).
+    const float nodes = float(1 + 2 * total);
+    engine::Bounds centre{centreSum / nodes, {}};
+    if (any) {
+        centre.Encapsulate(bounds.Min());
+        centre.Encapsulate(bounds.Max());
+    }
+    boxs->SetLocalScale({1, 1, 1});
+    boxs_parent->SetPosition(centre.center);
+    boxs->SetParent(boxs_parent, true);
+
+    plan = resources ? resources->Instantiate("box/Plane", boxs_parent) : nullptr;
+    if (plan) plan->SetLocalPosition({0, -0.5f, 0});
+
+    for (const auto& box : boxStore_)
+        box->boxtran->SetActive(false);
+    if (plan && progress < 1) plan->SetActive(false);
+    GameRespons::GetCenterPoint.Raise(boxs_parent->position(), boxs_parent, boxs);
+}
+
+engine::Routine GameManager::RefreshScene(int level) {
+    boxdir.clear();
+    colors_Scene.Clear();
+    FlashSceneing = false;
+    auto found = SceneBoxsDir.find(level);
+    if (found == SceneBoxsDir.end()) {
+        Log::Error("没有的层数");
+        co_return;
+    }
+    SceneBoxs = found->second;
+    VoxelManager* voxels = VoxelManager::Instance();
+    voxels->CaculatePaintedNumber(SceneBoxs);
+    CurrentScene = int(SceneBoxs.size());
+    FlashSpeed = CurrentScene / 15;
+
+    const auto* tuning = ExcelDataMgr::Instance()->GetgameProps();
+    const int guideAmount = tuning ? tuning->guide_amount_condition : 60;
+    if (level == 0 && CurrentScene >= guideAmount && !GetuserDate().PropGuide &&
+        GetuserDate().Gametimes > 1) {
+        DicEnmy::Eventdic.clear();
+        DicEnmy::Eventdic["stage"] = int64_t(CurrentIndex);
+        DicEnmy::Eventdic["style"] = std::string("passive");
+        SendEvent("s_props_guide");
+        GameRespons::PaintbucketGuide.Raise();
+    }
+
+    std::stable_sort(SceneBoxs.begin(), SceneBoxs.end(),
+                     [](const SceneBox* a, const SceneBox* b) { return a->pos.y < b->pos.y; });
+    const auto& sceneMap = dateManager->gameDate.SceneMap;
+    for (SceneBox* box : SceneBoxs) {
+        auto it = sceneMap.find(std::to_string(box->id));
+        if (it != sceneMap.end() && it->second == 1) box->IsColouring = 1;
+    }
+
+    ReColorUI();
+    InitPRO(0.5f);
+    ShowCurrentColorforSelect();
+
+    int countdown = FlashSpeed;
+    for (SceneBox* box : SceneBoxs) {
+        box->boxtran->SetActive(true);
+        if (box->IsColouring == 1) {
+            if (box->collider) box->collider->SetEnabled(false);
+            voxels->PaintedBlock(box->pos);
+            CurrentCount += 1;
+        } else if (box->collider) {
+            box->collider->SetEnabled(true);
+        }
+        boxdir[box->boxtran] = box;
+        voxels->ShowBlock(box->pos, true);
+        if (--countdown <= 0) {
+            voxels->SubmitPaintedChunkBlockAlpha();
+            voxels->SubmitPaintedChunkColors();
+            countdown = FlashSpeed;
+            co_await engine::WaitForSeconds{wait};
+        }
+    }
+    voxels->SubmitPaintedChunkBlockAlpha();
+    voxels->SubmitPaintedChunkColors();
+    FlashSceneing = true;
+    GameRespons::SceneFlash.Raise(level);
+    if (auto below = SceneBoxsDir.find(level - 1); below != SceneBoxsDir.end())
+        for (SceneBox* box : below->second)
+            box->boxtran->SetActive(false);
+}
+
+void GameManager::ReColorUI() {
+    auto level0 = SceneBoxsDir.find(0);
+    SceneBoxs = level0 == SceneBoxsDir.end() ? std::vector<SceneBox*>{} : level0->second;
+    for (const SceneBox* box : SceneBoxs) {
+        if (colors_Scene.Contains(box->color)) continue;
+        colorTotall = 0;
+        colorColoringnull = 0;
+        for (const SceneBox* other : SceneBoxs) {
+            if (other->color.r != box->color.r || other->color.g != box->color.g ||
+                other->color.b != box->color.b)
+                continue;
+            colorTotall += 1;
+            if (other->IsColouring != 0) colorColoringnull += 1;
+        }
+        int number = 0;
+        std::from_chars(box->number.data(), box->number.data() + box->number.size(), number);
+        colors_Scene.Add(box->color, number, colorTotall, colorColoringnull);
+    }
+    GameRespons::ReColors.Raise(colors_Scene);
+}
+
+void GameManager::InitPRO(float progress) {
+    totallcolor = 0;
+    colorend = 0;
+    if (!infos) return;
+    for (const auto& [key, cells] : *infos) {
+        totallcolor += int(cells.size());
+        if (LevelOf(key) < Index_Hight) colorend += int(cells.size());
+    }
+    if (progress == 1) {
+        colorend = totallcolor;
+        return;
+    }
+    for (const SceneBox* box : SceneBoxs)
+        if (box->IsColouring == 1) colorend += 1;
+}
+
+float GameManager::GetPro() const {
+    if (totallcolor <= 0) return 0;
+    return ProgressFloor(float(colorend) / float(totallcolor));
+}
+
+engine::TexturePtr GameManager::GetSprite(const std::string& name) const {
+    if (!mapList) {
+        Log::Error("没有找到对应的缩略图" + name);
+        return nullptr;
+    }
+    return mapList->GetSprite(name);
+}
+
+engine::TexturePtr GameManager::GetSprite_Scene(const std::string& name) const {
+    auto* resources = engine::Engine::Current().Find<engine::Resources>();
+    return resources ? resources->LoadTexture("SceneMap/" + name) : nullptr;
+}
+
+void GameManager::ClearModel() {
+    StopRoutine(layoutRoutine_);
+    if (auto* voxels = VoxelController::InstanceNotAutoCreate(); voxels && boxs) voxels->ForgetRoot(boxs);
+    engine::Scene& scene = engine::Engine::Current().scene();
+    if (boxs_parent)
+        scene.DestroyImmediate(boxs_parent);
+    else if (boxs)
+        scene.DestroyImmediate(boxs);
+    boxs = boxs_parent = plan = nullptr;
+    SceneBoxs.clear();
+    SceneBoxsDir.clear();
+    boxdir.clear();
+    colors_Scene.Clear();
+    boxStore_.clear();
+    sceneBox = nullptr;
+    CurrentScene = 0;
+    CurrentCount = 0;
+    CurrentNumber = "0";
+    FlashSceneing = false;
+    ISblank = false;
+}

@@ -1,0 +1,156 @@
+// GameManager: a finished level, the progress save, the play-time table, and the saves on pause
+// and quit.
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "config/ExcelDataMgr.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "game/EventSender.h"
+#include "game/GameManager.h"
+#include "game/GameRespons.h"
+#include "savedata/DateManager.h"
+
+using engine::Log;
+
+namespace {
+
+constexpr const char* kUsetimeKey = "usetime";
+
+float GameTime() {
+    return engine::Engine::Current().time().time;
+}
+
+} // namespace
+
+void GameManager::OnInit() {
+    dateManager = DateManager::Instance();
+}
+
+void GameManager::OnDestroy() {
+    ComponentSingleton<GameManager>::OnDestroy();
+}
+
+void GameManager::SendEvent(const std::string& name) {
+    if (Event_sDK)
+        Event_sDK->SendEvent(name, DicEnmy::Eventdic);
+    else
+        Log::Info("analytics event " + name + " (no sender)");
+}
+
+void GameManager::NextScene() {
+    auto& gameDate = dateManager->gameDate;
+    gameDate.userPoints[std::to_string(Index_Hight)] = ids;
+    ids.clear();
+    Index_Hight += BoxHight;
+    if (infos && Index_Hight >= int(infos->size())) {
+        auto& excel = *ExcelDataMgr::Instance();
+        auto index = excel.index.find(CurrentName);
+        DicEnmy::Eventdic.clear();
+        DicEnmy::Eventdic["stage"] = std::to_string(CurrentIndex);
+        DicEnmy::Eventdic["index"] = std::to_string(index == excel.index.end() ? 0 : index->second);
+        SendEvent("s_home_model_finish");
+        curentState = CurentState::GamOverState;
+        GetuserDate().completcount += 1;
+        // The completion (the counters, the replay into the 3D model and the settlement window)
+        // comes with the finishing screens; until then the finished picture stays on screen.
+        return;
+    }
+    GameRespons::ColouringOver.Raise();
+    layoutRoutine_ = StartRoutine(RefreshScene(0));
+    CurrentCount = 0;
+    CurrentNumber = "0";
+}
+
+bool GameManager::SaveMapInfo() {
+    GetUsetime();
+    if (!dateManager) return false;
+    dateManager->SetCurrencyDate();
+    if (pro == 1 || SceneBoxs.empty() || !infos) return false;
+    const int levels = int(infos->size());
+    Index_Hight = std::min(Index_Hight, levels - 1);
+    auto& gameDate = dateManager->gameDate;
+    for (const SceneBox* box : SceneBoxs)
+        gameDate.SceneMap[std::to_string(box->id)] = box->IsColouring;
+
+    totallcolor = 0;
+    colorend = 0;
+    for (const auto& [key, cells] : *infos) {
+        totallcolor += int(cells.size());
+        if (std::atoi(key.c_str()) < Index_Hight) colorend += int(cells.size());
+    }
+    for (const SceneBox* box : SceneBoxs)
+        if (box->IsColouring == 1) colorend += 1;
+    float p = totallcolor > 0 ? float(colorend) / float(totallcolor) : 0;
+    if (p > 0 && p < 0.001f) p = 0.001f;
+    p = std::min(p, 1.0f);
+
+    DicEnmy::Eventdic.clear();
+    DicEnmy::Eventdic["time"] = std::to_string(int64_t(GameTime() - dateTimeGaming));
+    DicEnmy::Eventdic["percentage"] = double(p);
+    DicEnmy::Eventdic["stage"] = int64_t(CurrentIndex);
+    DicEnmy::Eventdic["cellnum"] = int64_t(colorend);
+    DicEnmy::Eventdic["cellsum"] = int64_t(totallcolor);
+    if (p == 1) {
+        DicEnmy::Eventdic["status"] = std::to_string(RePlayStage);
+        DicEnmy::Eventdic["name"] = CurrentName;
+    }
+    SendEvent("s_home_model_return");
+    dateTimeGaming = GameTime();
+
+    if (Index_Hight < levels) gameDate.userPoints[std::to_string(Index_Hight)] = ids;
+    UserDate& user = GetuserDate();
+    user.pro = p;
+    user.LastGMap = CurrentName;
+    user.curentState = curentState;
+    if (&dateManager->voxelInfos != infos) dateManager->voxelInfos = *infos;
+    gameDate.Level = Index_Hight;
+    dateManager->SaveGameDate();
+    dateManager->SetLevel();
+    return true;
+}
+
+void GameManager::Getusetime() {
+    auto* prefs = engine::Engine::Current().Find<engine::Prefs>();
+    if (!prefs) return;
+    const std::string text = prefs->GetString(kUsetimeKey);
+    if (text.empty()) return;
+    nlohmann::json table = nlohmann::json::parse(text, nullptr, false);
+    if (!table.is_object()) {
+        Log::Error("the play-time table \"usetime\" does not read; it starts again");
+        return;
+    }
+    usetime.clear();
+    for (const auto& [name, total] : table.items())
+        if (total.is_number()) usetime[name] = total.get<double>();
+}
+
+void GameManager::Saveusetime() {
+    auto* prefs = engine::Engine::Current().Find<engine::Prefs>();
+    if (!prefs || usetime.empty()) return;
+    nlohmann::json table = nlohmann::json::object();
+    for (const auto& [name, total] : usetime)
+        table[name] = total;
+    prefs->SetString(kUsetimeKey, table.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+double GameManager::GetUsetime() {
+    const float now = GameTime();
+    const float elapsed = now - Startime;
+    Startime = now;
+    if (CurrentName.empty()) return 0;
+    double& total = usetime[CurrentName];
+    total += elapsed;
+    Saveusetime();
+    return total;
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    // The replay rewrites the cells it shows; a save in the middle of it would store that.
+    if (paused && curentGameScene == GameScene::ColouringScene && RePlayStage != 0) SaveMapInfo();
+}
+
+void GameManager::OnApplicationQuit() {
+    if (curentGameScene == GameScene::ColouringScene && RePlayStage != 0) SaveMapInfo();
+}
