@@ -1,2 +1,346 @@
-// Being written; see CameraMove.h.
+// CameraMove: start-up, hub handlers, the view set-ups and the camera moves other parts ask for.
+// The frame step and its gestures are in CameraMoveGestures.cpp.
 #include "camera/CameraMove.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "config/ExcelDataMgr.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "game/DicEnmy.h"
+#include "game/GameManager.h"
+#include "game/GameRespons.h"
+#include "voxel/VoxelManager.h"
+
+#if __has_include("game/EventSender.h")
+#include "game/EventSender.h"
+#define TESSERA_HAS_EVENT_SENDER 1
+#endif
+
+namespace {
+
+using engine::Vec3;
+
+constexpr const char* kAssetsScenePath = "CreateScene/AssetsCreatScene";
+// The camera sits this far in front of the painting face in the colouring view.
+constexpr float kFaceDistance = -50;
+
+// A model without a configuration row still opens with a usable view: these are the values the
+// table generator gives a model of middling size.
+CameraPra FallbackPra() {
+    CameraPra p;
+    p.Size = 20;
+    p.MaxSize = 25;
+    p.MinSize = 4;
+    p.ShowZ = -40;
+    p.ResetSize = 20;
+    p.ResetX = -10;
+    p.ResetY = 14;
+    p.ResetZ = -10;
+    p.Rate = 5;
+    p.RfSpeed = 5;
+    return p;
+}
+
+engine::RenderSettings& Settings() {
+    return engine::RenderSettings::Of(engine::Engine::Current());
+}
+
+// The camera's position in the colouring view: in front of the model anchor.
+Vec3 FacePosition() {
+    GameManager* gm = GameManager::Instance();
+    const engine::Node* anchor = gm ? gm->boxs_parent : nullptr;
+    const Vec3 a = anchor ? anchor->position() : Vec3{};
+    return {a.x, a.y, kFaceDistance};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void CameraMove::Awake() {
+    // The scenery configuration asset is a type of the scenery builder that this build does not
+    // load yet, so the reference stays empty and CameraZore refuses its work.
+    assetsScene = nullptr;
+    engine::Log::Error(fmt::format("CameraMove: the scenery configuration asset \"{}\" is not available; "
+                                   "the scenery cameras are off",
+                                   kAssetsScenePath));
+
+    GameRespons::Camera_pos.Add(
+        [this](const std::string& name, float progress) { SetCamera(name, progress); }, this);
+    GameRespons::GameFinish.Add([this] { StartRotate(); }, this);
+    GameRespons::PlayBack.Add([this] { CanPlay(); }, this);
+    GameRespons::Btb_Remove.Add([this] { Btn_Remove(); }, this);
+    GameRespons::Return_Create.Add([this](int i) { Return_Menu_Create(i); }, this);
+    GameRespons::StopRotation.Add([this] { StopRotation(); }, this);
+
+    // The controller reads the zoom through its camera field; a rig that arrives first fills it.
+    if (GameManager* gm = GameManager::InstanceNotAutoCreate(); gm && !gm->cameraMove) gm->cameraMove = this;
+}
+
+void CameraMove::OnDestroy() {
+    GameRespons::Camera_pos.RemoveOwner(this);
+    GameRespons::GameFinish.RemoveOwner(this);
+    GameRespons::PlayBack.RemoveOwner(this);
+    GameRespons::Btb_Remove.RemoveOwner(this);
+    GameRespons::Return_Create.RemoveOwner(this);
+    GameRespons::StopRotation.RemoveOwner(this);
+    if (GameManager* gm = GameManager::InstanceNotAutoCreate(); gm && gm->cameraMove == this)
+        gm->cameraMove = nullptr;
+}
+
+engine::Camera* CameraMove::Cam() {
+    if (!MainCamera && node()) MainCamera = node()->GetComponentInChildren<engine::Camera>(true);
+    return MainCamera;
+}
+
+void CameraMove::RefreshFade() {
+    if (GameManager* gm = GameManager::Instance()) gm->ShowCurrentColorforSelect();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records and the zoom fraction
+
+void CameraMove::Initdate() {
+    cameraPra.clear();
+    for (const table::mapinfoDefine& row : ExcelDataMgr::Instance()->Config().mapinfo) {
+        CameraPra p;
+        p.Size = float(row.Size);
+        p.MaxSize = float(row.MaxSize);
+        p.MinSize = float(row.MinSize);
+        p.ShowZ = float(row.ShowZ);
+        p.ResetSize = float(row.ResetSize);
+        p.ResetX = float(row.ResetX);
+        p.ResetY = float(row.ResetY);
+        p.ResetZ = float(row.ResetZ);
+        p.Rate = row.Rate;
+        p.RfSpeed = row.RfSpeed;
+        // A name that appears twice keeps its first row, as the table lookups do (they log it).
+        cameraPra.emplace(row.ModleNamne, p);
+    }
+    isDown = false;
+}
+
+float CameraMove::Cameraoptical() const {
+    const float ortho = MainCamera ? MainCamera->orthographicSize : MinSize;
+    return 1 - (ortho - MinSize) / CanPaint;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+void CameraMove::SetCamera(const std::string& name, float progress) {
+    engine::Camera* cam = Cam();
+    if (!cam) {
+        engine::Log::Error("CameraMove: SetCamera without a camera on the rig");
+        return;
+    }
+    engine::RenderSettings& rs = Settings();
+    GameManager* gm = GameManager::Instance();
+
+    rs.fog = false;
+    if (light) light->shadows = engine::LightShadows::None;
+    rs.skybox = sky;
+    rs.fogColor = fogcolor1;
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    CanMove = true;
+    pro = 0;
+    cam->orthographic = true;
+
+    if (auto it = cameraPra.find(name); it != cameraPra.end()) {
+        objs = it->second;
+    } else {
+        engine::Log::Error(
+            fmt::format("CameraMove: no camera values for the model \"{}\"; using the default view", name));
+        objs = FallbackPra();
+    }
+
+    cam->node()->SetPosition(FacePosition());
+    size = objs.Size;
+    MaxSize = objs.MaxSize;
+    MinSize = objs.MinSize;
+    cam->backgroundColor = PlayingColor;
+    cam->node()->SetRotation(engine::Quat::Identity());
+    cam->orthographicSize = size;
+
+    isWaitiforendig = true;
+    if (light) {
+        light->intensity = 1;
+        light->shadowStrength = 1;
+    }
+    gm->ReSpeed = objs.Rate;
+    gm->FlashSpeed = objs.RfSpeed;
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+
+    if (progress != 1) return;
+    // The model is already finished: straight into the free orbit view.
+    cam->orthographic = false;
+    cam->fieldOfView = 60;
+    cam->clearFlags = engine::CameraClearFlags::Skybox;
+    Canplay = true;
+    CanMove = false;
+    mX = 0;
+    pro = 1;
+    isWaitiforendig = false;
+    if (light) {
+        light->intensity = 1;
+        light->shadowStrength = 0.4f;
+    }
+    engine::Node* voxel = VoxelManager::Instance()->GetRuntimeVoxelTrans();
+    node()->SetRotation(engine::Quat::Identity());
+    if (voxel) node()->SetPosition(voxel->position());
+    cam->node()->SetRotation(engine::Quat::Identity());
+    cam->node()->SetLocalPosition({0, 0, objs.ShowZ});
+    if (voxel) voxel->SetRotation(engine::Quat::Euler(0, -45, 0));
+}
+
+void CameraMove::StartRotate() {
+    engine::Camera* cam = Cam();
+    if (!cam) return;
+    GameManager* gm = GameManager::Instance();
+    pro = 1;
+    cam->node()->SetRotation(engine::Quat::Identity());
+    cam->orthographic = false;
+    cam->fieldOfView = 60;
+    cam->clearFlags = engine::CameraClearFlags::Skybox;
+    if (gm->boxs) gm->boxs->SetPosition(Vec3::Zero());
+    engine::Node* voxel = VoxelManager::Instance()->GetRuntimeVoxelTrans();
+    node()->SetRotation(engine::Quat::Identity());
+    if (voxel) node()->SetPosition(voxel->position());
+    cam->node()->SetRotation(engine::Quat::Identity());
+    cam->node()->SetLocalPosition({0, 0, objs.ShowZ});
+    mX = 0;
+    if (light) {
+        light->intensity = 1;
+        light->shadowStrength = 0.4f;
+    }
+    // Locked until the completion replay has placed everything (CanRota or PlayBack).
+    isWaitiforendig = true;
+    Canplay = false;
+    CanMove = false;
+}
+
+void CameraMove::CanPlay() {
+    Canplay = true;
+}
+
+void CameraMove::CanRota() {
+    Canplay = true;
+    isWaitiforendig = false;
+}
+
+void CameraMove::Btn_Remove() {
+    engine::Camera* cam = Cam();
+    if (!cam) return;
+    GameManager* gm = GameManager::Instance();
+    cam->node()->SetPosition(FacePosition());
+    cam->node()->SetRotation(engine::Quat::Identity());
+    cam->orthographicSize = objs.ResetSize;
+    RefreshFade();
+    if (gm->boxs) gm->boxs->SetPosition(Vec3::Zero());
+
+    DicEnmy::Eventdic.clear();
+    DicEnmy::Eventdic["stage"] = std::to_string(gm->CurrentIndex);
+#ifdef TESSERA_HAS_EVENT_SENDER
+    if (gm->Event_sDK) {
+        gm->Event_sDK->SendEvent("s_location_click", DicEnmy::Eventdic);
+        return;
+    }
+#endif
+    engine::Log::Info(
+        fmt::format("s_location_click stage={} (no analytics sender: not sent)", gm->CurrentIndex));
+}
+
+void CameraMove::SetCamareColor(int panle) {
+    engine::Camera* cam = Cam();
+    switch (panle) {
+    case 0:
+        if (cam) cam->backgroundColor = UI_MainColor;
+        return;
+    case 1:
+        if (cam) cam->backgroundColor = UI_GamingColor;
+        return;
+    case 2:
+        if (cam) cam->backgroundColor = PlayingColor;
+        return;
+    default:
+        engine::Log::Error("界面错误");
+        return;
+    }
+}
+
+void CameraMove::CameraZore(int index) {
+    if (!assetsScene) {
+        engine::Log::Error(fmt::format(
+            "CameraMove: CameraZore({}): no scenery configuration asset, the camera stays as it is", index));
+        return;
+    }
+    // The asset's entries (sky box, camera position and rotation, clear mode) come with the
+    // scenery builder; until it exists no asset is ever loaded and this point is not reached.
+}
+
+void CameraMove::Return_Menu_Create(int) {
+    if (light) {
+        light->node()->SetActive(true);
+        light->shadows = engine::LightShadows::None;
+    }
+    if (engine::Camera* cam = Cam()) cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    Settings().fog = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves for the tools
+
+void CameraMove::Move_bucket() {
+    engine::Camera* cam = Cam();
+    if (!cam) return;
+    GameManager* gm = GameManager::Instance();
+    cameraTween_.Kill(true);
+    const Vec3 overview{objs.ResetX, objs.ResetY, objs.ResetZ};
+    engine::Node* camNode = cam->node();
+    cameraTween_ = engine::DOMove(camNode, overview, 1).OnComplete([camNode, overview] {
+        camNode->SetPosition(overview);
+    });
+    if (engine::Node* boxs = gm->boxs)
+        engine::DOMove(boxs, Vec3::Zero(), 1).OnComplete([boxs] { boxs->SetPosition(Vec3::Zero()); });
+    const float reset = objs.ResetSize;
+    engine::DOOrthoSize(cam, reset, 1).OnComplete([cam, reset] { cam->orthographicSize = reset; });
+    camNode->SetRotation(engine::Quat::Euler(45, 45, 0));
+    StopRoutine(fadeRoutine_);
+    fadeRoutine_ = StartRoutine(FadeNumbersIn());
+}
+
+engine::Routine CameraMove::FadeNumbersIn() {
+    // Ten refreshes 0.1 s apart while the size tween runs, so the numbers fade with the zoom.
+    float v = 0;
+    do {
+        v += 0.1f;
+        RefreshFade();
+        co_await engine::WaitForSeconds{0.1f};
+    } while (v <= 1);
+}
+
+void CameraMove::MoveTo_Magnifier(engine::Node* center) {
+    engine::Camera* cam = Cam();
+    if (!cam) return;
+    if (!center) {
+        engine::Log::Error("CameraMove: MoveTo_Magnifier without a cube");
+        return;
+    }
+    // A move still running ends at its target first (and so gives its flag back).
+    cameraTween_.Kill(true);
+    isMoveing_Magnifier = false;
+    cam->orthographicSize = 7;
+    RefreshFade();
+    engine::Node* camNode = cam->node();
+    const float d = Vec3::Distance(camNode->position(), center->position());
+    const Vec3 target = center->position() - camNode->forward() * d;
+    cameraTween_ = engine::DOMove(camNode, target, 1).OnComplete([this] { isMoveing_Magnifier = true; });
+}

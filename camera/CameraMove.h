@@ -15,12 +15,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
+#include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class Camera;
 class Light;
 class Node;
 class Input;
+struct Touch;
 } // namespace engine
 class AssetsCreatScene;
 
@@ -97,4 +100,30 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+
+private:
+    // The camera, found among the rig's children when the scene left MainCamera unset.
+    engine::Camera* Cam();
+    // The world offset of a screen point at the screen depth of the panning node from that node.
+    engine::Vec3 OffsetAt(engine::Vec2 screen) const;
+    void RefreshFade();
+
+    // Frame-step sections (CameraMoveGestures.cpp).
+    void TapToZoom(engine::Input& input);
+    engine::Routine Move_Zoom_size(engine::Vec2 point);
+    void PhoneMove(engine::Input& input);
+    void Scaleoriginal();
+    void ScaleZoomPhnoe(const engine::Touch& t0, const engine::Touch& t1);
+    void CamerarotatebyUser_Ph(engine::Input& input);
+    void CamerarotatebyUser_();
+    // Turns by ax for one frame; a tilt that would leave [tiltLow, tiltHigh] is taken back.
+    // Returns false when the tilt was taken back.
+    bool Turn(float tiltLow, float tiltHigh);
+
+    engine::Routine FadeNumbersIn();
+
+    engine::RoutineHandle zoomRoutine_;
+    engine::RoutineHandle fadeRoutine_;
+    engine::TweenRef cameraTween_;
+    bool pressOverUi_ = false; // the tap being watched for tap-to-zoom began on a UI element
 };
