@@ -2,22 +2,51 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
-namespace dom = simdjson::dom;
+namespace od = simdjson::ondemand;
 
 namespace {
+
+// The same bound as simdjson's DOM parser, which this parser replaced: a text it refused for depth
+// is refused here too.
+constexpr int kMaxDepth = static_cast<int>(simdjson::DEFAULT_MAX_DEPTH);
 
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;
 }
 
-// Whole numbers only; 3.0 is accepted as 3 since some writers emit integers as floats.
-bool ReadInt(dom::element v, int64_t& out) {
+bool Fail(std::string* error, simdjson::error_code code) {
+    return Fail(error, simdjson::error_message(code));
+}
+
+// The common case, a plain integer of at most nine digits, read straight from its token. Anything
+// else (a fraction, an exponent, a leading zero, more digits, a broken token) is left to simdjson.
+bool ReadSmallInt(std::string_view token, int64_t& out) {
+    size_t i = 0;
+    const bool negative = !token.empty() && token[0] == '-';
+    if (negative) i = 1;
+    const size_t first = i;
+    int64_t n = 0;
+    while (i < token.size() && static_cast<unsigned char>(token[i] - '0') < 10)
+        n = n * 10 + (token[i++] - '0');
+    const size_t digits = i - first;
+    if (digits == 0 || digits > 9 || (token[first] == '0' && digits > 1)) return false;
+    for (; i < token.size(); ++i)
+        if (token[i] != ' ' && token[i] != '\n' && token[i] != '\r' && token[i] != '\t') return false;
+    out = negative ? -n : n;
+    return true;
+}
+
+// Whole numbers only; 3.0 is accepted as 3 since some writers emit integers as floats. A failed
+// read does not consume the value, so the second try sees it whole.
+bool ReadInt(od::value& v, int64_t& out) {
+    if (ReadSmallInt(v.raw_json_token(), out)) return true;
     if (v.get_int64().get(out) == simdjson::SUCCESS) return true;
     double d;
     if (v.get_double().get(d) != simdjson::SUCCESS) return false;
@@ -64,20 +93,92 @@ Target Find(std::string_view key, VoxelInfo& v) {
     return {};
 }
 
-bool ReadCell(dom::object cell, VoxelInfo& v, std::string* error) {
-    for (dom::key_value_pair field : cell) {
-        Target t = Find(field.key, v);
-        if (!t.field && !t.byte) continue; // unknown members are ignored
+// A member name as written, without copying it: the text between the quotes when it holds no
+// escape (the indexer has already found the closing quote), else the unescaped name.
+simdjson::error_code KeyOf(od::field& f, std::string_view& key) {
+    const char* start = f.key().raw();
+    const char* end = start;
+    while (*end != '"' && *end != '\\')
+        ++end;
+    if (*end == '"') {
+        key = std::string_view(start, static_cast<size_t>(end - start));
+        return simdjson::SUCCESS;
+    }
+    return f.unescaped_key().get(key);
+}
+
+// Reads a value nobody needs all the way through, so that a broken one fails the parse as it did
+// when the whole text was validated up front. `depth` counts the open objects and arrays.
+simdjson::error_code Check(od::value v, int depth) {
+    od::json_type type;
+    if (auto e = v.type().get(type)) return e;
+    switch (type) {
+    case od::json_type::array: {
+        if (depth >= kMaxDepth) return simdjson::DEPTH_ERROR;
+        od::array a;
+        if (auto e = v.get_array().get(a)) return e;
+        for (auto item : a) {
+            od::value element;
+            if (auto e = std::move(item).get(element)) return e;
+            if (auto e = Check(element, depth + 1)) return e;
+        }
+        return simdjson::SUCCESS;
+    }
+    case od::json_type::object: {
+        if (depth >= kMaxDepth) return simdjson::DEPTH_ERROR;
+        od::object o;
+        if (auto e = v.get_object().get(o)) return e;
+        for (auto item : o) {
+            od::field f;
+            if (auto e = std::move(item).get(f)) return e;
+            std::string_view key;
+            if (auto e = f.unescaped_key().get(key)) return e;
+            if (auto e = Check(f.value(), depth + 1)) return e;
+        }
+        return simdjson::SUCCESS;
+    }
+    case od::json_type::number: {
+        od::number n;
+        return v.get_number().get(n);
+    }
+    case od::json_type::string: {
+        std::string_view s;
+        return v.get_string().get(s);
+    }
+    case od::json_type::boolean: {
+        bool b;
+        return v.get_bool().get(b);
+    }
+    case od::json_type::null: {
+        bool isNull = false;
+        if (auto e = v.is_null().get(isNull)) return e;
+        return isNull ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
+    }
+    }
+    return simdjson::TAPE_ERROR;
+}
+
+bool ReadCell(od::object& cell, VoxelInfo& v, std::string* error) {
+    for (auto item : cell) {
+        od::field field;
+        if (auto e = std::move(item).get(field)) return Fail(error, e);
+        std::string_view key;
+        if (auto e = KeyOf(field, key)) return Fail(error, e);
+        Target t = Find(key, v);
+        if (!t.field && !t.byte) { // unknown members are ignored, but must still be JSON
+            if (auto e = Check(field.value(), 3)) return Fail(error, e);
+            continue;
+        }
         int64_t n;
-        if (!ReadInt(field.value, n))
-            return Fail(error, fmt::format("cell member \"{}\" is not a whole number", field.key));
+        if (!ReadInt(field.value(), n))
+            return Fail(error, fmt::format("cell member \"{}\" is not a whole number", key));
         if (t.byte) {
             if (n < 0 || n > 255)
-                return Fail(error, fmt::format("cell colour \"{}\" = {} is outside 0..255", field.key, n));
+                return Fail(error, fmt::format("cell colour \"{}\" = {} is outside 0..255", key, n));
             *t.byte = static_cast<uint8_t>(n);
         } else {
             if (n < INT32_MIN || n > INT32_MAX)
-                return Fail(error, fmt::format("cell member \"{}\" is out of range", field.key));
+                return Fail(error, fmt::format("cell member \"{}\" is out of range", key));
             *t.field = static_cast<int32_t>(n);
         }
     }
@@ -85,30 +186,50 @@ bool ReadCell(dom::object cell, VoxelInfo& v, std::string* error) {
 }
 
 bool Parse(std::string_view text, LevelMap& map, std::string* error) {
-    // The DOM parser picks the fastest kernel for this CPU at run time and validates the whole
-    // text (syntax, nesting depth, trailing bytes) before anything is read from it.
-    thread_local dom::parser parser;
-    dom::element doc;
-    if (auto e = parser.parse(text.data(), text.size()).get(doc))
-        return Fail(error, simdjson::error_message(e));
-    dom::object root;
-    if (doc.get_object().get(root)) return Fail(error, "the level map is not a JSON object");
-    for (dom::key_value_pair level : root) {
-        dom::array cells;
-        if (level.value.get_array().get(cells))
-            return Fail(error, fmt::format("level \"{}\" is not an array", level.key));
-        std::vector<VoxelInfo> list;
-        list.reserve(cells.size());
-        for (dom::element element : cells) {
-            dom::object cell;
-            if (element.get_object().get(cell))
-                return Fail(error, fmt::format("a cell of level \"{}\" is not an object", level.key));
-            VoxelInfo v;
-            if (!ReadCell(cell, v, error)) return false;
-            list.push_back(v);
+    // On-Demand builds no tape: the structural index (picked for this CPU at run time) is walked
+    // once, straight into the map. It reads past the end of its input, so the text is copied into
+    // a padded buffer that each worker thread keeps between parses.
+    thread_local od::parser parser;
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < text.size() + simdjson::SIMDJSON_PADDING)
+        buffer.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    if (!text.empty()) std::memcpy(buffer.data(), text.data(), text.size());
+    std::memset(buffer.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+
+    od::document doc;
+    if (auto e = parser.iterate(buffer.data(), text.size(), buffer.size()).get(doc)) return Fail(error, e);
+    od::object root;
+    if (auto e = doc.get_object().get(root))
+        return Fail(error, e == simdjson::INCORRECT_TYPE ? std::string("the level map is not a JSON object")
+                                                         : simdjson::error_message(e));
+    for (auto item : root) {
+        od::field level;
+        if (auto e = std::move(item).get(level)) return Fail(error, e);
+        std::string_view rawKey;
+        if (auto e = level.unescaped_key().get(rawKey)) return Fail(error, e);
+        std::string key(rawKey);
+        od::array cells;
+        if (auto e = level.value().get_array().get(cells))
+            return Fail(error, e == simdjson::INCORRECT_TYPE
+                                   ? fmt::format("level \"{}\" is not an array", key)
+                                   : std::string(simdjson::error_message(e)));
+        // Cells gather in a buffer kept between parses; the level's list is then allocated once.
+        thread_local std::vector<VoxelInfo> gathered;
+        gathered.clear();
+        for (auto element : cells) {
+            od::object cell;
+            if (auto e = element.get_object().get(cell))
+                return Fail(error, e == simdjson::INCORRECT_TYPE
+                                       ? fmt::format("a cell of level \"{}\" is not an object", key)
+                                       : std::string(simdjson::error_message(e)));
+            if (!ReadCell(cell, gathered.emplace_back(), error)) return false;
         }
-        map[std::string(level.key)] = std::move(list);
+        map[std::move(key)] = std::vector<VoxelInfo>(gathered.begin(), gathered.end());
     }
+    // Past the root object the iterator must be at the end of the text.
+    const char* rest = nullptr;
+    if (doc.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
+        return Fail(error, "the level map is followed by more text");
     return true;
 }
 

@@ -3,8 +3,8 @@
 // Runs on a worker thread (it touches nothing shared). The text is untrusted: a value of the wrong
 // type, a colour out of 0..255, a truncated file or trailing bytes fail the whole parse with a
 // message naming what was wrong, never a partial map. Unknown members of a cell are ignored. A
-// level that appears twice keeps its last list. simdjson makes large maps (every cell of a 256 x 256
-// front) cheap enough to parse while the loading window runs.
+// level that appears twice keeps its last list. simdjson's On-Demand API walks the text once, straight
+// into the map, so large maps (every cell of a 256 x 256 front) parse while the loading window runs.
 #pragma once
 
 #include <optional>

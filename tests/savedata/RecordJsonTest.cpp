@@ -155,13 +155,25 @@ TEST(LevelMapParser, RejectsMalformedMapsWithAReason) {
         R"({"0": [{"id": 3000000000}]})",
         R"({"0": [{"x": 1}])",
         R"({"0": []} trailing)",
+        R"({"0": []} {"1": []})",
+        // Broken values in members nobody reads still make the text invalid.
+        R"({"0": [{"x": 1, "extra": [1,]}]})",
+        R"({"0": [{"x": 1, "note": "bad \q escape"}]})",
+        R"({"0": [{"x": 1, "flag": tru}]})",
+        R"({"0": [{"x": 01}]})",
     };
     for (const char* c : cases) {
         std::string error;
         EXPECT_FALSE(ParseLevelMap(c, &error).has_value()) << c;
         EXPECT_FALSE(error.empty()) << c;
     }
+    const std::string deep = std::string(1100, '[') + std::string(1100, ']');
+    EXPECT_FALSE(ParseLevelMap(R"({"0": [{"deep": )" + deep + "}]}").has_value()) << "nesting is bounded";
     EXPECT_TRUE(ParseLevelMap(R"({})").has_value()) << "an empty map is a valid map";
+    auto spaced = ParseLevelMap(" {\"\\u0030\" : [ { \"i\\u0064\" : 8 , \"x\" : 1.0 } ] } \n");
+    ASSERT_TRUE(spaced) << "white space, escaped names and whole floats";
+    EXPECT_EQ(spaced->at("0")[0].id, 8);
+    EXPECT_EQ(spaced->at("0")[0].x, 1);
 }
 
 TEST(LevelMapParser, ReadsWhatItWrites) {
