@@ -1,13 +1,14 @@
 // links: engine_res
-// Template instantiation from arbitrary JSON: malformed nodes, fields, colours, node references and
-// nesting must end in warnings and a partial tree, never a crash or a hang; cloning the result
-// must work too.
+// Template instantiation from arbitrary JSON: malformed nodes, fields, numbers outside their
+// fields' range, colours, node references and nesting must end in warnings and a partial tree, never
+// a crash, a hang or undefined behaviour; cloning the result must work too.
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/res/ComponentRegistry.h"
+#include "engine/res/ResourceJson.h"
 #include "engine/res/Resources.h"
 
 namespace {
@@ -53,12 +54,13 @@ bool RegisterOnce() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool registered = RegisterOnce();
     (void)registered;
-    auto json = nlohmann::json::parse(data, data + size, nullptr, false, true);
-    if (json.is_discarded()) return 0;
+    // Read the way every JSON resource is read: bounded nesting, comments allowed.
+    auto json = engine::ParseResourceJson(std::span<const uint8_t>(data, size));
+    if (!json) return 0;
     engine::Engine run;
     // No such folder: every nested template or texture the input names is missing.
     auto& res = engine::InstallResources(run, "/nonexistent-tessera-fuzz-root");
-    engine::Node* root = res.InstantiateJson(json, nullptr, "fuzz");
+    engine::Node* root = res.InstantiateJson(*json, nullptr, "fuzz");
     if (root) res.Clone(root);
     run.Frame(0.016f);
     return 0;

@@ -104,13 +104,17 @@ ViewportRect GetRect(const json& f, std::string_view key, const TemplateContext&
     auto it = f.find(key);
     if (it == f.end()) return fallback;
     bool ok = it->is_array() && it->size() == 4;
-    for (size_t i = 0; ok && i < 4; ++i)
-        ok = (*it)[i].is_number();
+    float v[4] = {};
+    for (size_t i = 0; ok && i < 4; ++i) {
+        std::optional<float> x = FloatOf((*it)[i]);
+        ok = x.has_value();
+        v[i] = x.value_or(0.0f);
+    }
     if (!ok) {
         ctx.Warn(fmt::format("field \"{}\" must be [x, y, width, height]", key));
         return fallback;
     }
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
+    return {v[0], v[1], v[2], v[3]};
 }
 
 void RegisterCamera() {

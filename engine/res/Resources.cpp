@@ -10,6 +10,7 @@
 #include "engine/core/Node.h"
 #include "engine/platform/Png.h"
 #include "engine/platform/WorkerPool.h"
+#include "engine/res/ResourceJson.h"
 #include "engine/res/TemplateBuilder.h"
 #include "engine/res/TemplateContext.h"
 
@@ -163,12 +164,10 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) const {
     if (!file) return std::nullopt;
     auto bytes = ReadWholeFile(*file, path);
     if (!bytes) return std::nullopt;
-    try {
-        return nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error(fmt::format("Resources: \"{}\" is not valid JSON: {}", path, e.what()));
-        return std::nullopt;
-    }
+    std::string error;
+    std::optional<nlohmann::json> json = ParseResourceJson(*bytes, &error);
+    if (!json) Log::Error(fmt::format("Resources: \"{}\" is not valid JSON: {}", path, error));
+    return json;
 }
 
 TexturePtr Resources::LoadTexture(std::string_view path) {
@@ -268,13 +267,13 @@ TemplatePtr Resources::LoadTemplate(std::string_view path) {
     if (!bytes) return nullptr;
     auto tmpl = std::make_shared<Template>();
     tmpl->path = *normal;
-    try {
-        tmpl->root =
-            nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error(fmt::format("Resources: template \"{}\" is not valid JSON: {}", path, e.what()));
+    std::string error;
+    std::optional<nlohmann::json> root = ParseResourceJson(*bytes, &error);
+    if (!root) {
+        Log::Error(fmt::format("Resources: template \"{}\" is not valid JSON: {}", path, error));
         return nullptr;
     }
+    tmpl->root = std::move(*root);
     if (!tmpl->root.is_object()) {
         Log::Error(fmt::format("Resources: template \"{}\" must hold one node object", path));
         return nullptr;

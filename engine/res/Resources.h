@@ -88,7 +88,9 @@ public:
 
     std::optional<std::vector<uint8_t>> LoadBytes(std::string_view path) const;
     std::optional<std::string> LoadText(std::string_view path) const;
-    // Tries .json, .txt, then the bare name. A parse error is one error line naming the path.
+    // Tries .json, .txt, then the bare name. A parse error, or nesting deeper than
+    // kMaxResourceJsonDepth (ResourceJson.h, which templates and materials are read with too), is one
+    // error line naming the path.
     std::optional<nlohmann::json> LoadJson(std::string_view path) const;
     // A PNG (tries .png, then the bare name), cached; nullptr when missing or not a readable PNG.
     TexturePtr LoadTexture(std::string_view path);

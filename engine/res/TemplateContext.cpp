@@ -1,5 +1,8 @@
 #include "engine/res/TemplateContext.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -21,13 +24,62 @@ std::string NodePath(const Node* node, const Node* root) {
     return path;
 }
 
-bool ReadFloats(const nlohmann::json& j, float* out, size_t count) {
-    if (!j.is_array() || j.size() != count) return false;
-    for (size_t i = 0; i < count; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+enum class Number { Ok, NotANumber, OutOfRange };
+
+// A JSON number as a float: every integer fits (rounded), a double only within the float range.
+Number ToFloat(const nlohmann::json& j, float* out) {
+    if (!j.is_number()) return Number::NotANumber;
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+            return Number::OutOfRange;
+        *out = static_cast<float>(d);
+    } else if (j.is_number_unsigned()) {
+        *out = static_cast<float>(j.get<uint64_t>());
+    } else {
+        *out = static_cast<float>(j.get<int64_t>());
     }
-    return true;
+    return Number::Ok;
+}
+
+// A JSON number as an int: integers within its range, and doubles that are whole and within it.
+Number ToInt(const nlohmann::json& j, int* out) {
+    constexpr int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (j.is_number_unsigned()) {
+        uint64_t u = j.get<uint64_t>();
+        if (u > uint64_t(hi)) return Number::OutOfRange;
+        *out = int(u);
+        return Number::Ok;
+    }
+    if (j.is_number_integer()) {
+        int64_t v = j.get<int64_t>();
+        if (v < lo || v > hi) return Number::OutOfRange;
+        *out = int(v);
+        return Number::Ok;
+    }
+    if (!j.is_number_float()) return Number::NotANumber;
+    double d = j.get<double>();
+    // Compared as doubles before any conversion: converting a double outside int's range is undefined.
+    if (!(d >= double(lo) && d <= double(hi))) return Number::OutOfRange;
+    if (d != std::trunc(d)) return Number::NotANumber;
+    *out = static_cast<int>(d);
+    return Number::Ok;
+}
+
+// `count` numbers in [lo, hi] (float range by default) from an array of exactly that many.
+Number ReadFloats(const nlohmann::json& j, float* out, size_t count,
+                  float lo = std::numeric_limits<float>::lowest(),
+                  float hi = std::numeric_limits<float>::max()) {
+    if (!j.is_array() || j.size() != count) return Number::NotANumber;
+    Number result = Number::Ok;
+    float v[4];
+    for (size_t i = 0; i < count; ++i) {
+        Number n = ToFloat(j[i], &v[i]);
+        if (n == Number::NotANumber) return n;
+        if (n == Number::OutOfRange || v[i] < lo || v[i] > hi) result = Number::OutOfRange;
+    }
+    if (result == Number::Ok) std::copy(v, v + count, out);
+    return result;
 }
 
 int HexDigit(char c) {
@@ -47,6 +99,13 @@ bool ParseHexColor(const std::string& s, Color* out) {
     }
     *out = Color(Color32{bytes[0], bytes[1], bytes[2], bytes[3]});
     return true;
+}
+
+void WarnShape(const TemplateContext& ctx, std::string_view key, Number n, std::string_view shape) {
+    if (n == Number::OutOfRange)
+        ctx.Warn(fmt::format("field \"{}\" holds a number outside the range of a float", key));
+    else
+        ctx.Warn(fmt::format("field \"{}\" must be {}", key, shape));
 }
 
 } // namespace
@@ -76,9 +135,17 @@ bool TemplateContext::GetBool(const nlohmann::json& fields, std::string_view key
 int TemplateContext::GetInt(const nlohmann::json& fields, std::string_view key, int fallback) const {
     const nlohmann::json* f = Field(fields, key);
     if (!f) return fallback;
-    if (f->is_number_integer()) return f->get<int>();
-    if (f->is_number_float() && f->get<double>() == static_cast<int>(f->get<double>()))
-        return static_cast<int>(f->get<double>());
+    int v = 0;
+    switch (ToInt(*f, &v)) {
+    case Number::Ok:
+        return v;
+    case Number::OutOfRange:
+        Warn(fmt::format("field \"{}\" is outside {}..{}", key, std::numeric_limits<int>::min(),
+                         std::numeric_limits<int>::max()));
+        return fallback;
+    case Number::NotANumber:
+        break;
+    }
     Warn(fmt::format("field \"{}\" must be a whole number", key));
     return fallback;
 }
@@ -86,7 +153,16 @@ int TemplateContext::GetInt(const nlohmann::json& fields, std::string_view key, 
 float TemplateContext::GetFloat(const nlohmann::json& fields, std::string_view key, float fallback) const {
     const nlohmann::json* f = Field(fields, key);
     if (!f) return fallback;
-    if (f->is_number()) return f->get<float>();
+    float v = 0;
+    switch (ToFloat(*f, &v)) {
+    case Number::Ok:
+        return v;
+    case Number::OutOfRange:
+        Warn(fmt::format("field \"{}\" is outside the range of a float", key));
+        return fallback;
+    case Number::NotANumber:
+        break;
+    }
     Warn(fmt::format("field \"{}\" must be a number", key));
     return fallback;
 }
@@ -104,8 +180,9 @@ Vec2 TemplateContext::GetVec2(const nlohmann::json& fields, std::string_view key
     const nlohmann::json* f = Field(fields, key);
     if (!f) return fallback;
     float v[2];
-    if (ReadFloats(*f, v, 2)) return {v[0], v[1]};
-    Warn(fmt::format("field \"{}\" must be an array of 2 numbers", key));
+    Number n = ReadFloats(*f, v, 2);
+    if (n == Number::Ok) return {v[0], v[1]};
+    WarnShape(*this, key, n, "an array of 2 numbers");
     return fallback;
 }
 
@@ -113,8 +190,9 @@ Vec3 TemplateContext::GetVec3(const nlohmann::json& fields, std::string_view key
     const nlohmann::json* f = Field(fields, key);
     if (!f) return fallback;
     float v[3];
-    if (ReadFloats(*f, v, 3)) return {v[0], v[1], v[2]};
-    Warn(fmt::format("field \"{}\" must be an array of 3 numbers", key));
+    Number n = ReadFloats(*f, v, 3);
+    if (n == Number::Ok) return {v[0], v[1], v[2]};
+    WarnShape(*this, key, n, "an array of 3 numbers");
     return fallback;
 }
 
@@ -122,10 +200,14 @@ Color TemplateContext::GetColor(const nlohmann::json& fields, std::string_view k
     const nlohmann::json* f = Field(fields, key);
     if (!f) return fallback;
     float v[4] = {0, 0, 0, 1};
-    if (ReadFloats(*f, v, 3) || ReadFloats(*f, v, 4)) return {v[0], v[1], v[2], v[3]};
+    Number n = ReadFloats(*f, v, f->is_array() && f->size() == 4 ? 4 : 3, 0.0f, 1.0f);
+    if (n == Number::Ok) return {v[0], v[1], v[2], v[3]};
     Color c;
     if (f->is_string() && ParseHexColor(f->get<std::string>(), &c)) return c;
-    Warn(fmt::format("field \"{}\" must be [r, g, b(, a)] or \"#RRGGBB(AA)\"", key));
+    if (n == Number::OutOfRange)
+        Warn(fmt::format("field \"{}\" has a colour channel outside 0..1", key));
+    else
+        Warn(fmt::format("field \"{}\" must be [r, g, b(, a)] or \"#RRGGBB(AA)\"", key));
     return fallback;
 }
 
@@ -188,6 +270,12 @@ nlohmann::json SnapshotContext::NodeRef(const Node* node) const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         path += (path.empty() ? "" : "/") + (*it)->name();
     return path;
+}
+
+std::optional<float> FloatOf(const nlohmann::json& j) {
+    float v = 0;
+    if (ToFloat(j, &v) != Number::Ok) return std::nullopt;
+    return v;
 }
 
 nlohmann::json ToJson(Vec2 v) {

@@ -10,6 +10,7 @@
 // to a node or component anywhere in the instance resolves.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,10 @@ public:
     // One warning line: "<source>: <node path>: <text>".
     void Warn(std::string_view text) const;
 
-    // Plain fields. Numbers accept integers and floats; vectors are arrays of numbers; colours
-    // are [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+    // Plain fields. Numbers accept integers and floats within the range of the type asked for (an
+    // int field takes whole numbers of int's range, a float field numbers of float's range); vectors
+    // are arrays of such numbers; colours are [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" /
+    // "#RRGGBBAA". A number outside its range is a warning and gives the fallback.
     bool GetBool(const nlohmann::json& fields, std::string_view key, bool fallback) const;
     int GetInt(const nlohmann::json& fields, std::string_view key, int fallback) const;
     float GetFloat(const nlohmann::json& fields, std::string_view key, float fallback) const;
@@ -79,6 +82,10 @@ public:
 private:
     const Node* root_;
 };
+
+// A JSON number as a float, or nullopt when it is not a number or lies outside the float range (for
+// loaders that read arrays themselves; converting such a double to float is undefined).
+std::optional<float> FloatOf(const nlohmann::json& j);
 
 // Writers matching the Get* readers, for savers.
 nlohmann::json ToJson(Vec2 v);

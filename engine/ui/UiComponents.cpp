@@ -60,7 +60,7 @@ Vec4 GetVec4(const TemplateContext& ctx, const json& f, std::string_view key, Ve
     }
     float v[4];
     for (size_t i = 0; i < 4; ++i)
-        v[i] = (*it)[i].is_number() ? (*it)[i].get<float>() : 0.0f;
+        v[i] = FloatOf((*it)[i]).value_or(0.0f);
     return {v[0], v[1], v[2], v[3]};
 }
 

@@ -46,6 +46,15 @@ public:
 
 class Unregistered : public Component {};
 
+// One field of each numeric kind, read through the context.
+class Numbers : public Component {
+public:
+    int count = 7;
+    float speed = 1;
+    Vec3 offset{1, 2, 3};
+    Color tint = Color::White();
+};
+
 void RegisterTestTypes() {
     ComponentRegistry::Register<Probe>(
         "Probe",
@@ -61,6 +70,13 @@ void RegisterTestTypes() {
             f["label"] = p.label;
             f["target"] = ctx.NodeRef(p.target);
         });
+    ComponentRegistry::Register<Numbers>("Numbers",
+                                         [](Numbers& n, const nlohmann::json& f, TemplateContext& ctx) {
+                                             n.count = ctx.GetInt(f, "count", n.count);
+                                             n.speed = ctx.GetFloat(f, "speed", n.speed);
+                                             n.offset = ctx.GetVec3(f, "offset", n.offset);
+                                             n.tint = ctx.GetColor(f, "tint", n.tint);
+                                         });
     ComponentRegistry::Register<Marker>("Marker");
     ComponentRegistry::Register<Careless>("Careless",
                                           [](Careless& c, const nlohmann::json& f, TemplateContext&) {
@@ -206,6 +222,67 @@ TEST_F(TemplateTest, MalformedPartsWarnAndKeepDefaults) {
             EXPECT_EQ(p->tint, Color::White()) << c.json;
         }
     }
+}
+
+// Every number is checked against the range of the field it lands in before it is converted.
+TEST_F(TemplateTest, NumbersOutsideTheirFieldsRangeWarnAndKeepDefaults) {
+    struct Case {
+        const char* fields;
+        const char* warning; // nullptr: accepted
+        int count;
+        float speed;
+    } cases[] = {
+        {R"("count": 1e10)", "\"count\" is outside -2147483648..2147483647", 7, 1},
+        {R"("count": 10000000000)", "\"count\" is outside", 7, 1},
+        {R"("count": 18446744073709551615)", "\"count\" is outside", 7, 1},
+        {R"("count": -2147483649)", "\"count\" is outside", 7, 1},
+        {R"("count": -1e300)", "\"count\" is outside", 7, 1},
+        {R"("count": 2.5)", "\"count\" must be a whole number", 7, 1},
+        {R"("count": 2147483647)", nullptr, 2147483647, 1},
+        {R"("count": -2147483648)", nullptr, -2147483647 - 1, 1},
+        {R"("count": -3.0)", nullptr, -3, 1},
+        {R"("speed": 1e39)", "\"speed\" is outside the range of a float", 7, 1},
+        {R"("speed": -1e300)", "\"speed\" is outside the range of a float", 7, 1},
+        {R"("speed": 3e38)", nullptr, 7, 3e38f},
+        {R"("speed": 18446744073709551615)", nullptr, 7, 18446744073709551615.0f},
+        {R"("offset": [0, 1e39, 0])", "\"offset\" holds a number outside the range of a float", 7, 1},
+        {R"("tint": [1.5, 0, 0])", "\"tint\" has a colour channel outside 0..1", 7, 1},
+        {R"("tint": [0, 0, 0, -0.1])", "\"tint\" has a colour channel outside 0..1", 7, 1},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        std::string json = std::string(R"({"components": [{"type": "Numbers", )") + c.fields + "}]}";
+        Node* root = res->InstantiateJson(nlohmann::json::parse(json), nullptr, "numbers");
+        ASSERT_TRUE(root) << json;
+        auto* n = root->GetComponent<Numbers>();
+        ASSERT_TRUE(n) << json;
+        EXPECT_EQ(n->count, c.count) << json;
+        EXPECT_EQ(n->speed, c.speed) << json;
+        if (c.warning) {
+            EXPECT_TRUE(Warned(c.warning)) << json;
+            EXPECT_EQ(n->offset, Vec3(1, 2, 3)) << json;
+            EXPECT_EQ(n->tint, Color::White()) << json;
+        } else {
+            EXPECT_TRUE(log.Texts(LogLevel::Warning).empty()) << json;
+        }
+    }
+    // Material files read their numbers the same way.
+    Write("Mat/odd.json", R"({"shader": "S", "renderQueue": 1e10, "floats": {"_A": 1e39, "_B": 0.5}})");
+    log.Clear();
+    MaterialPtr m = res->LoadMaterial("Mat/odd");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->renderQueue, Material("S").renderQueue);
+    EXPECT_EQ(m->GetFloat("_A", -1), 0.0f);
+    EXPECT_EQ(m->GetFloat("_B", -1), 0.5f);
+    EXPECT_TRUE(Warned("\"renderQueue\" is outside"));
+    EXPECT_TRUE(Warned("\"_A\" is outside the range of a float"));
+}
+
+TEST(TemplateNumbers, FloatOfChecksTheFloatRange) {
+    EXPECT_EQ(FloatOf(nlohmann::json(0.25)), 0.25f);
+    EXPECT_EQ(FloatOf(nlohmann::json(-12)), -12.0f);
+    EXPECT_EQ(FloatOf(nlohmann::json(1e39)), std::nullopt);
+    EXPECT_EQ(FloatOf(nlohmann::json("1")), std::nullopt);
 }
 
 TEST_F(TemplateTest, ColoursAcceptArraysAndHex) {
