@@ -1,9 +1,12 @@
 // What the build put into the resources root: the model table names every model once, and each
-// model has its .vox file, its level data cut from that file, and its thumbnail; the voxel
-// controller's template loads with its materials and builds the default model's painting face.
+// model has its .vox file, its level data cut from that file (numbered 1 to 19), and its
+// thumbnail; the voxel controller's template loads with its materials and builds the default
+// model's painting face.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +51,19 @@ TEST(Content, EveryModelOfTheTableHasItsFiles) {
         ASSERT_EQ(level.size(), 1u) << name;
         LevelData expected = BuildLevelData(*model);
         EXPECT_EQ(level.at("0").size(), expected.cells.size()) << name;
+        // The colour bar's buttons 1 to 19 hold the numbers; 0 is "nothing selected". Numbers
+        // run from 1 without a gap, one colour each, and the model needed no merging.
+        EXPECT_FALSE(TooManyColours(expected)) << name << ": " << TooManyColours(expected).value_or("");
+        std::map<int, std::array<int, 3>> colourOf;
+        for (const auto& cell : level.at("0")) {
+            int number = cell.at("Index");
+            ASSERT_GE(number, 1) << name;
+            ASSERT_LE(number, 19) << name;
+            std::array<int, 3> rgb = {cell.at("r"), cell.at("g"), cell.at("b")};
+            EXPECT_EQ(colourOf.try_emplace(number, rgb).first->second, rgb) << name << ": number " << number;
+        }
+        ASSERT_FALSE(colourOf.empty()) << name;
+        EXPECT_EQ(colourOf.rbegin()->first, int(colourOf.size())) << name << ": a gap in the numbers";
 
         auto thumbnail = engine::ReadPng(kRoot / "Thumbnails" / (name + ".png"));
         ASSERT_TRUE(thumbnail) << name;

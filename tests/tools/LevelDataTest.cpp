@@ -1,11 +1,13 @@
-// The level generator: cells are exactly the frontmost blocks, numbers stay within the colour bar,
-// every number is one colour, neighbouring numbers differ, ids are unique, and the file reads as
-// the game's level map. The real models of ../shared/vox convert too (skipped when absent).
+// The level generator: cells are exactly the frontmost blocks, numbers count from 1 and stay within
+// the colour bar's buttons 1 to 19, every number is one colour, neighbouring numbers differ, ids are unique,
+// and the file reads as the game's level map. The real models of ../shared/vox convert too (skipped when
+// absent).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -25,7 +27,8 @@ std::uint32_t Rgb(Rgba8 c) {
 }
 
 // Checks what must hold for any model: one cell per non-empty column, from its smallest z, with
-// a number below kMaxNumbers that stands for one colour, and unique ids.
+// a number of the colour bar (1 to 19; 0 means "nothing selected") that stands for one colour,
+// and unique ids.
 void ExpectSoundLevel(const VoxelModel& m, const LevelData& d, const std::string& what) {
     std::size_t columns = 0;
     for (int y = 0; y < m.SizeY(); ++y)
@@ -43,8 +46,8 @@ void ExpectSoundLevel(const VoxelModel& m, const LevelData& d, const std::string
         ASSERT_NE(m.At(c.x, c.y, c.z), 0) << what;
         for (int z = 0; z < c.z; ++z)
             ASSERT_EQ(m.At(c.x, c.y, z), 0) << what << ": a block in front of " << c.x << "," << c.y;
-        ASSERT_GE(c.number, 0) << what;
-        ASSERT_LT(c.number, kMaxNumbers) << what;
+        ASSERT_GE(c.number, 1) << what;
+        ASSERT_LE(c.number, 19) << what;
         EXPECT_TRUE(ids.insert(c.id).second) << what << ": id " << c.id << " twice";
         auto [n, freshNumber] = colourOfNumber.try_emplace(c.number, Rgb(c.colour));
         EXPECT_EQ(n->second, Rgb(c.colour)) << what << ": number " << c.number << " has two colours";
@@ -74,7 +77,7 @@ TEST(LevelData, CellsAreTheFrontmostBlocks) {
     EXPECT_EQ(d.cells[1].id, 1 * 3 + 2);
 }
 
-TEST(LevelData, ManyColoursMergeClosestFirstIntoAtMostTwentyNumbers) {
+TEST(LevelData, ManyColoursMergeClosestFirstIntoAtMostNineteenNumbers) {
     // 30 clearly different hues, each with a near twin (one step of blue apart), in 60 columns.
     VoxelModel m(60, 1, 1);
     for (int i = 0; i < 30; ++i) {
@@ -88,10 +91,43 @@ TEST(LevelData, ManyColoursMergeClosestFirstIntoAtMostTwentyNumbers) {
     LevelData d = BuildLevelData(m);
     ExpectSoundLevel(m, d, "sixty colours");
     EXPECT_EQ(d.sourceColours, 60);
-    EXPECT_EQ(d.numberColours.size(), static_cast<std::size_t>(kMaxNumbers));
+    EXPECT_EQ(d.numberColours.size(), 19u);
+    EXPECT_TRUE(TooManyColours(d).has_value());
     // Twins are the closest pairs, so the first 30 merges join them: never a twin apart.
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ(d.cells[2 * i].number, d.cells[2 * i + 1].number) << "pair " << i;
+}
+
+TEST(LevelData, NumbersCountFromOneAndNineteenColoursNeedNoMerge) {
+    struct Case {
+        int colours;
+        bool refused;
+    };
+    for (const Case& c : {Case{1, false}, Case{2, false}, Case{19, false}, Case{20, true}}) {
+        VoxelModel m(c.colours, 1, 1);
+        for (int i = 0; i < c.colours; ++i) {
+            m.palette[i] = {static_cast<std::uint8_t>(i * 12), static_cast<std::uint8_t>(255 - i * 12),
+                            static_cast<std::uint8_t>((i * 77) % 256), 255};
+            m.Set(i, 0, 0, static_cast<std::uint8_t>(i + 1));
+        }
+        LevelData d = BuildLevelData(m);
+        ExpectSoundLevel(m, d, std::to_string(c.colours) + " colours");
+        std::set<int> numbers;
+        for (const LevelCell& cell : d.cells)
+            numbers.insert(cell.number);
+        // Every number from 1 up is used, with no gap and no 0.
+        int expected = std::min(c.colours, 19);
+        EXPECT_EQ(numbers.size(), std::size_t(expected)) << c.colours;
+        EXPECT_EQ(*numbers.begin(), 1) << c.colours;
+        EXPECT_EQ(*numbers.rbegin(), expected) << c.colours;
+        for (const LevelCell& cell : d.cells)
+            EXPECT_EQ(cell.colour, d.numberColours[std::size_t(cell.number - 1)]);
+        std::optional<std::string> problem = TooManyColours(d);
+        EXPECT_EQ(problem.has_value(), c.refused) << c.colours;
+        if (problem) {
+            EXPECT_NE(problem->find("20 colours"), std::string::npos) << *problem;
+        }
+    }
 }
 
 TEST(LevelData, AMergedGroupKeepsItsMostUsedColour) {
@@ -152,6 +188,7 @@ TEST(LevelData, FileReadsAsTheGamesLevelMap) {
         EXPECT_EQ(v.x, d.cells[i].x);
         EXPECT_EQ(v.z, d.cells[i].z);
         EXPECT_EQ(v.Index, d.cells[i].number);
+        EXPECT_EQ(v.Index, 1) << "the only colour is the player's first";
         EXPECT_EQ(v.ISdyeing, 0);
         EXPECT_EQ(v.r, 10);
         EXPECT_EQ(v.b, 30);

@@ -144,6 +144,10 @@ TEST(ModelSource, BadSourcesFailWithTheirLine) {
         {"key not ASCII", "name a\nkey 飞机\nsize 4 4 4\n", "\"key\" must be ASCII letters, digits and '_'"},
         {"duplicate colour", kHeader + "colour r #00ff00\n", "test.model:6: colour key 'r' given twice"},
         {"bad colour", "name a\nkey a\nsize 4 4 4\ncolour r #ff00zz\n", "test.model:4: bad colour #ff00zz"},
+        {"name with a folder", "name cars/red\nkey a\nsize 4 4 4\n",
+         "test.model:1: the name may not hold '/'"},
+        {"name with a list separator", "name a;b\nkey a\nsize 4 4 4\n",
+         "test.model:1: the name may not hold ';'"},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 #include "tools/levelgen/ColourSpace.h"
 
 namespace {
@@ -143,17 +145,24 @@ LevelData BuildLevelData(const VoxelModel& model, int maxNumbers) {
 
     std::vector<std::size_t> order = SeparatedOrder(groups);
     std::unordered_map<std::uint32_t, int> numberOf;
-    for (std::size_t number = 0; number < order.size(); ++number) {
-        const Group& g = groups[order[number]];
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Group& g = groups[order[i]];
         data.numberColours.push_back(g.colour);
         for (std::uint32_t member : g.members)
-            numberOf[member] = static_cast<int>(number);
+            numberOf[member] = kFirstNumber + static_cast<int>(i);
     }
     for (LevelCell& cell : data.cells) {
         cell.number = numberOf.at(Key(cell.colour));
-        cell.colour = data.numberColours[static_cast<std::size_t>(cell.number)];
+        cell.colour = data.numberColours[static_cast<std::size_t>(cell.number - kFirstNumber)];
     }
     return data;
+}
+
+std::optional<std::string> TooManyColours(const LevelData& data) {
+    if (data.sourceColours <= kMaxNumbers) return std::nullopt;
+    return fmt::format("the front shows {} colours, but the colour bar numbers at most {}; give the model "
+                       "fewer colours (or pass --merge to merge the closest)",
+                       data.sourceColours, kMaxNumbers);
 }
 
 std::string LevelDataJson(const LevelData& data) {

@@ -1,11 +1,14 @@
 // levelgen: a model's .vox file to its level data file and its thumbnail.
 //
-//   levelgen MODEL.vox LEVEL.json [THUMBNAIL.png]
+//   levelgen [--merge] MODEL.vox LEVEL.json [THUMBNAIL.png]
 //
-// Prints one summary line: cells, numbers, and the front colours they were merged from.
+// A front with more colours than the colour bar numbers is refused, so that a model source is
+// fixed rather than blurred; --merge merges its closest colours instead (for .vox files made
+// elsewhere). Prints one summary line: cells, numbers, and the front colours they came from.
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -16,8 +19,13 @@
 #include "tools/levelgen/VoxFile.h"
 
 int main(int argc, char** argv) {
+    bool merge = argc >= 2 && std::string_view(argv[1]) == "--merge";
+    if (merge) {
+        --argc;
+        ++argv;
+    }
     if (argc != 3 && argc != 4) {
-        std::fputs("usage: levelgen MODEL.vox LEVEL.json [THUMBNAIL.png]\n", stderr);
+        std::fputs("usage: levelgen [--merge] MODEL.vox LEVEL.json [THUMBNAIL.png]\n", stderr);
         return 2;
     }
     engine::Log::SetFilter(engine::LogLevel::Warning); // the reader's header lines are noise here
@@ -37,6 +45,10 @@ int main(int argc, char** argv) {
     LevelData data = BuildLevelData(*model);
     if (data.cells.empty()) {
         engine::Log::Error("levelgen: " + in + ": the model has no blocks");
+        return 1;
+    }
+    if (auto problem = TooManyColours(data); problem && !merge) {
+        engine::Log::Error("levelgen: " + in + ": " + *problem);
         return 1;
     }
     if (!engine::WriteFileAtomic(argv[2], LevelDataJson(data))) return 1;

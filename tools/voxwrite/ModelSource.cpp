@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "tools/voxwrite/ModelTable.h"
 
 namespace {
 
@@ -146,7 +147,10 @@ private:
         if (what == "name" || what == "key" || what == "scenery" || what == "category") {
             std::string value = RestOfLine(raw);
             if (value.empty()) return Fail(lineNo, "\"" + what + "\" needs a value");
-            if (what == "name") source_.name = value;
+            if (what == "name") {
+                if (auto bad = BadModelName(value)) return Fail(lineNo, *bad);
+                source_.name = value;
+            }
             if (what == "key") source_.key = value;
             if (what == "scenery") {
                 if (value != "Dream Town" && value != "Dream Island" && value != "Dream Home")
