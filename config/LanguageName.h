@@ -1,9 +1,10 @@
 // LanguageName: the game's languages, and the choice of one from the device's language.
 //
 // A language is named by its enumerator name, which is also its column in the language table.
-// Device languages arrive as "ll" or "ll-RR" (an ISO 639 language, optionally a region or a
-// script); any that the game has no texts for, and Chinese with neither region nor script, fall
-// back to English.
+// Device languages arrive as "ll", "ll-RR", "ll-Ssss" or "ll-Ssss-RR" (an ISO 639 language,
+// optionally a script and a region); for Chinese the script decides before the region ("zh-Hans",
+// "zh-Hant-TW"). Any language that the game has no texts for, and Chinese with neither region nor
+// script, falls back to English.
 #pragma once
 
 #include <array>

@@ -17,6 +17,7 @@ void LocalizationMgr::Reset() {
     currentLanguageName = "c_english";
     currentSysLanguage.clear();
     OnLocalLize.clear();
+    loggedMissing_.clear();
     boundRun_ = nullptr;
 }
 
@@ -35,12 +36,14 @@ void LocalizationMgr::AddLanguage(std::string_view languageName, std::string_vie
 }
 
 std::optional<std::string> LocalizationMgr::GetString(std::string_view key) {
+    BindToRun();
     auto language = m_AllLanguage.find(currentLanguageName);
     if (language != m_AllLanguage.end()) {
         auto text = language->second.find(key);
-        if (text != language->second.end()) return text->second;
+        if (text != language->second.end() && !text->second.empty()) return text->second;
     }
-    engine::Log::Error(fmt::format("{} 当前语言没有配置", key));
+    if (loggedMissing_.insert(currentLanguageName + '\n' + std::string(key)).second)
+        engine::Log::Error(fmt::format("{} 当前语言没有配置", key));
     return std::nullopt;
 }
 

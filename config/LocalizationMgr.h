@@ -3,7 +3,10 @@
 // The configuration hands every row of the language table to AddLanguage at start; windows read
 // texts by key in the current language, which is chosen once from the device's language. Labels
 // that carry a key (LocalizationText) keep the trimmed key, show TextOrKey of it and refresh when
-// OnLocalLize notifies a language switch. This is the data side only: drawing is the label's.
+// OnLocalLize notifies a language switch. An empty text counts as missing (an empty cell in the
+// table is a text nobody wrote, and a blank label helps no one), and a missing text is logged once
+// per language and key, not each time a window asks. This is the data side only: drawing is the
+// label's.
 //
 // Static, one per run: the first use inside an engine run registers a teardown that forgets every
 // text and listener, so each run starts from nothing.
@@ -13,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +27,8 @@ public:
 
     // Adds one text; a key the language already holds keeps its first text (and the duplicate is logged).
     static void AddLanguage(std::string_view languageName, std::string_view key, std::string_view text);
-    // The current language's text for the key; none (and an error line) when the language or key is missing.
+    // The current language's text for the key; none when the language, the key or its text is
+    // missing (with an error line the first time for that language and key).
     static std::optional<std::string> GetString(std::string_view key);
 
     // Chooses the current language from the device's language (engine::DeviceLanguage, which the
@@ -59,4 +64,6 @@ private:
     static inline std::vector<Listener> OnLocalLize;
     static inline uint64_t nextListener_ = 1;
     static inline const void* boundRun_ = nullptr;
+    // "language\nkey" of every missing text already logged.
+    static inline std::set<std::string, std::less<>> loggedMissing_;
 };

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "config/LanguageName.h"
 #include "config/LocalizationMgr.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DeviceLanguage.h"
+#include "engine/platform/Files.h"
+#include "tools/tablegen/TsvImport.h"
 
 namespace config_testing {
 namespace {
@@ -66,10 +73,21 @@ TEST_F(LocalizationTest, IndonesianDeviceShowsIndonesianAndGermanShowsEnglish) {
 }
 
 TEST_F(LocalizationTest, TheLangOverrideReachesTheCheck) {
-    engine::SetDeviceLanguageOverride("ko_KR");
-    LocalizationMgr::CheckSystemLanguage(true);
-    EXPECT_EQ(LocalizationMgr::GetCurrentLanguageName(), "c_korean");
-    EXPECT_EQ(LocalizationMgr::currentSysLanguage, "ko-KR");
+    struct Case {
+        const char* tag;
+        const char* device;
+        const char* language;
+    } cases[] = {
+        {"ko_KR", "ko-KR", "c_korean"},        {"zh-Hans", "zh-Hans", "c_chs"},
+        {"zh-Hant-TW", "zh-Hant-TW", "c_cht"}, {"zh_Hant", "zh-Hant", "c_cht"},
+        {"zh-Hans-HK", "zh-Hans-HK", "c_chs"}, // the script outranks the region
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(engine::SetDeviceLanguageOverride(c.tag)) << c.tag;
+        LocalizationMgr::CheckSystemLanguage(true);
+        EXPECT_EQ(LocalizationMgr::GetCurrentLanguageName(), c.language) << c.tag;
+        EXPECT_EQ(LocalizationMgr::currentSysLanguage, c.device) << c.tag;
+    }
 }
 
 TEST_F(LocalizationTest, MissingTextLogsAndLabelsShowTheirKey) {
@@ -80,6 +98,24 @@ TEST_F(LocalizationTest, MissingTextLogsAndLabelsShowTheirKey) {
     LocalizationMgr::AddLanguage("c_english", "Gallery", "Gallery");
     LocalizationMgr::CheckSystemLanguage(true, "fr"); // French has no texts at all
     EXPECT_EQ(LocalizationMgr::TextOrKey("Gallery"), "Gallery");
+}
+
+TEST_F(LocalizationTest, AnEmptyTextIsMissingAndLoggedOncePerLanguage) {
+    LocalizationMgr::AddLanguage("c_english", "Rate", "Rate");
+    LocalizationMgr::AddLanguage("c_korean", "Rate", ""); // a cell nobody filled in
+    LocalizationMgr::CheckSystemLanguage(true, "ko");
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(LocalizationMgr::GetString("Rate"), std::nullopt);
+        EXPECT_EQ(LocalizationMgr::TextOrKey("Rate"), "Rate");
+    }
+    EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{"Rate 当前语言没有配置"});
+    // Another language without the text logs it once more; one with it shows it.
+    LocalizationMgr::CheckSystemLanguage(false, "th");
+    EXPECT_EQ(LocalizationMgr::TextOrKey("Rate"), "Rate");
+    EXPECT_EQ(LocalizationMgr::TextOrKey("Rate"), "Rate");
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
+    LocalizationMgr::CheckSystemLanguage(false, "en");
+    EXPECT_EQ(LocalizationMgr::GetString("Rate"), "Rate");
 }
 
 TEST_F(LocalizationTest, KeysAreTrimmedToFindTheirText) {
@@ -114,6 +150,48 @@ TEST_F(LocalizationTest, ANewRunStartsInEnglishWithNoTexts) {
     run = std::make_unique<engine::Engine>();
     EXPECT_EQ(LocalizationMgr::GetCurrentLanguageName(), "c_english");
     EXPECT_TRUE(LocalizationMgr::m_AllLanguage.empty());
+}
+
+// The shipped texts: every language has every text, and the wording native speakers chose stays.
+TEST(ShippedTexts, EveryTextInEveryLanguageInNativeWording) {
+    const std::string file = TESSERA_SOURCE_DIR "/assets/tables/language.tsv";
+    auto text = engine::ReadFile(file);
+    ASSERT_TRUE(text) << file;
+    std::vector<table::languageDefine> rows;
+    std::vector<std::string> errors;
+    tablegen::ImportList(file, *text, rows, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_FALSE(rows.empty());
+    std::map<std::string, std::map<std::string, std::string>> texts; // key → language → text
+    for (const table::languageDefine& row : rows)
+        for (const auto& field : table::RowSchema<table::languageDefine>::kFields) {
+            const std::string& cell = row.*std::get<std::string table::languageDefine::*>(field.member);
+            if (field.name == "ID") continue;
+            EXPECT_FALSE(cell.empty()) << row.ID << " has no " << field.name;
+            texts[row.ID][std::string(field.name)] = cell;
+        }
+    struct Wording {
+        const char *key, *language, *text;
+    };
+    const Wording wordings[] = {
+        {"Home", "c_korean", "집"},
+        {"Scenes", "c_korean", "꾸미기"},
+        {"Scenes", "c_russian", "Локации"},
+        {"OK", "c_chs", "确定"},
+        {"OK", "c_cht", "確定"},
+        {"Go to Scenes", "c_chs", "前往场景"},
+        {"Gallery", "c_chs", "图库"},
+        {"Replay", "c_chs", "重播"},
+        {"Replay", "c_cht", "重播"},
+        {"Replay", "c_spanish", "Repetir"},
+        {"Replay", "c_portuguese", "Ver de novo"},
+        {"Claim", "c_spanish", "Recoger"},
+        {"Get more paint steps", "c_cht", "取得更多畫筆次數"},
+        {"Get more paint steps", "c_russian", "Получить ещё мазков"},
+        {"Get more paint steps", "c_thai", "รับจำนวนครั้งที่ระบายเพิ่ม"},
+    };
+    for (const Wording& w : wordings)
+        EXPECT_EQ(texts[w.key][w.language], w.text) << w.key << " in " << w.language;
 }
 
 } // namespace

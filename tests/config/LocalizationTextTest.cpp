@@ -89,6 +89,15 @@ TEST_F(LocalizationTextTest, AKeyWithoutTextShowsTheKeyAndLogsOnceUntilTheTableH
     EXPECT_EQ(label->Drawn(), "Thank you!");
 }
 
+TEST_F(LocalizationTextTest, AnEmptyCellShowsTheKeyNotABlankLabel) {
+    LocalizationMgr::AddLanguage("c_thai", "Gallery", "");
+    Label* label = MakeLabel("Gallery");
+    LocalizationMgr::CheckSystemLanguage(false, "th");
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(label->Drawn(), "Gallery");
+    EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{"Gallery 当前语言没有配置"});
+}
+
 TEST_F(LocalizationTextTest, AnEmptyKeyLeavesAPlainText) {
     Label* label = MakeLabel(" ");
     label->SetText("42%");
