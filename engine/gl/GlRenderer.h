@@ -16,8 +16,9 @@
 // Every mesh shader honours "_Alpha" (opacity) and "_ClipY" (cuts model-space y above it; 0 or
 // less cuts nothing); all but the painting face, a flat picture, take the scene's fog. Renderer
 // property blocks override material values.
-// Meshes and textures upload only when their version changed. Needs a current GL context on the
-// calling thread for its whole life. Left out: shadow maps, point lights, MSAA, render textures.
+// Meshes and textures upload only when their version changed (meshes only what changed). Needs a current GL
+// context on the calling thread for its whole life. Left out: shadow maps, point lights, MSAA, render
+// textures.
 #pragma once
 
 #include <functional>
@@ -72,6 +73,7 @@ public:
     const TexturePtr& numberAtlas() const { return numberAtlas_; }
     const GlFrameStats& lastFrame() const { return stats_; }
     int64_t meshUploads() const { return meshes_.uploads(); }
+    int64_t meshUploadBytes() const { return meshes_.uploadedBytes(); }
 
 private:
     struct Item;

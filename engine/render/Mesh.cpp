@@ -61,6 +61,19 @@ void Mesh::Clear() {
     Submit();
 }
 
+MeshRange Mesh::ChangedSince(uint64_t version, MeshStream stream) const {
+    if (version >= version_) return {};
+    // Versions before the first recorded change (the mesh as made) are not known piece by piece.
+    if (version_ - version > recorded_) return MeshRange::All();
+    MeshRange changed;
+    for (uint64_t v = version + 1; v <= version_; ++v) {
+        const Change& c = history_[v % kHistory];
+        if (c.streams & Bit(stream)) changed = changed.Union(c.range);
+        if (changed.all()) break;
+    }
+    return changed;
+}
+
 size_t Mesh::MemoryBytes() const {
     return vertices.capacity() * sizeof(Vec3) + triangles.capacity() * sizeof(uint32_t) +
            colors.capacity() * sizeof(Color) + (uv.capacity() + uv2.capacity()) * sizeof(Vec2) +

@@ -264,6 +264,51 @@ TEST_F(GlRendererTest, MeshesUploadOnlyWhenTheirVersionMoves) {
     EXPECT_EQ(At(px, 40, 40).g, 255) << "the submitted colours did not reach the screen";
 }
 
+TEST_F(GlRendererTest, RangeSubmitsUploadOnlyTheirBytesAndStillReachTheScreen) {
+    auto mesh = std::make_shared<Mesh>();
+    const Color light{0.85f, 0.85f, 0.85f}, red{0.9f, 0.1f, 0.1f};
+    for (int x = 0; x < 4; ++x)
+        AddCell(*mesh, x, 0, light, false, 0, true);
+    auto material = std::make_shared<Material>("Game/PaintingFace");
+    material->SetFloat("_NumberAlpha", 0);
+    AddRenderer(mesh, material);
+    Draw();
+    int64_t bytes = renderer_.meshUploadBytes();
+
+    // Cell 1 painted red: its four colours, and nothing else, are sent.
+    for (int v = 4; v < 8; ++v)
+        mesh->colors[size_t(v)] = Color(red.r, red.g, red.b, 0);
+    mesh->Submit(MeshStream::Colors, 4, 4);
+    std::vector<uint8_t> px = Draw();
+    EXPECT_EQ(renderer_.meshUploadBytes() - bytes, int64_t(4 * sizeof(Color)));
+    auto painted = Inside(px, 1, 0);
+    EXPECT_EQ(CountNear(painted, {230, 26, 26}), int(painted.size())) << "the painted colour is not shown";
+    auto untouched = Inside(px, 2, 0);
+    EXPECT_EQ(CountNear(untouched, {217, 217, 217}), int(untouched.size()));
+
+    // Cell 3 hidden: its four uv2 entries.
+    bytes = renderer_.meshUploadBytes();
+    for (int v = 12; v < 16; ++v)
+        mesh->uv2[size_t(v)] = Vec2{0, 0};
+    mesh->Submit(MeshStream::Uv2, 12, 4);
+    px = Draw();
+    EXPECT_EQ(renderer_.meshUploadBytes() - bytes, int64_t(4 * sizeof(Vec2)));
+    auto hidden = Inside(px, 3, 0);
+    EXPECT_EQ(CountNear(hidden, {0, 0, 255}, 2), int(hidden.size())) << "the hidden cell is still drawn";
+    EXPECT_EQ(CountNear(Inside(px, 1, 0), {230, 26, 26}), int(painted.size())) << "an earlier edit was lost";
+
+    // A cell more changes the mesh's shape: everything goes again, and the new cell shows.
+    bytes = renderer_.meshUploadBytes();
+    AddCell(*mesh, 0, 1, red, true, 0, true);
+    mesh->RecalculateNormals();
+    mesh->Submit();
+    px = Draw();
+    size_t perVertex = sizeof(Vec3) + sizeof(Color) + 2 * sizeof(Vec2) + sizeof(Vec3);
+    EXPECT_EQ(renderer_.meshUploadBytes() - bytes, int64_t(20 * perVertex + 30 * sizeof(uint32_t)));
+    auto added = Inside(px, 0, 1);
+    EXPECT_EQ(CountNear(added, {230, 26, 26}), int(added.size()));
+}
+
 TEST_F(GlRendererTest, OnlyEnabledRenderersOnActiveNodesDraw) {
     auto material = std::make_shared<Material>("Unlit/VertexColor");
     Node* parent = run_.scene().CreateNode("Parent");
