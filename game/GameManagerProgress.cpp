@@ -24,10 +24,6 @@ float GameTime() {
 
 } // namespace
 
-void GameManager::OnInit() {
-    dateManager = DateManager::Instance();
-}
-
 void GameManager::OnDestroy() {
     ComponentSingleton<GameManager>::OnDestroy();
 }

@@ -1,0 +1,374 @@
+#include "app/ScriptPlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "camera/CameraMove.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "game/GameManager.h"
+#include "game/GameWindows.h"
+
+using engine::Vec2;
+using engine::Vec3;
+using Kind = ScriptCommand::Kind;
+
+namespace {
+
+constexpr float kNominalFrame = 1.0f / 60.0f;
+constexpr float kMagnifierSize = 7; // the orthographic size the magnifier zooms to
+constexpr float kLayoutTimeout = 30;
+
+int FramesFor(float seconds) {
+    return std::max(1, int(std::lround(seconds / kNominalFrame)));
+}
+
+std::optional<engine::KeyCode> KeyNamed(const std::string& name) {
+    static const std::map<std::string, engine::KeyCode, std::less<>> named = {
+        {"Escape", engine::KeyCode::Escape},  {"Tab", engine::KeyCode::Tab},
+        {"Return", engine::KeyCode::Return},  {"Enter", engine::KeyCode::Return},
+        {"Space", engine::KeyCode::Space},    {"Backspace", engine::KeyCode::Backspace},
+        {"Left", engine::KeyCode::LeftArrow}, {"Right", engine::KeyCode::RightArrow},
+        {"Up", engine::KeyCode::UpArrow},     {"Down", engine::KeyCode::DownArrow},
+        {"F11", engine::KeyCode::F11},
+    };
+    if (auto it = named.find(name); it != named.end()) return it->second;
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return engine::KeyCode(int(engine::KeyCode::Alpha0) + (name[0] - '0'));
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+        return engine::KeyCode(int(engine::KeyCode::A) + (name[0] - 'A'));
+    return std::nullopt;
+}
+
+} // namespace
+
+ScriptPlay::ScriptPlay(engine::Engine& run, Script script, Hooks hooks)
+    : run_(run), input_(&engine::Input::Of(run)), script_(std::move(script)), hooks_(std::move(hooks)),
+      desktop_(*input_) {
+    source_ = input_->AddSource([this](engine::Input& input) { OnInput(input); });
+}
+
+ScriptPlay::~ScriptPlay() {
+    if (engine::Engine::TryCurrent() == &run_) input_->RemoveSource(source_);
+}
+
+void ScriptPlay::Fail(const std::string& message) {
+    const int line = active_.command ? active_.command->line : 0;
+    std::cerr << fmt::format("{}:{}: {}", script_.file, line, message) << std::endl;
+    exitCode_ = 2;
+    Finish();
+}
+
+void ScriptPlay::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    active_ = {};
+    desktop_.ReleaseAll();
+    run_.Quit();
+}
+
+Vec2 ScriptPlay::ScreenSize() const {
+    const engine::Screen& screen = engine::Screen::Of(run_);
+    return {float(screen.width), float(screen.height)};
+}
+
+Vec2 ScriptPlay::ToScreen(float x, float y) const {
+    return {x, ScreenSize().y - y};
+}
+
+void ScriptPlay::OnInput(engine::Input&) {
+    while (!finished_) {
+        if (active_.command) {
+            if (Step()) return; // the command takes this frame
+            active_ = {};
+            continue;
+        }
+        const ScriptCommand* next = nullptr;
+        if (expandedNext_ < expanded_.size()) {
+            next = &expanded_[expandedNext_++];
+        } else {
+            expanded_.clear();
+            expandedNext_ = 0;
+            if (pc_ >= script_.commands.size()) {
+                Finish();
+                return;
+            }
+            next = &script_.commands[pc_++];
+        }
+        active_ = Active{next, 0, run_.time().time, {}, 0};
+        if (!Begin(*next)) active_ = {};
+    }
+}
+
+bool ScriptPlay::Begin(const ScriptCommand& c) {
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    switch (c.kind) {
+    case Kind::Play: {
+        std::optional<std::string> name = hooks_.resolveModel ? hooks_.resolveModel(c.text) : c.text;
+        if (!name) {
+            Fail(fmt::format("no model named \"{}\" (tessera --list shows them)", c.text));
+            return false;
+        }
+        if (!game) {
+            Fail("the colouring game is not running");
+            return false;
+        }
+        game->InitMap(*name);
+        return false;
+    }
+    case Kind::Select: {
+        if (!game) {
+            Fail("the colouring game is not running");
+            return false;
+        }
+        // The colour bar's buttons come with the in-game window; until it is there, select the
+        // number the way its button does.
+        game->CurrentNumber = std::to_string(int(c.numbers[0]));
+        game->ShowCurrentColorforSelect();
+        return false;
+    }
+    case Kind::PaintAll: {
+        if (!game || !game->FlashSceneing) {
+            // Wait for the layout first: paint-all needs the presented level's numbers.
+            return true;
+        }
+        return false;
+    }
+    case Kind::State:
+        std::cout << ScriptStateJson(run_) << std::endl;
+        return false;
+    case Kind::Quit:
+        Finish();
+        return false;
+    case Kind::Screenshot:
+        if (!hooks_.screenshot) {
+            std::cerr << fmt::format("{}:{}: no window, so no screenshot {}", script_.file, c.line, c.text)
+                      << std::endl;
+            return false;
+        }
+        pendingShot_ = c.text;
+        pendingShotLine_ = c.line;
+        return true;
+    case Kind::Key:
+        if (!KeyNamed(c.text)) {
+            Fail(fmt::format("unknown key \"{}\"", c.text));
+            return false;
+        }
+        return Step();
+    default:
+        return Step();
+    }
+}
+
+bool ScriptPlay::Step() {
+    const ScriptCommand& c = *active_.command;
+    const int frame = active_.frame++;
+    const float elapsed = float(run_.time().time - active_.startTime);
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    switch (c.kind) {
+    case Kind::Wait:
+        return elapsed + 1e-4f < c.numbers[0];
+    case Kind::Frames:
+        return frame < int(c.numbers[0]);
+    case Kind::Until:
+        if (Condition(c)) return false;
+        if (elapsed > c.numbers[0]) {
+            Fail(fmt::format("until {}{}{} did not hold within {} s", c.text, c.condition.empty() ? "" : " ",
+                             c.condition, c.numbers[0]));
+            return false;
+        }
+        return true;
+    case Kind::Screenshot:
+        return !pendingShot_.empty();
+    case Kind::PaintAll:
+        if (game && game->FlashSceneing) {
+            std::vector<int> numbers;
+            for (const auto& [colour, counts] : game->colors_Scene.entries())
+                if (std::find(numbers.begin(), numbers.end(), (*counts)[0]) == numbers.end())
+                    numbers.push_back((*counts)[0]);
+            std::sort(numbers.begin(), numbers.end());
+            for (int number : numbers) {
+                ScriptCommand select{Kind::Select, c.line, {float(number)}, {}, {}};
+                ScriptCommand paint{Kind::Paint, c.line, {float(number), 1e9f}, {}, {}};
+                expanded_.push_back(select);
+                expanded_.push_back(paint);
+            }
+            expandedNext_ = 0;
+            return false;
+        }
+        if (elapsed > kLayoutTimeout) Fail("the level's layout did not finish");
+        return !finished_;
+    case Kind::Paint:
+        return StepPaint();
+    default:
+        return StepPointer();
+    }
+}
+
+bool ScriptPlay::StepPointer() {
+    const ScriptCommand& c = *active_.command;
+    const int frame = active_.frame - 1;
+    const Vec2 screen = ScreenSize();
+    switch (c.kind) {
+    case Kind::Tap:
+    case Kind::Click: {
+        Vec2 at;
+        if (c.kind == Kind::Tap) {
+            at = ToScreen(c.numbers[0], c.numbers[1]);
+        } else if (!ClickTarget(c.text, &at)) {
+            if (frame == 0) Fail(fmt::format("no shown UI node named \"{}\"", c.text));
+            if (frame == 0) return false;
+        }
+        if (frame == 0) {
+            desktop_.MouseMove(at);
+            desktop_.MouseDown(0, at, false, screen);
+            return true;
+        }
+        if (frame == 1) {
+            desktop_.MouseUp(0, at);
+            return true;
+        }
+        return false;
+    }
+    case Kind::Drag: {
+        const Vec2 from = ToScreen(c.numbers[0], c.numbers[1]);
+        const Vec2 to = ToScreen(c.numbers[2], c.numbers[3]);
+        const int n = FramesFor(c.numbers[4]);
+        if (frame == 0) {
+            desktop_.MouseMove(from);
+            desktop_.MouseDown(0, from, false, screen);
+        } else if (frame <= n) {
+            desktop_.MouseMove(Vec2::Lerp(from, to, float(frame) / float(n)));
+        } else if (frame == n + 1) {
+            desktop_.MouseUp(0, to);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    case Kind::Pinch: {
+        const Vec2 centre = ToScreen(c.numbers[0], c.numbers[1]);
+        const int n = FramesFor(c.numbers[4]);
+        auto fingers = [&](float distance, engine::TouchEvent event) {
+            input_->OnTouch(0, event, centre - Vec2(distance * 0.5f, 0));
+            input_->OnTouch(1, event, centre + Vec2(distance * 0.5f, 0));
+        };
+        if (frame == 0) {
+            fingers(c.numbers[2], engine::TouchEvent::Down);
+        } else if (frame <= n) {
+            fingers(c.numbers[2] + (c.numbers[3] - c.numbers[2]) * float(frame) / float(n),
+                    engine::TouchEvent::Move);
+        } else if (frame == n + 1) {
+            fingers(c.numbers[3], engine::TouchEvent::Up);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    case Kind::Wheel: {
+        const int steps = int(std::lround(c.numbers[2]));
+        if (frame >= std::abs(steps)) return false;
+        desktop_.MouseMove(ToScreen(c.numbers[0], c.numbers[1]));
+        desktop_.Wheel({0, steps > 0 ? 1.0f : -1.0f});
+        return true;
+    }
+    case Kind::Key: {
+        const engine::KeyCode key = *KeyNamed(c.text);
+        if (frame == 0) desktop_.Key(key, true);
+        if (frame == 1) desktop_.Key(key, false);
+        return frame <= 1;
+    }
+    default:
+        return false;
+    }
+}
+
+bool ScriptPlay::StepPaint() {
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    const ScriptCommand& c = *active_.command;
+    const int frame = active_.frame - 1;
+    if (!game || !game->cameraMove || !game->cameraMove->MainCamera) {
+        Fail("the colouring game is not running");
+        return false;
+    }
+    if (frame == 0) {
+        if (!game->FlashSceneing) {
+            // Not laid out yet: wait, keeping this the command's first frame.
+            if (run_.time().time - active_.startTime > kLayoutTimeout) {
+                Fail("the level's layout did not finish");
+                return false;
+            }
+            active_.frame = 0;
+            return true;
+        }
+        const std::string number = std::to_string(int(c.numbers[0]));
+        const auto limit = size_t(std::min(c.numbers[1], 1e9f));
+        for (SceneBox* box : game->SceneBoxs)
+            if (box->IsColouring != 1 && box->number == number && active_.cells.size() < limit)
+                active_.cells.push_back(box);
+    }
+    // Even frames press on the next cell, odd frames lift the finger.
+    if (frame % 2 == 1) {
+        desktop_.MouseUp(0, input_->mousePosition());
+        return true;
+    }
+    while (active_.next < active_.cells.size() && active_.cells[active_.next]->IsColouring == 1)
+        ++active_.next;
+    if (active_.next >= active_.cells.size()) return false;
+    SceneBox* box = active_.cells[active_.next++];
+    engine::Camera* camera = game->cameraMove->MainCamera;
+    // Bring the cell onto the view axis, zoomed in as the magnifier does.
+    const Vec3 cell = box->boxtran->position();
+    engine::Node* cameraNode = camera->node();
+    const Vec3 eye = cameraNode->position();
+    const float depth = Vec3::Dot(cell - eye, cameraNode->forward());
+    cameraNode->SetPosition(cell - cameraNode->forward() * depth);
+    if (camera->orthographicSize > kMagnifierSize) {
+        camera->orthographicSize = kMagnifierSize;
+        game->ShowCurrentColorforSelect();
+    }
+    const Vec3 projected = camera->WorldToScreenPoint(cell);
+    const Vec2 at{projected.x, projected.y};
+    desktop_.MouseMove(at);
+    desktop_.MouseDown(0, at, false, ScreenSize());
+    return true;
+}
+
+bool ScriptPlay::Condition(const ScriptCommand& c) const {
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    if (c.text == "window") return GameWindows::IsShown(c.condition);
+    if (c.text == "hidden") return !GameWindows::IsShown(c.condition);
+    if (c.text == "layout") return game && game->FlashSceneing;
+    if (c.text == "painted") return game && game->CurrentCount >= std::atoi(c.condition.c_str());
+    if (!game) return false;
+    if (c.text == "scene") {
+        static const char* names[] = {"MainUIScene", "ColouringScene", "CreatScene"};
+        return c.condition == names[int(game->curentGameScene)];
+    }
+    if (c.text == "state") {
+        static const char* names[] = {"UIState", "GamingState", "GamOverState", "NUll"};
+        return c.condition == names[int(game->curentState)];
+    }
+    return false;
+}
+
+void ScriptPlay::AfterFrame() {
+    if (pendingShot_.empty()) return;
+    const std::string file = std::move(pendingShot_);
+    pendingShot_.clear();
+    if (!hooks_.screenshot(file)) {
+        std::cerr << fmt::format("{}:{}: could not save the screenshot {}", script_.file, pendingShotLine_,
+                                 file)
+                  << std::endl;
+        exitCode_ = 2;
+        Finish();
+    }
+}

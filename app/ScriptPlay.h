@@ -1,0 +1,87 @@
+// ScriptPlay: runs a scripted play inside a run, as a player would play it.
+//
+// It is an input source of the run: at the start of each frame it carries out the script's
+// commands up to the next one that needs frames, and feeds this frame's touches, wheel and keys
+// through the desktop's own input mapping, so a scripted tap travels the real touch path. The
+// program calls AfterFrame once a frame has been drawn (screenshots). At the end of the script,
+// or at a failing line (reported as "FILE:LINE: message" on standard error, exit status 2), it
+// asks the run to quit, so the quit handling always runs.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/DesktopInput.h"
+#include "app/Script.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class Engine;
+class Input;
+} // namespace engine
+class SceneBox;
+
+class ScriptPlay {
+public:
+    struct Hooks {
+        // The model name for a name or key the player typed; nullopt when there is none.
+        std::function<std::optional<std::string>(std::string_view)> resolveModel;
+        // Saves the frame just drawn; empty in a headless run.
+        std::function<bool(const std::string& file)> screenshot;
+    };
+
+    ScriptPlay(engine::Engine& run, Script script, Hooks hooks);
+    ~ScriptPlay();
+    ScriptPlay(const ScriptPlay&) = delete;
+    ScriptPlay& operator=(const ScriptPlay&) = delete;
+
+    void AfterFrame();
+    bool finished() const { return finished_; }
+    int exitCode() const { return exitCode_; }
+
+private:
+    // One command in progress; frame counts are frames of this command so far.
+    struct Active {
+        const ScriptCommand* command = nullptr;
+        int frame = 0;
+        double startTime = 0;
+        std::vector<SceneBox*> cells; // paint: the cells still to tap
+        size_t next = 0;
+    };
+
+    void OnInput(engine::Input& input);
+    // Starts the next command; false when it needs no frame and the next can follow at once.
+    bool Begin(const ScriptCommand& command);
+    // One frame of the active command; false when it has ended before using this frame.
+    bool Step();
+    bool StepPaint();
+    bool StepPointer();
+    bool Condition(const ScriptCommand& command) const;
+    void Fail(const std::string& message);
+    void Finish();
+    engine::Vec2 ToScreen(float x, float y) const;
+    engine::Vec2 ScreenSize() const;
+    bool ClickTarget(const std::string& name, engine::Vec2* at);
+    std::optional<float> Zoomed(float size) const;
+
+    engine::Engine& run_;
+    engine::Input* input_ = nullptr;
+    Script script_;
+    Hooks hooks_;
+    DesktopInput desktop_;
+    uint64_t source_ = 0;
+    size_t pc_ = 0;
+    std::vector<ScriptCommand> expanded_; // paint-all's select and paint commands
+    size_t expandedNext_ = 0;
+    Active active_;
+    std::string pendingShot_;
+    int pendingShotLine_ = 0;
+    bool finished_ = false;
+    int exitCode_ = 0;
+};
+
+// The state line of the "state" command: one JSON object.
+std::string ScriptStateJson(engine::Engine& run);

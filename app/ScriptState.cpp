@@ -1,0 +1,124 @@
+// The scripted play's view of the game: the "state" line and the UI nodes that "click" presses.
+#include <nlohmann/json.hpp>
+
+#include "app/ScriptPlay.h"
+#include "camera/CameraMove.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameManager.h"
+#include "savedata/DateManager.h"
+#include "ui/BaseWindow.h"
+#include "ui/UIManager.h"
+
+using engine::Vec2;
+
+namespace {
+
+const char* SceneName(GameScene scene) {
+    static const char* names[] = {"MainUIScene", "ColouringScene", "CreatScene"};
+    return names[int(scene)];
+}
+
+const char* StateName(CurentState state) {
+    static const char* names[] = {"UIState", "GamingState", "GamOverState", "NUll"};
+    return names[int(state)];
+}
+
+Vec2 Centre(const engine::ui::RectTransform& rect) {
+    Vec2 corners[4];
+    rect.GetScreenCorners(corners);
+    return (corners[0] + corners[2]) * 0.5f;
+}
+
+void Collect(engine::Node* node, const std::string& name, std::vector<engine::Node*>& out) {
+    if (!node->activeInHierarchy()) return;
+    if (node->name() == name && node->GetComponent<engine::ui::RectTransform>()) out.push_back(node);
+    for (size_t i = 0; i < node->ChildCount(); ++i)
+        Collect(node->GetChild(i), name, out);
+}
+
+// Moves a node that lies outside its scroll view's viewport into it, as a player's swipe would.
+void ScrollIntoView(engine::Node* node) {
+    auto* scroll = node->GetComponentInParent<engine::ui::ScrollRect>();
+    auto* rect = node->GetComponent<engine::ui::RectTransform>();
+    if (!scroll || !scroll->content || !rect) return;
+    engine::ui::RectTransform* viewport =
+        scroll->viewport ? scroll->viewport : scroll->node()->GetComponent<engine::ui::RectTransform>();
+    if (!viewport || viewport->ContainsScreenPoint(Centre(*rect))) return;
+    // Walk the normalised position to where the node's centre is nearest the viewport's.
+    engine::ui::UiSystem& ui = engine::ui::UiSystem::Of(engine::Engine::Current());
+    Vec2 best = scroll->normalizedPosition();
+    float bestDistance = 1e30f;
+    for (int i = 0; i <= 100; ++i) {
+        const float t = float(i) / 100;
+        Vec2 candidate{scroll->horizontal ? t : best.x, scroll->vertical ? t : best.y};
+        scroll->SetNormalizedPosition(candidate);
+        ui.Layout();
+        const float d = Vec2::Distance(Centre(*rect), Centre(*viewport));
+        if (d < bestDistance) bestDistance = d, best = candidate;
+    }
+    scroll->StopMovement();
+    scroll->SetNormalizedPosition(best);
+    ui.Layout();
+}
+
+} // namespace
+
+bool ScriptPlay::ClickTarget(const std::string& name, Vec2* at) {
+    std::vector<engine::Node*> found;
+    for (const auto& root : run_.scene().roots())
+        Collect(root.get(), name, found);
+    engine::ui::UiSystem& ui = engine::ui::UiSystem::Of(run_);
+    // The topmost is the one that the UI's own hit test finds at its centre.
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        ScrollIntoView(*it);
+        const Vec2 centre = Centre(*(*it)->GetComponent<engine::ui::RectTransform>());
+        engine::ui::UiSystem::Hit hit = ui.Raycast(centre);
+        if (hit.node && (hit.node == *it || hit.node->IsChildOf(*it))) {
+            *at = centre;
+            return true;
+        }
+    }
+    if (found.empty()) return false;
+    *at = Centre(*found.back()->GetComponent<engine::ui::RectTransform>());
+    return true;
+}
+
+std::string ScriptStateJson(engine::Engine& run) {
+    nlohmann::json state;
+    state["frame"] = run.time().frameCount;
+    state["time"] = run.time().time;
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    state["scene"] = game ? SceneName(game->curentGameScene) : "MainUIScene";
+    state["state"] = game ? StateName(game->curentState) : "NUll";
+    nlohmann::json windows = nlohmann::json::array();
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) {
+        std::vector<BaseWindow*> shown = manager->m_ShownWindowsDic.Windows();
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](BaseWindow* a, BaseWindow* b) { return a->MinPanelDepth < b->MinPanelDepth; });
+        for (BaseWindow* window : shown)
+            windows.push_back(window->windowName());
+    }
+    state["windows"] = windows;
+    state["model"] = game ? game->CurrentName : "";
+    state["number"] = game ? game->CurrentNumber : "0";
+    state["cells"] = game ? game->CurrentScene : 0;
+    state["painted"] = game ? game->CurrentCount : 0;
+    state["progress"] = game ? game->GetPro() : 0.0f;
+    state["layout"] = game && game->FlashSceneing;
+    CameraMove* camera = game ? game->cameraMove : nullptr;
+    state["zoom"] = camera ? camera->Cameraoptical() : 0.0f;
+    state["orthoSize"] = camera && camera->MainCamera ? camera->MainCamera->orthographicSize : 0.0f;
+    state["steps"] = game ? game->stepnum : 0;
+    DateManager* data = DateManager::InstanceNotAutoCreate();
+    state["tools"] = {{"bucket", data ? data->currency.PaintbucketCount : 0},
+                      {"magnifier", data ? data->currency.MagnifierCount : 0},
+                      {"bomb", data ? data->currency.BoomCount : 0}};
+    state["replay"] = game ? game->RePlayStage : -1;
+    state["error"] = game ? game->LoadError() : "";
+    return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}

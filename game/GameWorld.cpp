@@ -1,0 +1,92 @@
+#include "game/GameWorld.h"
+
+#include "camera/CameraMove.h"
+#include "config/ExcelDataMgr.h"
+#include "config/MapList.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "game/GameManager.h"
+#include "game/GameRespons.h"
+#include "game/GameWindows.h"
+#include "voxel/VoxelManager.h"
+
+namespace {
+
+constexpr engine::Color Rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1};
+}
+
+const engine::Color kSkyTop = Rgb(0xBF, 0xE0, 0xFF);
+const engine::Color kSkyBottom = Rgb(0xFF, 0xE9, 0xF1);
+
+engine::MaterialPtr MakeSky() {
+    auto sky = std::make_shared<engine::Material>("Skybox/Gradient");
+    sky->SetColor("_TopColor", kSkyTop);
+    sky->SetColor("_BottomColor", kSkyBottom);
+    return sky;
+}
+
+CameraMove* BuildCameraRig(engine::Engine& run, engine::Light* light) {
+    engine::Node* rig = run.scene().CreateNode("CameraRig");
+    engine::Node* cameraNode = run.scene().CreateNode("Main Camera", rig);
+    cameraNode->SetTag("MainCamera");
+    auto* camera = cameraNode->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->clearFlags = engine::CameraClearFlags::SolidColor;
+    camera->nearClipPlane = 0.3f;
+    camera->farClipPlane = 2000;
+
+    auto* move = rig->AddComponent<CameraMove>();
+    move->MainCamera = camera;
+    move->light = light;
+    move->sky = MakeSky();
+    move->fogcolor1 = kSkyBottom;
+    move->fogcolor2 = Rgb(0xDD, 0xEE, 0xFF);
+    // The screens' backgrounds: the sky's two ends, so the picture sits on the same soft light.
+    move->UI_MainColor = kSkyTop;
+    move->UI_GamingColor = kSkyTop;
+    move->PlayingColor = Rgb(0xF4, 0xEE, 0xFA);
+    move->_RotationSpeed = GameWorld::kRotationSpeed;
+    camera->backgroundColor = move->PlayingColor;
+    return move;
+}
+
+} // namespace
+
+namespace GameWorld {
+
+GameManager* Start(engine::Engine& run) {
+    run.AddTeardown([] {
+        GameRespons::ClearAll();
+        GameWindows::Reset();
+    });
+    engine::RenderSettings& settings = engine::RenderSettings::Of(run);
+    settings.skybox = MakeSky();
+    settings.ambientLight = {0.62f, 0.62f, 0.66f, 1};
+
+    engine::Node* lightNode = run.scene().CreateNode("Directional Light");
+    lightNode->SetLocalEulerAngles({40, 30, 0}); // from the upper left, behind the viewer
+    auto* light = lightNode->AddComponent<engine::Light>();
+    CameraMove* camera = BuildCameraRig(run, light);
+
+    engine::Node* node = run.scene().CreateNode("GameManager");
+    auto* maps = node->AddComponent<MapList>();
+    auto* game = node->AddComponent<GameManager>();
+    game->cameraMove = camera;
+    game->mapList = maps;
+    game->color = kHighlight;
+    game->DIS = kDragSampleDistance;
+
+    VoxelManager::Instance(); // listens to the hub before anything is raised
+    ExcelDataMgr::Instance()->InitData("mapinfo");
+    maps->LoadSprites();
+    maps->InitMapList();
+    game->InitDate();
+    GameRespons::Game_Start.Raise();
+    return game;
+}
+
+} // namespace GameWorld

@@ -1,0 +1,29 @@
+// GameWorld: the one scene of the colouring game, set up once per run.
+//
+// It holds what the scene provides in the engine the game was made for: the controller node
+// "GameManager" (with the thumbnail list), the camera rig "CameraRig" with CameraMove and its
+// child "Main Camera", the directional light, the gradient sky, and the values the scene sets on
+// them (highlight colour, drag sample distance, fog and background colours, orbit speed). Start
+// then runs the data start: the tables, every saved record and the camera records (InitDate),
+// and Game_Start, after which InitMap can open a model.
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Engine;
+}
+class GameManager;
+
+namespace GameWorld {
+
+// The scene's values, chosen so the picture reads at a glance: the selected number's cells in a
+// warm highlight that no model grey comes near, the others in quiet greys.
+inline constexpr engine::Color32 kHighlight{255, 178, 63, 255}; // the look's "warm"
+inline constexpr float kDragSampleDistance = 12;                // pixels between drag samples
+inline constexpr int kRotationSpeed = 12;                       // orbit degrees per pixel-second
+
+// Builds the scene and runs the data start; returns the controller.
+GameManager* Start(engine::Engine& run);
+
+} // namespace GameWorld
