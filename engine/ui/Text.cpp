@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include <harfbuzz/hb.h>
+#include <linebreak.h>
 
 #include "engine/platform/Utf8.h"
 #include "engine/ui/Font.h"
@@ -45,11 +47,25 @@ std::vector<bool> NumberMask(const std::u32string& text) {
     return number;
 }
 
-// Scripts written without spaces between words, where a line may break between any two
-// characters.
-bool BreaksAnywhere(hb_script_t s) {
-    return s == HB_SCRIPT_HAN || s == HB_SCRIPT_HIRAGANA || s == HB_SCRIPT_KATAKANA ||
-           s == HB_SCRIPT_BOPOMOFO;
+// Where a line may break after each character, by the Unicode line breaking rules (UAX #14):
+// at spaces, between CJK characters, but never before closing punctuation (。、，！？」) or after
+// an opening bracket, and never before the "!" that French sets after a space. The font's
+// language steers the rules for Chinese, Japanese and Korean punctuation. One tailoring: Korean
+// keeps its words whole and breaks at spaces, as Korean interfaces set text.
+std::vector<bool> BreakOpportunities(const std::u32string& text, const std::string& language,
+                                     const std::vector<hb_script_t>& scripts) {
+    static std::once_flag initialised;
+    std::call_once(initialised, init_linebreak);
+    size_t n = text.size();
+    std::vector<char> brks(n);
+    static_assert(sizeof(char32_t) == sizeof(utf32_t));
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), n,
+                         language.empty() ? nullptr : language.c_str(), brks.data());
+    std::vector<bool> after(n);
+    for (size_t i = 0; i + 1 < n; ++i)
+        after[i] = brks[i] == LINEBREAK_ALLOWBREAK &&
+                   !(scripts[i] == HB_SCRIPT_HANGUL && scripts[i + 1] == HB_SCRIPT_HANGUL);
+    return after;
 }
 
 struct Cluster {
@@ -101,6 +117,7 @@ Paragraph ShapeParagraph(FontLibrary& fonts, const std::u32string& text, const s
             faces[i] = fonts.FaceFor(family, text[i]);
     }
     std::vector<bool> number = NumberMask(text);
+    std::vector<bool> breakAfter = BreakOpportunities(text, fonts.language(), scripts);
     std::vector<ShapedGlyph> shaped;
     size_t runStart = 0;
     for (size_t i = 1; i <= n; ++i) {
@@ -131,9 +148,7 @@ Paragraph ShapeParagraph(FontLibrary& fonts, const std::u32string& text, const s
             c.space = true;
             for (uint32_t j = c.start; j < c.end; ++j)
                 c.space = c.space && IsSpace(text[j]);
-            bool cjk = BreaksAnywhere(scripts[c.start]);
-            bool nextCjk = c.end < n && BreaksAnywhere(scripts[c.end]);
-            c.breakAfter = c.space || cjk || nextCjk;
+            c.breakAfter = breakAfter[c.end - 1];
             para.clusters.push_back(std::move(c));
         }
         runStart = i;

@@ -1,7 +1,9 @@
 // Text: a label drawn with system fonts — shaped, wrapped, aligned and fitted into its rectangle.
 //
-// Sizes are canvas units (the em size). Wrapping breaks at spaces and between CJK characters, and
-// inside a word only when the word alone is wider than the line. A paragraph whose first strong
+// Sizes are canvas units (the em size). Wrapping follows the Unicode line breaking rules
+// (libunibreak): at spaces and between CJK characters, never with closing punctuation (。、！」)
+// at the start of a line or an opening bracket at its end, and inside a word only when the word
+// alone is wider than the line. A paragraph whose first strong
 // character is right-to-left (Arabic, Hebrew) lays out right-to-left; left-to-right runs inside it
 // keep their order. Best fit picks the largest whole size in [minSize, maxSize] at which the text
 // fits the rectangle. Glyphs are rasterised at the size they appear on screen, so text stays

@@ -137,6 +137,72 @@ TEST_F(TextTest, WrapsAtSpacesAndFitsBest) {
     EXPECT_NEAR(text->preferredWidth(), Lay("Gallery of every model").width, 1e-3);
 }
 
+// The characters that open and close each laid line, read from where the glyphs sit (left to
+// right text: a new line starts where the baseline drops).
+std::vector<std::pair<char32_t, char32_t>> LineEnds(const TextLayout& layout, const std::u32string& text) {
+    std::vector<std::pair<char32_t, char32_t>> lines;
+    float baseline = 0;
+    for (size_t i = 0; i < layout.glyphs.size(); ++i) {
+        const LaidGlyph& g = layout.glyphs[i];
+        char32_t c = text[g.character];
+        if (i == 0 || g.origin.y < baseline - 1e-3f) lines.push_back({c, c});
+        lines.back().second = c;
+        baseline = g.origin.y;
+    }
+    return lines;
+}
+
+TEST_F(TextTest, NoLineStartsWithClosingPunctuationOrEndsWithAnOpeningBracket) {
+    const std::u32string kNoStart = U"。、，．！？」』）】〉》!?;:", kNoEnd = U"「『（【〈《";
+    struct Case {
+        const char* text;
+        const char* widest; // the widest piece that may not be broken, which any line must hold
+    };
+    const Case cases[] = {
+        {"请给我们一点鼓励吧，谢谢！暂时没有可播放的视频，请稍后再试。喜欢我们的游戏吗？", "吗？"},
+        {"「応援してもらえるとうれしいです。」ありがとう！このゲーム、気に入りましたか？（ぜひ評価を）",
+         "す。」"},
+        {"Vous aimez notre jeu ? Donnez-lui une note ! Réessayez plus tard : merci !", "Réessayez"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (!Covered(c.text)) continue;
+        std::u32string text = DecodeUtf8(c.text);
+        int wrapped = 0;
+        // Every width up to twelve em, so that a break falls next to every character.
+        for (float width = Lay(c.widest).width + 1; width <= 480; width += 5) {
+            TextLayout layout = Lay(c.text, width);
+            wrapped += layout.lines > 1;
+            for (const auto& [first, last] : LineEnds(layout, text)) {
+                EXPECT_EQ(kNoStart.find(first), std::u32string::npos)
+                    << "a line starts with U+" << std::hex << uint32_t(first) << " at " << width;
+                EXPECT_EQ(kNoEnd.find(last), std::u32string::npos)
+                    << "a line ends with U+" << std::hex << uint32_t(last) << " at " << width;
+            }
+        }
+        EXPECT_GT(wrapped, 0);
+    }
+}
+
+TEST_F(TextTest, KoreanWrapsBetweenWordsNotInsideThem) {
+    const std::string utf8 = "저희에게 응원 한마디 부탁드려요. 감사합니다!";
+    if (!Covered(utf8)) GTEST_SKIP() << "no Korean font";
+    std::u32string text = DecodeUtf8(utf8);
+    float widestWord = std::max(Lay("부탁드려요.").width, Lay("감사합니다!").width);
+    for (float width = widestWord + 1; width <= 480; width += 5) {
+        TextLayout layout = Lay(utf8, width);
+        float baseline = 0;
+        for (size_t i = 0; i < layout.glyphs.size(); ++i) {
+            const LaidGlyph& g = layout.glyphs[i];
+            if (i > 0 && g.origin.y < baseline - 1e-3f) {
+                EXPECT_EQ(text[g.character - 1], U' ') << "a word split at " << width;
+            }
+            baseline = g.origin.y;
+        }
+    }
+    EXPECT_GT(Lay(utf8, 300).lines, 1);
+}
+
 // A label whose window pops in (scale 0 to 1) must not rasterise its glyphs at every
 // intermediate size: the atlas would grow with every frame of the animation.
 TEST_F(TextTest, ScaledLabelsReuseTheirGlyphs) {
