@@ -120,5 +120,15 @@ std::string ScriptStateJson(engine::Engine& run) {
                       {"bomb", data ? data->currency.BoomCount : 0}};
     state["replay"] = game ? game->RePlayStage : -1;
     state["error"] = game ? game->LoadError() : "";
+    // Per colour number of the presented level: [cells, painted].
+    nlohmann::json numbers = nlohmann::json::object();
+    if (game)
+        for (const SceneBox* box : game->SceneBoxs) {
+            nlohmann::json& entry = numbers[box->number];
+            if (entry.is_null()) entry = {0, 0};
+            entry[0] = entry[0].get<int>() + 1;
+            entry[1] = entry[1].get<int>() + (box->IsColouring == 1 ? 1 : 0);
+        }
+    state["numbers"] = numbers;
     return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -1,0 +1,57 @@
+#include "app/GameRun.h"
+
+#include <iostream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/input/Input.h"
+#include "game/GameManager.h"
+#include "game/GameWorld.h"
+
+namespace {
+
+// The back key while the colouring screen is the only screen.
+class BackKeyQuits : public engine::Component {
+public:
+    void Update() override {
+        engine::Engine& run = engine::Engine::Current();
+        if (engine::Input* input = run.Find<engine::Input>();
+            input && input->GetKeyDown(engine::KeyCode::Escape))
+            run.Quit();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<GameRun> GameRun::Start(engine::Engine& run, const std::string& model,
+                                        const std::string& scriptFile, ScriptPlay::Hooks hooks,
+                                        std::string* error) {
+    std::optional<Script> script;
+    if (!scriptFile.empty()) {
+        script = Script::Load(scriptFile, error);
+        if (!script) return nullptr;
+    }
+    auto game = std::unique_ptr<GameRun>(new GameRun());
+    game->run_ = &run;
+    GameManager* manager = GameWorld::Start(run);
+    run.scene().CreateNode("BackKey")->AddComponent<BackKeyQuits>();
+    if (!model.empty()) manager->InitMap(model);
+    if (script) game->script_ = std::make_unique<ScriptPlay>(run, std::move(*script), std::move(hooks));
+    return game;
+}
+
+void GameRun::AfterFrame() {
+    if (script_) script_->AfterFrame();
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    if (!script_ && game && !game->LoadError().empty() && !reportedLoadError_) {
+        // Nothing to colour: say why and close, rather than leave an empty screen.
+        reportedLoadError_ = true;
+        std::cerr << "tessera: " << game->LoadError() << std::endl;
+        run_->Quit();
+    }
+}
+
+int GameRun::exitCode() const {
+    if (script_) return script_->exitCode();
+    return reportedLoadError_ ? 1 : 0;
+}

@@ -1,0 +1,162 @@
+// The desktop program played by scripts, headless: tessera --headless --script on shipped models,
+// through the real touch path, with a private data folder per test.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kModel = "路灯"; // the smallest shipped model
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+    // The "state" lines, in order.
+    std::vector<nlohmann::json> states() const {
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] == '{') lines.push_back(nlohmann::json::parse(line, nullptr, false));
+        return lines;
+    }
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class PlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("play_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name) << text;
+        return dir_ / name;
+    }
+    // Runs the program headless on this test's data folder with the given arguments.
+    Result Run(std::vector<std::string> args, const std::string& resources = TESSERA_RESOURCES_DIR) {
+        std::vector<std::string> all = {TESSERA_PROGRAM,          "--headless",  "--data-dir",
+                                        (dir_ / "data").string(), "--resources", resources};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        Result result;
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.out = ReadFile(out);
+        result.err = ReadFile(err);
+        return result;
+    }
+    fs::path dir_;
+};
+
+TEST_F(PlayTest, PaintAllFinishesTheModel) {
+    fs::path script =
+        Write("all.txt", std::string("play ") + kModel + "\nuntil layout\nstate\npaint-all\nstate\n");
+    Result r = Run({"--script", script.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto states = r.states();
+    ASSERT_EQ(states.size(), 2u) << r.out;
+    EXPECT_EQ(states[0]["model"], kModel);
+    EXPECT_EQ(states[0]["scene"], "ColouringScene");
+    EXPECT_EQ(states[0]["painted"], 0);
+    EXPECT_GT(states[0]["cells"].get<int>(), 0);
+    EXPECT_EQ(states[1]["painted"], states[1]["cells"]);
+    EXPECT_FLOAT_EQ(states[1]["progress"].get<float>(), 1.0f);
+    EXPECT_EQ(states[1]["state"], "GamOverState");
+}
+
+TEST_F(PlayTest, PaintedCellsSurviveAQuitAndANewStart) {
+    fs::path first =
+        Write("first.txt", std::string("play ") + kModel +
+                               "\nuntil layout\nselect 1\npaint 1 12\nselect 2\npaint 2 5\nstate\nquit\n");
+    Result a = Run({"--script", first.string()});
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(a.states().size(), 1u);
+    nlohmann::json before = a.states()[0];
+    ASSERT_EQ(before["painted"], 17) << a.out;
+
+    fs::path second = Write("second.txt", "until layout\nstate\n");
+    Result b = Run({"--play", kModel, "--script", second.string()});
+    ASSERT_EQ(b.status, 0) << b.err;
+    ASSERT_EQ(b.states().size(), 1u);
+    nlohmann::json after = b.states()[0];
+    EXPECT_EQ(after["painted"], 17);
+    EXPECT_EQ(after["numbers"], before["numbers"]);
+    EXPECT_FLOAT_EQ(after["progress"].get<float>(), before["progress"].get<float>());
+}
+
+TEST_F(PlayTest, ABadScriptLineIsNamedAndEndsWithStatusTwo) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"state\njump 3\n", ":2: unknown command \"jump\""},
+        {"# a comment\n\ntap 10 ten\n", ":3: \"ten\" is not a number"},
+        {"until painted\n", ":1: until painted needs an argument"},
+        {"play 没有这个模型\n", ":1: no model named"},
+        {std::string("play ").append(kModel).append("\nuntil painted 5 0.5\n").c_str(),
+         ":2: until painted 5"},
+    };
+    for (const Case& c : cases) {
+        fs::path script = Write("bad.txt", c.text);
+        Result r = Run({"--script", script.string()});
+        EXPECT_EQ(r.status, 2) << c.text;
+        EXPECT_NE(r.err.find(script.string() + c.message), std::string::npos) << c.text << " -> " << r.err;
+    }
+}
+
+TEST_F(PlayTest, AnUnknownModelNamesTheWayToListThem) {
+    Result r = Run({"--play", "没有这个模型"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--list"), std::string::npos) << r.err;
+}
+
+TEST_F(PlayTest, ALevelMapThatDoesNotReadIsReportedWithoutHanging) {
+    // A copy of the resources whose level data for the model is not JSON.
+    const fs::path resources = dir_ / "resources";
+    fs::copy(TESSERA_RESOURCES_DIR, resources, fs::copy_options::recursive);
+    std::ofstream(resources / "2d_X" / (std::string(kModel) + ".json")) << "{not json";
+    fs::path script = Write("broken.txt", std::string("play ") + kModel + "\nwait 3\nstate\n");
+    Result r = Run({"--script", script.string()}, resources.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto states = r.states();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_NE(states[0]["error"].get<std::string>(), "");
+    EXPECT_NE(states[0]["scene"], "ColouringScene");
+    EXPECT_EQ(states[0]["windows"], nlohmann::json::array()); // no loading window left behind
+    EXPECT_NE(r.err.find(kModel), std::string::npos) << r.err;
+}
+
+} // namespace
