@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -26,6 +28,8 @@ constexpr const char* kStatementSql[] = {
     "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
+    // Compares bytes, not characters: a prefix is kept exactly as it was bound.
+    "DELETE FROM prefs WHERE substr(CAST(key AS BLOB), 1, length(CAST(?1 AS BLOB))) <> CAST(?1 AS BLOB)",
 };
 
 enum class OpenOutcome { Ok, Damaged, Unavailable };
@@ -124,23 +128,42 @@ std::string UtcStamp() {
     return buffer;
 }
 
-// Renames the store and its log files out of the way; returns the new name of the main file.
+// Renames the store and its log and shared-memory files out of the way, all or none: a fresh store
+// opened beside a left-behind log would take it for its own and discard it. Returns the new name
+// of the main file.
 std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path) {
+    static constexpr const char* kSides[] = {"-wal", "-shm"};
     std::error_code ec;
     std::string base = path.string() + ".damaged-" + UtcStamp();
     std::string target = base;
-    for (int n = 2; std::filesystem::exists(target, ec) || std::filesystem::exists(target + "-wal", ec); ++n)
+    auto taken = [&ec](const std::string& name) {
+        if (std::filesystem::exists(name, ec)) return true;
+        for (const char* suffix : kSides)
+            if (std::filesystem::exists(name + suffix, ec)) return true;
+        return false;
+    };
+    for (int n = 2; taken(target); ++n)
         target = base + "-" + std::to_string(n);
-    std::filesystem::rename(path, target, ec);
-    if (ec) {
-        Log::Error(fmt::format("cannot set the damaged preferences store {} aside: {}", path.string(),
-                               ec.message()));
-        return std::nullopt;
-    }
-    for (const char* suffix : {"-wal", "-shm"}) {
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moved;
+    auto move = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        std::filesystem::rename(from, to, ec);
+        if (!ec) {
+            moved.emplace_back(from, to);
+            return true;
+        }
+        Log::Error(fmt::format("cannot set the damaged preferences store {} aside ({}): {}", path.string(),
+                               from.filename().string(), ec.message()));
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            std::error_code back;
+            std::filesystem::rename(it->second, it->first, back);
+        }
+        return false;
+    };
+    for (const char* suffix : kSides) {
         std::filesystem::path side = path.string() + suffix;
-        if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, target + suffix, ec);
+        if (std::filesystem::exists(side, ec) && !move(side, target + suffix)) return std::nullopt;
     }
+    if (!move(path, target)) return std::nullopt;
     return std::filesystem::path(target);
 }
 
@@ -184,9 +207,9 @@ std::unique_ptr<Prefs> Prefs::Open(const std::filesystem::path& dir) {
     if (ec) result = {OpenOutcome::Unavailable, ec.message()};
     if (!db && result.outcome == OpenOutcome::Damaged) {
         if (std::optional<std::filesystem::path> aside = SetAside(path)) {
-            Log::Warning(fmt::format("the preferences store {} is damaged ({}); it was set aside as {} and a "
-                                     "fresh store is used",
-                                     path.string(), result.reason, aside->string()));
+            Log::Error(fmt::format("the preferences store {} is damaged ({}); it was set aside as {} and a "
+                                   "fresh store is used",
+                                   path.string(), result.reason, aside->string()));
             db = OpenConnection(path.string(), result);
         }
     }
@@ -318,6 +341,11 @@ bool Prefs::DeleteKey(std::string_view key) {
 
 bool Prefs::DeleteAll() {
     return Step(kDeleteAll, Bound(kDeleteAll, {}) != nullptr, "delete", "every key");
+}
+
+bool Prefs::DeleteAllExcept(std::string_view keptPrefix) {
+    return Step(kDeleteAllExcept, Bound(kDeleteAllExcept, keptPrefix) != nullptr, "delete every key but",
+                keptPrefix);
 }
 
 void InstallPrefs(Engine& engine, const std::filesystem::path& dir) {

@@ -7,9 +7,9 @@
 // GetString of a key that holds an integer, give the fallback (HasKey is true for either).
 // A store that cannot be read as ours (not a database, a failed quick check, another schema) is
 // renamed to "prefs.db.damaged-<UTC time>" (its -wal and -shm files with it), never deleted, and a
-// fresh store is used; a warning line says so. When even a fresh file cannot be opened the store
-// lives in memory for the run, after an error line. One connection, used from the main thread only;
-// there is no change notification, no iteration of keys and no sharing between processes beyond
+// fresh store is used; an error line says so (release builds show errors only). When even a fresh file cannot
+// be opened the store lives in memory for the run, after an error line. One connection, used from the main
+// thread only; there is no change notification, no iteration of keys and no sharing between processes beyond
 // what SQLite's locking gives.
 #pragma once
 
@@ -47,13 +47,16 @@ public:
     bool SetInt(std::string_view key, int32_t value);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
+    // Deletes every key except those that begin with `keptPrefix` (the same: false after an error
+    // line, and then nothing is deleted).
+    bool DeleteAllExcept(std::string_view keptPrefix);
 
     // The database file, or empty for a store in memory.
     const std::filesystem::path& path() const { return path_; }
     bool inMemory() const { return path_.empty(); }
 
 private:
-    enum Statement { kGet, kSet, kHas, kDelete, kDeleteAll, kStatementCount };
+    enum Statement { kGet, kSet, kHas, kDelete, kDeleteAll, kDeleteAllExcept, kStatementCount };
     Prefs() = default;
     bool Prepare();
     sqlite3_stmt* Bound(Statement which, std::string_view key) const;

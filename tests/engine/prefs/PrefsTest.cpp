@@ -164,10 +164,10 @@ TEST(Prefs, ADamagedStoreIsSetAsideNeverDeletedAndAFreshOneIsUsed) {
         std::vector<std::filesystem::path> aside = SetAsideFiles(tmp.path());
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(ReadFile(aside[0]), before) << "the damaged file is kept byte for byte";
-        std::vector<std::string> warnings = log.Texts(LogLevel::Warning);
-        ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_NE(warnings[0].find("damaged"), std::string::npos) << warnings[0];
-        EXPECT_NE(warnings[0].find(aside[0].string()), std::string::npos) << warnings[0];
+        std::vector<std::string> errors = log.Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("damaged"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
 
         EXPECT_FALSE(prefs->inMemory());
         EXPECT_FALSE(prefs->HasKey("UI_BGM"));
@@ -178,15 +178,60 @@ TEST(Prefs, ADamagedStoreIsSetAsideNeverDeletedAndAFreshOneIsUsed) {
     }
 }
 
-TEST(Prefs, TheLogOfADamagedStoreIsSetAsideWithIt) {
+TEST(Prefs, TheLogAndSharedMemoryOfADamagedStoreAreSetAsideWithIt) {
     TempDir tmp;
     ASSERT_TRUE(WriteFileAtomic(tmp / "prefs.db", std::string(3000, '\x5A')));
     ASSERT_TRUE(WriteFileAtomic(tmp / "prefs.db-wal", "log bytes"));
+    ASSERT_TRUE(WriteFileAtomic(tmp / "prefs.db-shm", "index bytes"));
+    LogCapture log;
     auto prefs = Prefs::Open(tmp.path());
     std::vector<std::filesystem::path> aside = SetAsideFiles(tmp.path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadFile(aside[0].string() + "-wal"), "log bytes");
+    EXPECT_TRUE(std::filesystem::exists(aside[0].string() + "-shm"))
+        << "SQLite may rewrite its index, not lose it";
+    EXPECT_NE(ReadFile(tmp / "prefs.db-wal"), "log bytes") << "the fresh store does not inherit the old log";
+    EXPECT_NE(ReadFile(tmp / "prefs.db-shm"), "index bytes");
     EXPECT_FALSE(prefs->HasKey("anything"));
+    EXPECT_TRUE(log.HasErrors()) << "release builds show errors only; a set-aside store must be seen";
+}
+
+TEST(Prefs, ASetAsideNameIsNeverReusedEvenWhenOnlyItsSharedMemoryFileIsLeft) {
+    TempDir tmp;
+    ASSERT_TRUE(WriteFileAtomic(tmp / "prefs.db", std::string(3000, '\x5A')));
+    Prefs::Open(tmp.path());
+    std::vector<std::filesystem::path> first = SetAsideFiles(tmp.path());
+    ASSERT_EQ(first.size(), 1u);
+    // Only the -shm of the first set-aside store is left under its name.
+    std::filesystem::path shm = first[0].string() + "-shm";
+    ASSERT_TRUE(WriteFileAtomic(shm, "first index"));
+    std::filesystem::rename(first[0], tmp / "kept-elsewhere");
+    ASSERT_TRUE(WriteFileAtomic(tmp / "prefs.db", std::string(3000, '\x5B')));
+    ASSERT_TRUE(WriteFileAtomic(tmp / "prefs.db-shm", "second index"));
+    Prefs::Open(tmp.path());
+    EXPECT_EQ(ReadFile(shm), "first index") << "an earlier set-aside file is never overwritten";
+}
+
+TEST(Prefs, DeleteAllExceptKeepsOnlyKeysWithThePrefix) {
+    for (bool file : {false, true}) {
+        TempDir tmp;
+        auto prefs = file ? Prefs::Open(tmp.path()) : Prefs::OpenInMemory();
+        prefs->SetString("backup.userdate.1", "{");
+        prefs->SetString("backup.", "x");
+        prefs->SetString("backup", "not kept");
+        prefs->SetString("userdate", "{}");
+        prefs->SetInt("UI_BGM", 1);
+        prefs->SetString("\xE8\x9E\xBA", "1");
+        ASSERT_TRUE(prefs->DeleteAllExcept("backup."));
+        EXPECT_TRUE(prefs->HasKey("backup.userdate.1"));
+        EXPECT_TRUE(prefs->HasKey("backup."));
+        EXPECT_FALSE(prefs->HasKey("backup"));
+        EXPECT_FALSE(prefs->HasKey("userdate"));
+        EXPECT_FALSE(prefs->HasKey("UI_BGM"));
+        EXPECT_FALSE(prefs->HasKey("\xE8\x9E\xBA"));
+        ASSERT_TRUE(prefs->DeleteAllExcept("\xE8"));
+        EXPECT_FALSE(prefs->HasKey("backup.userdate.1")) << "the prefix is compared byte by byte";
+    }
 }
 
 TEST(Prefs, AFolderThatCannotHoldTheStoreFallsBackToMemoryWithoutRenamingAnything) {
