@@ -54,7 +54,7 @@ engine::RenderSettings& Settings() {
 
 // The camera's position in the colouring view: in front of the model anchor.
 Vec3 FacePosition() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameManager::InstanceNotAutoCreate();
     const engine::Node* anchor = gm ? gm->boxs_parent : nullptr;
     const Vec3 a = anchor ? anchor->position() : Vec3{};
     return {a.x, a.y, kFaceDistance};
@@ -102,7 +102,7 @@ engine::Camera* CameraMove::Cam() {
 }
 
 void CameraMove::RefreshFade() {
-    if (GameManager* gm = GameManager::Instance()) gm->ShowCurrentColorforSelect();
+    if (GameManager* gm = GameManager::InstanceNotAutoCreate()) gm->ShowCurrentColorforSelect();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -129,8 +129,8 @@ void CameraMove::Initdate() {
 }
 
 float CameraMove::Cameraoptical() const {
-    const float ortho = MainCamera ? MainCamera->orthographicSize : MinSize;
-    return 1 - (ortho - MinSize) / CanPaint;
+    if (!MainCamera) return 0; // no view: nothing counts as zoomed in
+    return 1 - (MainCamera->orthographicSize - MinSize) / CanPaint;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -34,7 +34,9 @@ const engine::Time& FrameTime() {
 } // namespace
 
 void CameraMove::Update() {
-    GameManager* gm = GameManager::Instance();
+    // Without the controller there is no model to look at (and the rig does not create one).
+    GameManager* gm = GameManager::InstanceNotAutoCreate();
+    if (!gm) return;
     if (gm->curentGameScene == GameScene::CreatScene) {
         GameRespons::Update_Creat.Raise();
         return;
@@ -74,7 +76,8 @@ void CameraMove::Update() {
 }
 
 Vec3 CameraMove::OffsetAt(Vec2 screen) const {
-    const engine::Node* boxs = GameManager::Instance()->boxs;
+    const GameManager* gm = GameManager::InstanceNotAutoCreate();
+    const engine::Node* boxs = gm ? gm->boxs : nullptr;
     if (!MainCamera || !boxs) return offect;
     const float depth = MainCamera->WorldToScreenPoint(boxs->position()).z;
     return MainCamera->ScreenToWorldPoint({screen.x, screen.y, depth}) - boxs->position();
@@ -168,8 +171,8 @@ void CameraMove::ScaleZoomPhnoe(const engine::Touch& t0, const engine::Touch& t1
 // Pan
 
 void CameraMove::PhoneMove(engine::Input& input) {
-    if (!canScale) return;
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameManager::InstanceNotAutoCreate();
+    if (!canScale || !gm) return;
     const int touches = input.touchCount();
     if (touches == 0) Scaleoriginal();
     if (touches == 2) {
@@ -216,7 +219,8 @@ bool CameraMove::Turn(float tiltLow, float tiltHigh) {
 }
 
 void CameraMove::CamerarotatebyUser_Ph(engine::Input& input) {
-    if (!GameManager::Instance()->boxs_parent) return;
+    const GameManager* gm = GameManager::InstanceNotAutoCreate();
+    if (!gm || !gm->boxs_parent) return;
     if (input.touchCount() > 1) {
         isDown = false;
         return;
@@ -236,7 +240,8 @@ void CameraMove::CamerarotatebyUser_Ph(engine::Input& input) {
 }
 
 void CameraMove::CamerarotatebyUser_() {
-    if (!GameManager::Instance()->boxs_parent) return;
+    const GameManager* gm = GameManager::InstanceNotAutoCreate();
+    if (!gm || !gm->boxs_parent) return;
     // The coasting band is narrower at the bottom than the drag's: a drag that ends tilted below
     // the horizon stops at once.
     if ((ax.x != 0 || ax.y != 0) && !Turn(0, 90)) ax = Vec3::Zero();

@@ -80,6 +80,9 @@ TEST_F(CameraView, CameraopticalIsTheZoomInFractionOverCanPaint) {
         cam->orthographicSize = c.ortho;
         EXPECT_NEAR(rig->Cameraoptical(), c.expected, 1e-6f) << "size " << c.ortho;
     }
+    rig->MainCamera = nullptr;
+    EXPECT_EQ(rig->Cameraoptical(), 0) << "without a camera nothing is zoomed in far enough to paint";
+    rig->MainCamera = cam;
 }
 
 TEST_F(CameraView, SetCameraOpensTheColouringViewInFrontOfTheModel) {
