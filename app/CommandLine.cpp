@@ -82,6 +82,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string_view
             ok = takeString(&cl.lang);
         } else if (arg == "--view") {
             ok = takeString(&cl.view);
+        } else if (arg == "--play") {
+            ok = takeString(&cl.play);
+        } else if (arg == "--list") {
+            ok = flag(&cl.list);
+        } else if (arg == "--no-rewards") {
+            ok = flag(&cl.noRewards);
+        } else if (arg == "--no-analytics") {
+            ok = flag(&cl.noAnalytics);
         } else if (arg == "--script") {
             ok = takeString(&cl.script);
         } else if (arg == "--window") {
@@ -109,6 +117,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string_view
         *error = "--script is not available in this build yet";
         return std::nullopt;
     }
+    if (!cl.view.empty() && !cl.play.empty()) {
+        *error = "--view and --play cannot be combined: one model is opened, either to preview or to colour";
+        return std::nullopt;
+    }
     if (cl.headless && !cl.screenshot.empty()) {
         *error = "--screenshot needs a window; it cannot be combined with --headless";
         return std::nullopt;
@@ -130,7 +142,13 @@ std::string CommandLine::Usage() {
            "\n"
            "  --help               show this text and exit\n"
            "  --version            show the version and exit\n"
-           "  --data-dir DIR       keep preferences in DIR instead of the per-user folder\n"
+           "  --list               list the models (name, key, scenery, cells) and exit\n"
+           "  --play MODEL         open the model MODEL (its name or key) for colouring\n"
+           "  --view MODEL         preview the model MODEL (its name or key)\n"
+           "  --script FILE        play a scripted session\n"
+           "  --no-rewards         never offer rewarded videos\n"
+           "  --no-analytics       send no analytics events\n"
+           "  --data-dir DIR       keep saves and preferences in DIR instead of the per-user folder\n"
            "  --resources DIR      read the game's resources from DIR\n"
            "  --window WxH         window size in pixels (default 540x960)\n"
            "  --fullscreen         start in full screen\n"
@@ -138,6 +156,15 @@ std::string CommandLine::Usage() {
            "  --frames N           quit after N frames (each of 1/60 s)\n"
            "  --screenshot FILE    save the last of the --frames as a PNG image\n"
            "  --lang CODE          use the language CODE (like en or zh) instead of the device's\n"
-           "  --view NAME          preview the model NAME: its numbered face; Tab shows the 3D model\n"
-           "  --script FILE        play a scripted session (not available yet)\n";
+           "\n"
+           "Controls\n"
+           "  everywhere           F11 or Alt+Enter: full screen on and off\n"
+           "  colouring            left button: paint a cell of the chosen number, or pan when zoomed out;\n"
+           "                       wheel: zoom about the pointer; pinch (or right-button drag): zoom;\n"
+           "                       Escape: back\n"
+           "  model preview        drag: pan; wheel or pinch: zoom; Tab or Space: the 3D model and back\n"
+           "                       (drag orbits it); G: grey cells; P: all painted; Escape: quit\n"
+           "\n"
+           "Saves and preferences are kept in $XDG_DATA_HOME/Tessera/tessera\n"
+           "(~/.local/share/Tessera/tessera when XDG_DATA_HOME is not set).\n";
 }

@@ -1,12 +1,14 @@
 #include "app/Program.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <csignal>
-#include <filesystem>
+#include <cstdio>
 #include <thread>
 
+#include <SDL.h>
+
+#include "app/AudioDevice.h"
+#include "app/ModelCatalog.h"
 #include "app/ModelViewer.h"
 #include "app/SdlHost.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
@@ -15,6 +17,7 @@
 #include "engine/gl/GlRenderer.h"
 #include "engine/host/Host.h"
 #include "engine/platform/DeviceLanguage.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -25,10 +28,17 @@ namespace {
 constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.1f;
 constexpr const char* kDefaultModel = "螺旋桨飞机";
+// Beneath the per-user data folder; the same folder SDL_GetPrefPath("Tessera", "tessera") names,
+// where earlier builds kept the saves.
+constexpr const char* kDataFolder = "Tessera/tessera";
 
 volatile std::sig_atomic_t gStopSignal = 0;
 void OnStopSignal(int) {
     gStopSignal = 1;
+}
+
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "tessera: %s\n", message.c_str());
 }
 
 std::filesystem::path DefaultResources() {
@@ -44,16 +54,16 @@ std::filesystem::path DefaultResources() {
 
 std::filesystem::path DataDir(const CommandLine& options) {
     if (!options.dataDir.empty()) return options.dataDir;
-    if (char* pref = SDL_GetPrefPath("Tessera", "tessera")) {
-        std::filesystem::path dir = pref;
-        SDL_free(pref);
-        return dir;
-    }
-    engine::Log::Warning("no per-user data folder; preferences kept in the working folder");
+    std::filesystem::path dir = engine::UserDataDir(kDataFolder);
+    if (!dir.empty()) return dir;
+    engine::Log::Warning("no per-user data folder; saves are kept in the working folder");
     return ".";
 }
 
 } // namespace
+
+Program::Program(CommandLine options) : options_(std::move(options)), started_(FramePacer::Clock::now()) {}
+Program::~Program() = default;
 
 int Program::Run() {
 #ifdef NDEBUG
@@ -62,92 +72,164 @@ int Program::Run() {
 #else
     engine::Log::SetFilter(engine::LogLevel::Info);
 #endif
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    for (int stop : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(stop, OnStopSignal);
 
-    // The window outlives the run: the renderer frees its GL objects while the context exists.
-    SdlHost host;
-    if (!options_.headless && !host.Open(options_)) return 1;
+    resources_ = options_.resources.empty() ? DefaultResources() : std::filesystem::path(options_.resources);
+    if (!ChooseModel()) return exitCode_;
+    if (!options_.headless && !OpenWindow()) return exitCode_;
+    StartRun();
+    StartContent();
+    Loop();
+    return exitCode_;
+}
 
-    // Declared before the run: the renderer's UI source refers to it until the run is gone.
-    engine::ui::DrawList uiList;
-    engine::Engine run;
+bool Program::ChooseModel() {
+    std::string error;
+    std::optional<ModelCatalog> catalog = ModelCatalog::Load(
+        resources_, &error, options_.list ? ModelCatalog::Cells::Count : ModelCatalog::Cells::Skip);
+    if (!catalog) {
+        Fail(error);
+        exitCode_ = 1;
+        return false;
+    }
+    if (options_.list) {
+        std::fputs(catalog->Listing().c_str(), stdout);
+        return false;
+    }
+    std::string asked = !options_.play.empty() ? options_.play : options_.view;
+    if (asked.empty()) asked = kDefaultModel;
+    std::optional<std::string> name = catalog->Resolve(asked);
+    if (!name) {
+        Fail(ModelCatalog::UnknownModelMessage(asked));
+        exitCode_ = kUnknownModel;
+        return false;
+    }
+    model_ = *name;
+    return true;
+}
+
+bool Program::OpenWindow() {
+    host_ = std::make_unique<SdlHost>();
+    if (host_->Open(options_)) {
+        host_->SetIcon(resources_ / "Icons" / "tessera.png");
+        return true;
+    }
+    // SdlHost said why; without any display, say what to do instead.
+    if (host_->noDisplay())
+        Fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+             "run under a desktop session, or with --headless");
+    exitCode_ = 1;
+    return false;
+}
+
+void Program::StartRun() {
+    uiList_ = std::make_unique<engine::ui::DrawList>();
+    run_ = std::make_unique<engine::Engine>();
     engine::HostOptions services;
-    services.resources =
-        options_.resources.empty() ? DefaultResources() : std::filesystem::path(options_.resources);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(services.resources, ec))
-        engine::Log::Error(
-            fmt::format("the resources folder {} does not exist", services.resources.string()));
+    services.resources = resources_;
     services.dataDir = DataDir(options_);
+    std::error_code ec;
     std::filesystem::create_directories(services.dataDir, ec);
-    if (!options_.headless) {
-        services.width = host.drawableWidth();
-        services.height = host.drawableHeight();
+    if (host_) {
+        services.width = host_->drawableWidth();
+        services.height = host_->drawableHeight();
     }
-    engine::InstallServices(run, services);
+    engine::InstallServices(*run_, services);
     if (!options_.lang.empty()) engine::SetDeviceLanguageOverride(options_.lang);
+    if (host_) StartRenderer();
+    StartAudio();
+}
 
-    engine::gl::GlRenderer* gl = nullptr;
-    if (!options_.headless) {
-        auto renderer = std::make_unique<engine::gl::GlRenderer>();
-        gl = renderer.get();
-        if (!gl->Init())
-            engine::Log::Error("the renderer is not complete on this driver; the picture may be empty");
-        gl->SetUiSource([&run, &uiList]() -> const engine::ui::DrawList* {
-            engine::ui::BuildDrawList(run, uiList);
-            return &uiList;
-        });
-        engine::InstallRenderer(run, std::move(renderer));
-        // A timed run should not wait for the display's refresh.
-        host.SetVsync(options_.frames == 0);
+void Program::StartRenderer() {
+    auto renderer = std::make_unique<engine::gl::GlRenderer>();
+    gl_ = renderer.get();
+    if (!gl_->Init())
+        engine::Log::Error("the renderer is not complete on this driver; the picture may be empty");
+    gl_->SetUiSource([this]() -> const engine::ui::DrawList* {
+        engine::ui::BuildDrawList(*run_, *uiList_);
+        return uiList_.get();
+    });
+    engine::InstallRenderer(*run_, std::move(renderer));
+    // A timed run should not wait for the display's refresh.
+    host_->SetVsync(options_.frames == 0);
+}
+
+void Program::StartAudio() {
+    // A headless run is a timed or background one: the null backend keeps sounds' time exactly.
+    if (options_.headless) {
+        engine::Log::Info("audio: silent (headless)");
+        return;
     }
-    bool audioOpened = false;
-    if (auto audio = engine::SdlAudioBackend::Open()) {
-        run.Provide<engine::AudioBackend>(std::move(audio));
-        audioOpened = true;
-    }
-    engine::Log::Info(audioOpened ? "audio: SDL_mixer" : "audio: silent");
+    auto device = std::make_unique<AudioDevice>(
+        *run_, []() -> std::unique_ptr<engine::AudioBackend> { return engine::SdlAudioBackend::Open(); });
+    audio_ = device.get();
+    run_->Provide<engine::AudioBackend>(std::move(device));
+}
 
-    // Until the colouring game is in, the program opens the model preview (the default model
-    // when no --view is given).
-    std::string model = options_.view.empty() ? std::string(kDefaultModel) : options_.view;
-    ModelViewer::Open(run, model);
-    host.SetTitle("Tessera — " + model);
+void Program::StartContent() {
+    // Until the colouring game is in, --play opens the preview of its model as well.
+    ModelViewer::Open(*run_, model_);
+    if (host_) host_->SetTitle("Tessera — " + model_);
+}
 
-    int exitCode = 0;
-    bool shotTaken = false;
+void Program::Loop() {
     auto last = std::chrono::steady_clock::now();
-    for (int frame = 0; !run.quitRequested(); ++frame) {
-        if (gStopSignal) run.Quit();
-        if (!options_.headless) host.PumpEvents(run);
-        if (run.quitRequested()) break;
+    for (int frame = 0; !run_->quitRequested(); ++frame) {
+        if (gStopSignal) run_->Quit();
+        if (host_) host_->PumpEvents(*run_);
+        if (run_->quitRequested()) break;
+        if (audio_ && audio_->Poll()) {
+            if (audio_->device()) engine::Log::Info(fmt::format("audio: {}", audio_->device()->name()));
+            audio_ = nullptr; // settled; nothing more to poll
+        }
         auto now = std::chrono::steady_clock::now();
         float real = std::chrono::duration<float>(now - last).count();
         last = now;
-        run.Frame(options_.frames > 0 ? kFixedFrame : std::min(real, kLongestFrame));
+        run_->Frame(options_.fixedStep() ? kFixedFrame : std::min(real, kLongestFrame));
         bool lastFrame = options_.frames > 0 && frame + 1 >= options_.frames;
-        if (lastFrame && gl && !options_.screenshot.empty()) {
-            std::vector<uint8_t> pixels;
-            int w = host.drawableWidth(), h = host.drawableHeight();
-            if (!gl->ReadFrame(w, h, pixels) || !engine::WritePng(options_.screenshot, w, h, pixels)) {
-                engine::Log::Error(fmt::format("could not save the screenshot {}", options_.screenshot));
-                exitCode = 1;
-            } else {
-                engine::Log::Info(fmt::format("screenshot saved to {}", options_.screenshot));
-            }
-            shotTaken = true;
+        if (lastFrame && gl_ && !options_.screenshot.empty()) SaveScreenshot();
+        if (host_) host_->Present();
+        if (frame == 0) {
+            auto shown = std::chrono::duration<double, std::milli>(FramePacer::Clock::now() - started_);
+            engine::Log::Info(fmt::format("first frame after {:.0f} ms", shown.count()));
         }
-        if (!options_.headless) host.Present();
-        // Headless and untimed, nothing waits for a display: keep to the frame rate.
-        if (options_.headless && options_.frames == 0)
-            std::this_thread::sleep_until(now + std::chrono::duration<float>(kFixedFrame));
-        if (lastFrame) run.Quit();
+        if (lastFrame) run_->Quit();
+        WaitForNextFrame();
     }
-    if (!options_.screenshot.empty() && !shotTaken) {
+    if (!options_.screenshot.empty() && !shotTaken_) {
         engine::Log::Error(
             fmt::format("closed before frame {}; no screenshot {}", options_.frames, options_.screenshot));
-        exitCode = 1;
+        exitCode_ = 1;
     }
-    return exitCode;
+}
+
+void Program::SaveScreenshot() {
+    std::vector<uint8_t> pixels;
+    int w = host_->drawableWidth(), h = host_->drawableHeight();
+    if (!gl_->ReadFrame(w, h, pixels) || !engine::WritePng(options_.screenshot, w, h, pixels)) {
+        engine::Log::Error(fmt::format("could not save the screenshot {}", options_.screenshot));
+        exitCode_ = 1;
+    } else {
+        engine::Log::Info(fmt::format("screenshot saved to {}", options_.screenshot));
+    }
+    shotTaken_ = true;
+}
+
+void Program::WaitForNextFrame() {
+    if (run_->quitRequested()) return;
+    PaceState state;
+    state.headless = !host_;
+    state.timed = options_.frames > 0;
+    state.fixedStep = options_.fixedStep();
+    state.vsync = host_ && host_->vsync();
+    state.watched = host_ && host_->watched();
+    auto interval = FramePacer::Interval(state);
+    auto wait = pacer_.Next(FramePacer::Clock::now(), interval);
+    if (wait <= FramePacer::Clock::duration::zero()) return;
+    // An idle window wakes for its events, so that it comes back at once when looked at again.
+    if (host_ && interval == FramePacer::kIdle)
+        host_->WaitForEvent(wait);
+    else
+        std::this_thread::sleep_for(wait);
 }

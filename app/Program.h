@@ -1,20 +1,67 @@
 // Program: one run of the desktop game from the parsed command line to the exit code.
 //
-// Builds the engine run and its services (threads, resources, preferences, language, renderer,
-// audio), opens the window unless headless, starts the content (the model preview for --view),
-// and drives the frame loop: events, Engine::Frame, screenshot, present. With --frames every
-// frame advances exactly 1/60 s, so a scripted or screenshot run is the same on every machine;
-// otherwise frames advance by the real time between them, capped so that a stall (a window drag,
-// a debugger) does not become one huge step.
+// Checks what was asked for before anything opens (--list prints the models; an unknown model,
+// missing resources or no display end the program with an error line and a non-zero status),
+// opens the window unless headless, builds the engine run and its services (threads, resources,
+// preferences, language, renderer, audio), starts the content and drives the frame loop: events,
+// Engine::Frame, screenshot, present, pacing. With --frames or --script every frame advances
+// exactly 1/60 s, so a scripted or screenshot run is the same on every machine; otherwise frames
+// advance by the real time between them, capped so that a stall (a window drag, a debugger) does
+// not become one huge step. The sound device opens on a thread of its own (AudioDevice), so the
+// first frame never waits for it. SIGINT, SIGTERM and SIGHUP end the run as closing the window does.
 #pragma once
 
+#include <filesystem>
+#include <memory>
+#include <string>
+
 #include "app/CommandLine.h"
+#include "app/FramePacer.h"
+
+class AudioDevice;
+class SdlHost;
+namespace engine {
+class Engine;
+namespace gl {
+class GlRenderer;
+}
+namespace ui {
+class DrawList;
+}
+} // namespace engine
 
 class Program {
 public:
-    explicit Program(CommandLine options) : options_(std::move(options)) {}
+    explicit Program(CommandLine options);
+    ~Program();
     int Run();
 
+    // Exit statuses besides 0 and 1.
+    static constexpr int kUnknownModel = 2;
+
 private:
+    bool ChooseModel();
+    bool OpenWindow();
+    void StartRun();
+    void StartRenderer();
+    void StartAudio();
+    void StartContent();
+    void Loop();
+    void SaveScreenshot();
+    void WaitForNextFrame();
+
     CommandLine options_;
+    FramePacer::Clock::time_point started_;
+    std::filesystem::path resources_;
+    std::string model_; // the model's name, resolved from a name or a key
+    int exitCode_ = 0;
+    bool shotTaken_ = false;
+    // Declared in this order so that they go in reverse: the renderer frees its GL objects while
+    // the window's context exists, and the renderer's UI source uses the draw list to the end.
+    std::unique_ptr<SdlHost> host_;
+    std::unique_ptr<engine::ui::DrawList> uiList_;
+    std::unique_ptr<engine::Engine> run_;
+    engine::gl::GlRenderer* gl_ = nullptr;
+    AudioDevice* audio_ = nullptr;
+    FramePacer pacer_;
 };

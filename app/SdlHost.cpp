@@ -3,11 +3,27 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
 #include "app/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Png.h"
 #include "engine/render/Screen.h"
+
+namespace {
+
+constexpr int kSamples = 4;
+
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
 
 SdlHost::~SdlHost() {
     if (context_) SDL_GL_DeleteContext(context_);
@@ -16,14 +32,47 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Open(const CommandLine& options) {
+    // X11 converts the window title to the locale's encoding; in the "C" locale every non-ASCII
+    // name would turn to question marks.
+    std::setlocale(LC_CTYPE, "");
     // Touches stay touches and the mouse stays the mouse: the input layer does its own mapping.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    bool displayNamed = EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        noDisplay_ = !displayNamed;
         engine::Log::Error(fmt::format("cannot start the video system: {}", SDL_GetError()));
         return false;
     }
+    // SDL falls back to drawing into memory when it finds no display; a player would see nothing.
+    // Asked for by name (SDL_VIDEODRIVER), that driver is a choice and is kept.
+    std::string driver = videoDriver();
+    if (!displayNamed && (driver == "offscreen" || driver == "dummy") && !EnvSet("SDL_VIDEODRIVER")) {
+        noDisplay_ = true;
+        engine::Log::Error(fmt::format("no display: SDL found only its {} driver", driver));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    // Multisampling when the driver offers it, else none: edges of the voxels are the first thing
+    // the eye catches.
+    if (!CreateWindow(options, kSamples) && !CreateWindow(options, 0)) return false;
+    SDL_SetWindowMinimumSize(window_, 180, 240);
+    SDL_GL_MakeCurrent(window_, context_);
+    if (epoxy_gl_version() < 33) {
+        engine::Log::Error(fmt::format("OpenGL 3.3 is needed, the driver gives {}.{}",
+                                       epoxy_gl_version() / 10, epoxy_gl_version() % 10));
+        return false;
+    }
+    int samples = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) == 0) samples_ = samples;
+    if (samples_ > 0) glEnable(GL_MULTISAMPLE);
+    fullscreen_ = options.fullscreen;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    return true;
+}
+
+bool SdlHost::CreateWindow(const CommandLine& options, int samples) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -31,35 +80,64 @@ bool SdlHost::Open(const CommandLine& options) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
                                options.windowHeight, flags);
-    if (!window_) {
-        engine::Log::Error(fmt::format("cannot open a window: {}", SDL_GetError()));
-        return false;
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+    if (window_ && context_) return true;
+    // Only the last try reports: a refused multisampled visual is expected on some drivers.
+    if (samples == 0)
+        engine::Log::Error(
+            fmt::format("cannot open a window with an OpenGL 3.3 core context: {}", SDL_GetError()));
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+}
+
+void SdlHost::SetIcon(const std::filesystem::path& png) {
+    if (!window_) return;
+    std::optional<engine::PngImage> image = engine::ReadPng(png);
+    if (!image) {
+        engine::Log::Warning(fmt::format("no window icon: {} cannot be read", png.string()));
+        return;
     }
-    SDL_SetWindowMinimumSize(window_, 180, 240);
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        engine::Log::Error(fmt::format("cannot create an OpenGL 3.3 core context: {}", SDL_GetError()));
-        return false;
-    }
-    SDL_GL_MakeCurrent(window_, context_);
-    if (epoxy_gl_version() < 33) {
-        engine::Log::Error(fmt::format("OpenGL 3.3 is needed, the driver gives {}.{}",
-                                       epoxy_gl_version() / 10, epoxy_gl_version() % 10));
-        return false;
-    }
-    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
-    return true;
+    // The engine's images run bottom-up, SDL's top-down.
+    size_t row = size_t(image->width) * 4;
+    std::vector<uint8_t> pixels(image->rgba.size());
+    for (int y = 0; y < image->height; ++y)
+        std::memcpy(&pixels[size_t(y) * row], &image->rgba[size_t(image->height - 1 - y) * row], row);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image->width, image->height, 32,
+                                                              image->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface); // SDL copies the pixels
+    SDL_FreeSurface(surface);
+    iconSet_ = true;
+}
+
+std::string SdlHost::videoDriver() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver ? driver : "";
 }
 
 void SdlHost::SetVsync(bool on) {
     // Adaptive vsync first (tears rather than stutters when a frame is late), then plain vsync.
-    if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
-    SDL_GL_SetSwapInterval(on ? 1 : 0);
+    if (!on || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(on ? 1 : 0);
+    // A driver may accept the call and still not wait (Xvfb); what it reports is what counts.
+    vsync_ = on && SDL_GL_GetSwapInterval() != 0;
+}
+
+void SdlHost::SetFullscreen(bool on) {
+    if (!window_ || SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    fullscreen_ = on;
+}
+
+void SdlHost::WaitForEvent(std::chrono::steady_clock::duration longest) {
+    int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count());
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void SdlHost::UpdateScreen(engine::Engine& run) {
@@ -80,8 +158,6 @@ void SdlHost::PumpEvents(engine::Engine& run) {
     if (!input_) input_ = std::make_unique<DesktopInput>(engine::Input::Of(run));
     UpdateScreen(run);
     SDL_Event e;
-    // Minimised: nothing is seen, so sleep until something happens instead of drawing.
-    if (minimised_ && SDL_WaitEventTimeout(&e, 100)) HandleEvent(run, e);
     while (SDL_PollEvent(&e))
         HandleEvent(run, e);
     UpdateScreen(run);
@@ -107,6 +183,12 @@ void SdlHost::HandleEvent(engine::Engine& run, const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             focused_ = true;
             break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            shown_ = false;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            shown_ = true;
+            break;
         default:
             break;
         }
@@ -116,9 +198,20 @@ void SdlHost::HandleEvent(engine::Engine& run, const SDL_Event& e) {
         if (minimised_ || !focused_) input_->ReleaseAll();
         break;
     default:
-        HandleInput(e);
+        if (!HandleShortcut(e)) HandleInput(e);
         break;
     }
+}
+
+bool SdlHost::HandleShortcut(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+    SDL_Keycode key = e.key.keysym.sym;
+    bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    bool shortcut = key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER));
+    if (!shortcut) return false;
+    // The game never sees these keys, so an Alt+Enter is not also a Return.
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!fullscreen_);
+    return true;
 }
 
 engine::Vec2 SdlHost::MousePixels(int x, int y) const {

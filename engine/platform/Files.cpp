@@ -45,8 +45,10 @@ void SyncDir(const std::filesystem::path& dir) {
 } // namespace
 
 std::filesystem::path UserDataDir(std::string_view appName) {
-    assert(!appName.empty() && appName.find('/') == std::string_view::npos && appName != "." &&
-           appName != "..");
+    // A relative path of plain names ("Tessera/tessera"), never one that leaves the base folder.
+    assert(!appName.empty() && appName.front() != '/' && appName.back() != '/');
+    for ([[maybe_unused]] const auto& part : std::filesystem::path(appName))
+        assert(!part.empty() && part != "." && part != "..");
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
         base = xdg;

@@ -35,6 +35,23 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     EXPECT_TRUE(cl->fullscreen);
 }
 
+TEST(CommandLine, ReadsTheGameOptions) {
+    std::string error;
+    auto cl = Parse({"--play", "propeller_plane", "--no-rewards", "--no-analytics"}, &error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->play, "propeller_plane");
+    EXPECT_TRUE(cl->noRewards);
+    EXPECT_TRUE(cl->noAnalytics);
+    EXPECT_FALSE(cl->list);
+    EXPECT_FALSE(cl->fixedStep()) << "a game run follows the clock";
+    cl = Parse({"--list"}, &error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->list);
+    cl = Parse({"--headless", "--frames=3"}, &error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->fixedStep()) << "a timed run steps 1/60 s a frame";
+}
+
 TEST(CommandLine, RejectsBadInputWithAMessageNamingTheOption) {
     struct Case {
         std::vector<std::string_view> args;
@@ -54,6 +71,10 @@ TEST(CommandLine, RejectsBadInputWithAMessageNamingTheOption) {
         {{"--bogus"}, "unknown option \"--bogus\""},
         {{"stray"}, "unknown option \"stray\""},
         {{"--script", "play.txt"}, "--script"},
+        {{"--play"}, "--play needs a value"},
+        {{"--list=yes"}, "takes no value"},
+        {{"--no-rewards=1"}, "takes no value"},
+        {{"--view", "a", "--play", "b"}, "--view and --play"},
         {{"--headless", "--frames", "3", "--screenshot", "a.png"}, "--screenshot"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
     };
@@ -68,8 +89,16 @@ TEST(CommandLine, RejectsBadInputWithAMessageNamingTheOption) {
 TEST(CommandLine, UsageListsEveryOption) {
     std::string usage = CommandLine::Usage();
     for (const char* option : {"--help", "--version", "--data-dir", "--resources", "--window", "--fullscreen",
-                               "--headless", "--frames", "--screenshot", "--lang", "--view", "--script"})
+                               "--headless", "--frames", "--screenshot", "--lang", "--view", "--script",
+                               "--play", "--list", "--no-rewards", "--no-analytics"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, UsageTellsTheControlsAndWhereSavesAre) {
+    std::string usage = CommandLine::Usage();
+    for (const char* text :
+         {"F11", "Alt+Enter", "Escape", "wheel", "pinch", "Tab or Space", "Tessera/tessera"})
+        EXPECT_NE(usage.find(text), std::string::npos) << text;
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#include "app/FramePacer.h"
+
+#include <algorithm>
+
+std::chrono::microseconds FramePacer::Interval(const PaceState& state) {
+    if (state.timed || (state.headless && state.fixedStep)) return {};
+    if (state.headless) return kActive;
+    if (!state.watched) return kIdle;
+    return state.vsync ? std::chrono::microseconds{} : kActive;
+}
+
+FramePacer::Clock::duration FramePacer::Next(Clock::time_point now, std::chrono::microseconds interval) {
+    if (interval.count() == 0) {
+        due_ = now;
+        return {};
+    }
+    // A late frame moves the schedule rather than being followed by a burst of short ones; a wait
+    // cut short (an event woke an idle window) starts the schedule again from now.
+    due_ = std::max(std::min(due_, now) + interval, now);
+    return due_ - now;
+}

@@ -1,0 +1,34 @@
+// FramePacer: how long the frame loop waits before its next frame.
+//
+// A window whose swap waits for the display's refresh (vsync) needs no pacing; without vsync (a
+// driver that refuses it, Xvfb) a still window would otherwise draw hundreds of frames a second,
+// so the loop keeps to 60 a second. A window nobody looks at (unfocused, hidden, minimised) draws
+// a few frames a second. Timed runs (--frames) and headless scripted runs go as fast as they can,
+// as each of their frames is 1/60 s of game time anyway; a plain headless run keeps 60 a second.
+// The schedule keeps a steady cadence and never tries to catch up on frames that came late.
+#pragma once
+
+#include <chrono>
+
+struct PaceState {
+    bool headless = false;
+    bool timed = false;     // --frames N: quit after N frames
+    bool fixedStep = false; // timed or scripted: 1/60 s of game time per frame
+    bool vsync = false;     // the swap waits for the display
+    bool watched = true;    // focused, shown and not minimised
+};
+
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::microseconds kActive{16667}; // 60 frames a second
+    static constexpr std::chrono::microseconds kIdle{200000};  // 5 frames a second
+
+    // The time between frames for the state; zero for no pacing.
+    static std::chrono::microseconds Interval(const PaceState& state);
+    // How long to wait from now for the next frame to start on schedule.
+    Clock::duration Next(Clock::time_point now, std::chrono::microseconds interval);
+
+private:
+    Clock::time_point due_{};
+};
