@@ -15,6 +15,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/res/Resources.h"
+#include "game/BoxFactory.h"
 #include "game/DicEnmy.h"
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
@@ -166,6 +167,7 @@ void GameManager::BuildModel(float progress) {
     boxs_parent = run.scene().CreateNode("boxs_parent");
     boxs_parent->SetPosition({});
     if (!boxTemplate_ && resources) boxTemplate_ = resources->LoadTemplate("box/Quad");
+    BoxFactory factory(resources, boxTemplate_);
 
     size_t total = 0;
     for (const auto& [key, cells] : *infos)
@@ -179,7 +181,7 @@ void GameManager::BuildModel(float progress) {
         level.reserve(cells.size());
         const int hight = LevelOf(key);
         for (const VoxelInfo& v : cells) {
-            engine::Node* node = boxTemplate_ ? resources->Instantiate(boxTemplate_, boxs) : nullptr;
+            engine::Node* node = factory.Make(boxs);
             if (!node) {
                 node = run.scene().CreateNode("Quad", boxs);
                 node->SetTag("box");

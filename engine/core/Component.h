@@ -71,7 +71,8 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
     bool destroyed_ = false;
-    size_t slot_ = 0; // index in the scene's component list
+    size_t slot_ = 0;      // index in the scene's component list
+    size_t frameSlot_ = 0; // index in the scene's list of components with frame calls
 };
 
 } // namespace engine

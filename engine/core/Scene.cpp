@@ -31,12 +31,20 @@ Node* Scene::CreateNode(std::string name, Node* parent) {
 void Scene::Register(Component* c) {
     c->slot_ = components_.size();
     components_.push_back(c);
+    if (c->frameCalls_) {
+        c->frameSlot_ = updatables_.size();
+        updatables_.push_back(c);
+    }
 }
 
 void Scene::Unregister(Component* c) {
     if (c->slot_ < components_.size() && components_[c->slot_] == c) {
         components_[c->slot_] = nullptr;
         ++freeSlots_;
+    }
+    if (c->frameCalls_ && c->frameSlot_ < updatables_.size() && updatables_[c->frameSlot_] == c) {
+        updatables_[c->frameSlot_] = nullptr;
+        ++freeUpdatableSlots_;
     }
 }
 
@@ -61,25 +69,25 @@ void Scene::Deactivate(Component* c) {
 }
 
 void Scene::RunUpdate() {
-    size_t count = components_.size();
+    size_t count = updatables_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->frameCalls_ || !c->isActiveAndEnabled() || c->started_) continue;
+        Component* c = updatables_[i];
+        if (!c || !c->isActiveAndEnabled() || c->started_) continue;
         c->started_ = true;
         c->Start();
     }
-    count = components_.size();
+    count = updatables_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->frameCalls_ && c->started_ && c->isActiveAndEnabled()) c->Update();
+        Component* c = updatables_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
     }
 }
 
 void Scene::RunLateUpdate() {
-    size_t count = components_.size();
+    size_t count = updatables_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->frameCalls_ && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        Component* c = updatables_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
 }
 
@@ -140,7 +148,9 @@ void Scene::FlushDestroyed() {
         for (Node* p : parents)
             RemoveTornDown(p);
     }
-    if (freeSlots_ > 64 && freeSlots_ * 2 > components_.size()) Compact();
+    if ((freeSlots_ > 64 && freeSlots_ * 2 > components_.size()) ||
+        (freeUpdatableSlots_ > 64 && freeUpdatableSlots_ * 2 > updatables_.size()))
+        Compact();
 }
 
 void Scene::RemoveTornDown(Node* parent) {
@@ -247,6 +257,8 @@ void Scene::DestroyAll() {
     destroyComponents_.clear();
     components_.clear();
     freeSlots_ = 0;
+    updatables_.clear();
+    freeUpdatableSlots_ = 0;
     tearingDown_ = false;
 }
 
@@ -255,6 +267,10 @@ void Scene::Compact() {
     for (size_t i = 0; i < components_.size(); ++i)
         components_[i]->slot_ = i;
     freeSlots_ = 0;
+    updatables_.erase(std::remove(updatables_.begin(), updatables_.end(), nullptr), updatables_.end());
+    for (size_t i = 0; i < updatables_.size(); ++i)
+        updatables_[i]->frameSlot_ = i;
+    freeUpdatableSlots_ = 0;
 }
 
 Node* Scene::Find(std::string_view path) const {

@@ -83,6 +83,10 @@ private:
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Component*> components_; // creation order; null where removed
     size_t freeSlots_ = 0;
+    // The components with frame calls, in creation order: the frame walks only these, so tens of
+    // thousands of passive colliders and renderers cost nothing per frame.
+    std::vector<Component*> updatables_;
+    size_t freeUpdatableSlots_ = 0;
     std::vector<Node*> destroyNodes_;
     std::vector<Component*> destroyComponents_;
     uint64_t stamp_ = 0;

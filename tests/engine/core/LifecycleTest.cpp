@@ -152,6 +152,37 @@ TEST_F(SceneTest, DestroyingThousandsOfSiblingsLeavesTheRest) {
     EXPECT_EQ(parent->GetChild(2499)->name(), "4999");
 }
 
+// The frame walks its own list of components with frame calls; destroying many of them (and of
+// the passive ones) compacts both lists without losing or reordering the survivors.
+TEST_F(SceneTest, UpdatesKeepTheirOrderWhenManyComponentsGo) {
+    struct Passive : Component {
+        Passive() : Component(false) {}
+        void Update() override { Trace("passive"); }
+    };
+    std::vector<Node*> doomed;
+    for (int i = 0; i < 300; ++i) {
+        Node* n = run.scene().CreateNode("n" + std::to_string(i));
+        n->AddComponent<Passive>();
+        if (i % 100 == 50) {
+            n->AddComponent<Recorder>("keep" + std::to_string(i));
+        } else {
+            n->AddComponent<Recorder>("gone");
+            doomed.push_back(n);
+        }
+    }
+    for (Node* n : doomed)
+        run.scene().Destroy(n);
+    Frame();
+    Node* late = run.scene().CreateNode("late");
+    late->AddComponent<Recorder>("late");
+    trace.clear();
+    Frame();
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"late.Start", "keep50.Update", "keep150.Update", "keep250.Update",
+                                        "late.Update", "keep50.LateUpdate", "keep150.LateUpdate",
+                                        "keep250.LateUpdate", "late.LateUpdate"}));
+}
+
 TEST_F(SceneTest, FindByPathSiblingIndexAndTags) {
     Node* root = run.scene().CreateNode("UI Root");
     Node* view = run.scene().CreateNode("Scroll View", root);
