@@ -94,6 +94,7 @@ private:
     VoxelIndexLists indices_;
     VoxelColorLists colors_;
     VoxelUVLists uvs_;
+    PaintingCellIndex paintingCells_;
 };
 
 // Sits on the controller's root nodes and tells the controller when one goes. Passive: no

@@ -15,10 +15,12 @@ void VoxelController::ParsePaintingFace(FaceType face) {
     if (face != FaceType::Front) return;
     if (!allBlocks) {
         paintingBlocks.reset();
+        paintingCells_.Clear();
         return;
     }
     // The painting cell of column (x, y) is the very record of the column's frontmost block.
     paintingBlocks = VoxelGrid::FrontLayer(allBlocks);
+    paintingCells_.Clear();
 }
 
 void VoxelController::GeneratePaintingFaceVoxel() {
@@ -47,6 +49,7 @@ void VoxelController::GeneratePaintingFaceVoxel() {
         paintingChunkDict[int(i)] = PaintedChunk::Create(sub, std::move(mesh), std::move(colors_[i]),
                                                          std::move(uvs_[i]), std::move(uv2));
     }
+    paintingCells_.Build(*paintingBlocks, paintingChunkDict);
     runTimePaintingFaceVoxel->SetLocalPosition(runTimePaintingFaceVoxel->localPosition() -
                                                Vec3(sizeX / 2.0f, sizeY / 2.0f, sizeZ / 2.0f));
 }
@@ -66,24 +69,47 @@ void VoxelController::ChangePaintedNumberAlpha(float alpha) {
 
 namespace {
 
-// The chunk array entries of a cell's four vertices, or none for an empty cell or a missing chunk.
-template <class T>
-T* CellEntries(const VoxelController& c, VoxelPos p, std::optional<std::vector<T>> PaintedChunk::*array) {
+// A cell's four vertices in one of its chunk's arrays: the chunk and the first vertex (and the
+// block when the slow way found it); no chunk for an empty cell, a missing chunk or array, or
+// vertices past the array's end.
+struct CellVertices {
+    PaintedChunk* chunk = nullptr;
+    VoxelBlock* block = nullptr;
+    size_t first = 0;
+};
+
+// The way through the block records, for when the index is not built or stale.
+[[gnu::noinline]] CellVertices FindCellByBlock(const VoxelController& c, VoxelPos p) {
     VoxelBlock* block = c.GetPaintedBlock(p);
-    if (!block) return nullptr;
-    PaintedChunk* chunk = c.GetPaintedChunk(block->subMeshIndex);
-    if (!chunk || !(chunk->*array)) return nullptr;
-    std::vector<T>& entries = *(chunk->*array);
-    if (block->vertBeginIndex < 0 || size_t(block->vertBeginIndex) + 4 > entries.size()) return nullptr;
-    return entries.data() + block->vertBeginIndex;
+    if (!block || block->vertBeginIndex < 0) return {};
+    return {c.GetPaintedChunk(block->subMeshIndex), block, size_t(block->vertBeginIndex)};
+}
+
+// Inlined into each edit: a recolour runs it for every cell of the face.
+template <class T>
+inline CellVertices FindCell(const VoxelController& c, const PaintingCellIndex& index, VoxelPos p,
+                             std::optional<std::vector<T>> PaintedChunk::*array) {
+    CellVertices cell;
+    if (index.Fresh(c.paintingChunkDict)) [[likely]] {
+        PaintingCellIndex::Cell found = index.Find(p);
+        cell.chunk = found.chunk;
+        cell.first = found.first;
+    } else {
+        cell = FindCellByBlock(c, p);
+    }
+    if (!cell.chunk || !(cell.chunk->*array) || cell.first + 4 > (cell.chunk->*array)->size()) return {};
+    return cell;
 }
 
 } // namespace
 
 void VoxelController::ChangeBlockColor(VoxelPos p, Color color) {
-    if (Color* v = CellEntries(*this, p, &PaintedChunk::colors))
-        for (int i = 0; i < 4; ++i)
-            v[i] = Color(color.r, color.g, color.b, v[i].a);
+    CellVertices cell = FindCell(*this, paintingCells_, p, &PaintedChunk::colors);
+    if (!cell.chunk) return;
+    Color* v = cell.chunk->colors->data() + cell.first;
+    for (int i = 0; i < 4; ++i)
+        v[i] = Color(color.r, color.g, color.b, v[i].a);
+    cell.chunk->MarkColors(cell.first, 4);
 }
 
 void VoxelController::PaintedNumberByBlock(int number, VoxelBlock* block, std::vector<Vec2>& uvs) {
@@ -100,10 +126,14 @@ void VoxelController::ShowBlock(VoxelPos p, bool shown) {
 
 void VoxelController::ShowMultiBlocks(const std::vector<VoxelPos>& positions, bool shown) {
     Vec2 flag = shown ? Vec2{1, 0} : Vec2{0, 0};
-    for (const VoxelPos& p : positions)
-        if (Vec2* v = CellEntries(*this, p, &PaintedChunk::uv2))
-            for (int i = 0; i < 4; ++i)
-                v[i] = flag;
+    for (const VoxelPos& p : positions) {
+        CellVertices cell = FindCell(*this, paintingCells_, p, &PaintedChunk::uv2);
+        if (!cell.chunk) continue;
+        Vec2* v = cell.chunk->uv2->data() + cell.first;
+        for (int i = 0; i < 4; ++i)
+            v[i] = flag;
+        cell.chunk->MarkUV2(cell.first, 4);
+    }
 }
 
 void VoxelController::PaintedBlock(VoxelPos p) {
@@ -114,11 +144,14 @@ void VoxelController::PaintedBlock(VoxelPos p) {
 
 void VoxelController::PaintedMultiBlocks(const std::vector<VoxelPos>& positions) {
     for (const VoxelPos& p : positions) {
-        Color* v = CellEntries(*this, p, &PaintedChunk::colors);
-        if (!v) continue;
-        Color c = (*custom_palette)[GetPaintedBlock(p)->colorIndex];
+        CellVertices cell = FindCell(*this, paintingCells_, p, &PaintedChunk::colors);
+        if (!cell.chunk) continue;
+        VoxelBlock* block = cell.block ? cell.block : GetPaintedBlock(p);
+        Color c = (*custom_palette)[block->colorIndex];
+        Color* v = cell.chunk->colors->data() + cell.first;
         for (int i = 0; i < 4; ++i)
             v[i] = Color(c.r, c.g, c.b, 0);
+        cell.chunk->MarkColors(cell.first, 4);
     }
 }
 
@@ -136,4 +169,5 @@ void VoxelController::ClearPaintingMesh() {
     for (auto& [index, chunk] : paintingChunkDict)
         chunk->Destroy();
     paintingChunkDict.clear();
+    paintingCells_.Clear();
 }
