@@ -1,6 +1,7 @@
 // links: tessera_voxel
 // Model file reader: any bytes must parse or fail cleanly, and whatever grid comes back must build
-// into meshes (the 3D model and the painting face) without reading out of bounds.
+// into meshes (the 3D model and the painting face) without reading out of bounds or asking for more
+// memory than the face budget allows.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     VoxelGridPtr grid = reader.ParseExternal(&bytes, palette, &error);
     if (!grid) return 0;
+    // The game refuses a model past the face budget before building it; the builder's own guard
+    // is exercised too, without the gigabytes an unguarded build of such a model would take.
+    if (!VoxelHelper::CheckFaceBudget(grid).empty() && (size & 2) == 0) return 0;
     VoxelPositionLists positions;
     VoxelIndexLists indices;
     VoxelColorLists colors;

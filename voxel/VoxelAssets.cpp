@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/res/ResourceJson.h"
 
 void VoxelAssets::InitDict() {
     voxelFileDict.clear();
@@ -33,12 +34,15 @@ VoxelAssets VoxelAssets::FromJson(const nlohmann::json& table, const ByteLoader&
         };
         std::string name = text("name"), path = text("file");
         if (name.empty() || path.empty()) {
-            engine::Log::Error(fmt::format("VoxelAsset: entry without name or file: {}", entry.dump()));
+            // The entry comes from a file: only a bounded preview of it goes into the line.
+            engine::Log::Error(
+                fmt::format("VoxelAsset: entry without name or file: {}", engine::JsonForLog(entry)));
             continue;
         }
         std::optional<VoxelBytes> bytes = loadBytes(path);
         if (!bytes) {
             engine::Log::Error(fmt::format("VoxelAsset: model \"{}\" file \"{}\" is missing", name, path));
+            assets.missingFiles[name] = path;
             continue;
         }
         assets.voxelFiles.push_back({name, std::make_shared<const VoxelBytes>(std::move(*bytes))});

@@ -7,7 +7,8 @@
 //
 // "name" is the model name the game asks for (unique in the list); "file" is a resource path,
 // without extension, of the model's .vox bytes. Entries are read in list order. An entry without
-// a name or file, or whose file is missing, is left out with one error line; the rest still load.
+// a name or file, or whose file is missing, is left out with one error line (a bounded preview of
+// the entry, never the whole of it); the rest still load.
 // The bytes of every listed file are read when the table loads, as the game asks for them by name
 // at any time after start-up.
 #pragma once
@@ -33,6 +34,8 @@ public:
     };
     std::vector<VoxelFile> voxelFiles;
     std::unordered_map<std::string, VoxelBytesPtr> voxelFileDict;
+    // Models the table names whose file could not be read, with the file's resource path.
+    std::unordered_map<std::string, std::string> missingFiles;
 
     // Rebuilds voxelFileDict from voxelFiles, in list order.
     void InitDict();

@@ -1,5 +1,7 @@
 #include "voxel/VoxelController.h"
 
+#include <new>
+
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
@@ -16,6 +18,16 @@ VoxelController::VoxelController()
 
 void VoxelController::Init() {
     voxelParse = std::make_unique<VoxelParse>();
+    // A plain material of ShaderName lights the 3D model well enough, but on the painting face it
+    // draws neither numbers nor hidden cells, so only that one is an error.
+    if (!voxelMat)
+        Log::Error(fmt::format("VoxelController: no base material for the painting face (voxelMat); a plain "
+                               "\"{}\" material draws it without numbers or hidden cells",
+                               ShaderName));
+    if (!voxelTransparentMat)
+        Log::Warning(fmt::format("VoxelController: no base material for the 3D model (voxelTransparentMat); "
+                                 "a plain \"{}\" is used",
+                                 ShaderName));
     auto copyOf = [this](const engine::MaterialPtr& base) {
         return base ? std::make_shared<engine::Material>(*base)
                     : std::make_shared<engine::Material>(ShaderName);
@@ -38,22 +50,29 @@ void VoxelController::OnDestroy() {
 bool VoxelController::ParseExternal(const VoxelBytes* voxelBytes, std::string* error) {
     if (!voxelParse) return true;
     std::string failure;
-    VoxelPalettePtr palette;
-    VoxelGridPtr grid = voxelParse->ParseExternal(voxelBytes, palette, &failure);
-    if (!failure.empty()) {
-        if (error) *error = failure;
-        return false;
+    try {
+        VoxelPalettePtr palette;
+        VoxelGridPtr grid = voxelParse->ParseExternal(voxelBytes, palette, &failure);
+        // Counted from the occupancy bits before any mesh memory is asked for.
+        if (failure.empty()) failure = VoxelHelper::CheckFaceBudget(grid);
+        if (failure.empty()) {
+            allBlocks = grid;
+            custom_palette = palette;
+            sizeX = allBlocks ? allBlocks->GetLength(0) : 0;
+            sizeY = allBlocks ? allBlocks->GetLength(1) : 0;
+            sizeZ = allBlocks ? allBlocks->GetLength(2) : 0;
+            ParsePaintingFace(FaceType::Front);
+            GenerateVoxelUnLimit();
+            GeneratePaintingFaceVoxel();
+        }
+    } catch (const std::bad_alloc&) {
+        // The budget keeps real models far from this; a machine short of memory must still not
+        // lose the game. What this load built so far goes.
+        ClearRunTimeVoxel();
+        failure = "out of memory while building the model";
     }
-    allBlocks = grid;
-    custom_palette = palette;
-    sizeX = allBlocks ? allBlocks->GetLength(0) : 0;
-    sizeY = allBlocks ? allBlocks->GetLength(1) : 0;
-    sizeZ = allBlocks ? allBlocks->GetLength(2) : 0;
-    ParsePaintingFace(FaceType::Front);
-    GenerateVoxelUnLimit();
-    GeneratePaintingFaceVoxel();
-    if (error) error->clear();
-    return true;
+    if (error) *error = failure;
+    return failure.empty();
 }
 
 void VoxelController::GenerateVoxelUnLimit() {

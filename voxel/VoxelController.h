@@ -12,7 +12,8 @@
 //   "CalculateAO", "DebugAO"           booleans
 //   "AO_COLOR"                         colour, "AOStrength" number
 //   "ShaderName"                       text, "Game/CustomVoxel" by default
-// Missing materials fall back to plain ones of ShaderName. Main thread only.
+// Missing materials fall back to plain ones of ShaderName, with an error line for the painting
+// face's (a plain material draws no numbers) and a warning for the 3D model's. Main thread only.
 #pragma once
 
 #include <map>
@@ -56,7 +57,9 @@ public:
 
     void Init();
     // Loads a model from its file bytes (none: rebuild from the previous grid). Returns false, with
-    // the reason in `error`, when the file cannot be read; nothing is built then.
+    // the reason in `error`, when the file cannot be read or shows more faces than
+    // VoxelHelper::modelFaceBudget; nothing is built then. Running out of memory while building is
+    // such a failure too (what was built goes), never an exception.
     bool ParseExternal(const VoxelBytes* voxelBytes, std::string* error = nullptr);
     void GenerateVoxelUnLimit();
     engine::Node* createVoxelMesh(int subMesh, const engine::MaterialPtr& material, engine::Node* parent);

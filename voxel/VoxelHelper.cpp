@@ -1,7 +1,10 @@
 #include "voxel/VoxelHelper.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 
@@ -327,6 +330,50 @@ struct FaceWriter {
 
 } // namespace
 
+namespace {
+
+// Calls fn(start, in, open) for every run of up to 64 cells along z of every column that holds a
+// block: `in` has bit i set for an occupied cell start + i, open[f] for a clear neighbour across
+// face f (the table's order). The empty border answers for the cells on the grid's edge.
+template <class Fn>
+void ForEachColumnWord(const VoxelGrid& grid, Fn&& fn) {
+    const int sx = grid.sizeX(), sy = grid.sizeY(), sz = grid.sizeZ();
+    const uint32_t strideX = grid.StrideX(), strideY = grid.StrideY();
+    for (int y = 0; y < sy; ++y)
+        for (int x = 0; x < sx; ++x) {
+            uint32_t begin = grid.Linear(x, y, 0);
+            for (int z0 = 0; z0 < sz; z0 += 64) {
+                uint32_t start = begin + uint32_t(z0);
+                int n = std::min(64, sz - z0);
+                uint64_t in = grid.Window(start) & (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1);
+                if (!in) continue;
+                const uint64_t open[6] = {~grid.Window(start - strideX), ~grid.Window(start + strideX),
+                                          ~grid.Window(start + strideY), ~grid.Window(start - strideY),
+                                          ~grid.Window(start - 1),       ~grid.Window(start + 1)};
+                if (!fn(x, y, z0, start, in, open)) return;
+            }
+        }
+}
+
+} // namespace
+
+uint64_t VoxelHelper::CountVisibleFaces(const VoxelGridPtr& grid) {
+    if (!grid) return 0;
+    uint64_t faces = 0;
+    ForEachColumnWord(*grid, [&](int, int, int, uint32_t, uint64_t in, const uint64_t* open) {
+        for (int f = 0; f < 6; ++f)
+            faces += uint64_t(std::popcount(in & open[f]));
+        return true;
+    });
+    return faces;
+}
+
+std::string VoxelHelper::CheckFaceBudget(const VoxelGridPtr& grid) {
+    uint64_t faces = CountVisibleFaces(grid);
+    if (faces <= modelFaceBudget) return {};
+    return fmt::format("the model shows {} faces, more than the {} the game builds", faces, modelFaceBudget);
+}
+
 void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalettePtr& palette,
                                     VoxelPositionLists& positions, VoxelIndexLists& indices,
                                     VoxelColorLists& colors, VoxelUVLists& uvs) {
@@ -336,7 +383,6 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
     s.sizeX = grid ? grid->GetLength(0) : 0;
     s.sizeY = grid ? grid->GetLength(1) : 0;
     s.sizeZ = grid ? grid->GetLength(2) : 0;
-    const int sx = s.sizeX, sy = s.sizeY, sz = s.sizeZ;
     const uint64_t* bits = grid ? grid->Bits() : nullptr;
 
     // Pass 1: the blocks with visible faces (packed position, faces, colour) and the sub-mesh
@@ -350,36 +396,30 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
     visible.clear();
     std::vector<uint32_t> subFaces{0};
     if (grid) {
-        // Whole words of a column at a time: a face shows where its neighbour's bit is clear, and
-        // the empty border answers for the cells on the grid's edge.
-        const uint32_t strideX = grid->StrideX(), strideY = grid->StrideY();
-        for (int y = 0; y < sy; ++y)
-            for (int x = 0; x < sx; ++x) {
-                uint32_t begin = grid->Linear(x, y, 0);
-                for (int z0 = 0; z0 < sz; z0 += 64) {
-                    uint32_t start = begin + uint32_t(z0);
-                    int n = std::min(64, sz - z0);
-                    uint64_t in = grid->Window(start) & (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1);
-                    if (!in) continue;
-                    uint64_t openLeft = ~grid->Window(start - strideX),
-                             openRight = ~grid->Window(start + strideX);
-                    uint64_t openTop = ~grid->Window(start + strideY),
-                             openBottom = ~grid->Window(start - strideY);
-                    uint64_t openFront = ~grid->Window(start - 1), openBack = ~grid->Window(start + 1);
-                    for (uint64_t shown =
-                             in & (openLeft | openRight | openTop | openBottom | openFront | openBack);
-                         shown; shown &= shown - 1) {
-                        int b = std::countr_zero(shown);
-                        uint8_t mask = uint8_t(((openLeft >> b) & 1) | ((openRight >> b) & 1) << 1 |
-                                               ((openTop >> b) & 1) << 2 | ((openBottom >> b) & 1) << 3 |
-                                               ((openFront >> b) & 1) << 4 | ((openBack >> b) & 1) << 5);
-                        visible.push_back({uint32_t(x) | uint32_t(y) << 8 | uint32_t(z0 + b) << 16, mask,
-                                           grid->ColorIndexLinear(start + uint32_t(b))});
-                        subFaces.back() += FaceCount(mask);
-                        if (subFaces.back() >= uint32_t(faceMax)) subFaces.push_back(0);
-                    }
+        // Whole words of a column at a time: a face shows where its neighbour's bit is clear.
+        uint64_t total = 0;
+        ForEachColumnWord(
+            *grid, [&](int x, int y, int z0, uint32_t start, uint64_t in, const uint64_t* open) {
+                for (uint64_t shown = in & (open[0] | open[1] | open[2] | open[3] | open[4] | open[5]); shown;
+                     shown &= shown - 1) {
+                    int b = std::countr_zero(shown);
+                    uint8_t mask = uint8_t(((open[0] >> b) & 1) | ((open[1] >> b) & 1) << 1 |
+                                           ((open[2] >> b) & 1) << 2 | ((open[3] >> b) & 1) << 3 |
+                                           ((open[4] >> b) & 1) << 4 | ((open[5] >> b) & 1) << 5);
+                    visible.push_back({uint32_t(x) | uint32_t(y) << 8 | uint32_t(z0 + b) << 16, mask,
+                                       grid->ColorIndexLinear(start + uint32_t(b))});
+                    subFaces.back() += FaceCount(mask);
+                    total += FaceCount(mask);
+                    if (subFaces.back() >= uint32_t(faceMax)) subFaces.push_back(0);
                 }
-            }
+                return total <= modelFaceBudget;
+            });
+        if (total > modelFaceBudget) {
+            engine::Log::Error(fmt::format("BuildChunkUnlimit: more than {} visible faces; nothing is built",
+                                           modelFaceBudget));
+            visible.clear();
+            subFaces.assign(1, 0);
+        }
     }
     SizeOutputs(subFaces, positions, indices, colors, uvs);
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -31,6 +32,11 @@ public:
     static constexpr int uvNumMax = 8;
     static constexpr float uvStep = 0.125f;
 
+    // Visible faces a whole-grid build takes at most. The largest real model known (a Menger sponge
+    // of 81 cells a side) shows 336,384 faces; three times that leaves room, while a model built to
+    // show as many as possible (a 256-cell checkerboard has 50 million) would need gigabytes of mesh.
+    static constexpr uint64_t modelFaceBudget = 1'000'000;
+
     static constexpr VoxelPos forward{0, 0, 1};
     static constexpr VoxelPos up{0, 1, 0};
     static constexpr VoxelPos right{1, 0, 0};
@@ -38,6 +44,13 @@ public:
     // Ambient-occlusion settings for the builds that follow.
     static void setDebugInfo(bool isDebugAO, bool caculateAO, engine::Color debugAOCol, float AOStrength);
 
+    // The visible faces of a whole-grid build, counted from the occupancy bits without building.
+    static uint64_t CountVisibleFaces(const VoxelGridPtr& grid);
+    // Empty when the grid's faces fit modelFaceBudget; otherwise the reason, naming both counts.
+    static std::string CheckFaceBudget(const VoxelGridPtr& grid);
+
+    // A grid past modelFaceBudget builds nothing (one empty sub-mesh) and logs an error; callers
+    // check the budget first to report it.
     static void BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalettePtr& palette,
                                   VoxelPositionLists& positions, VoxelIndexLists& indices,
                                   VoxelColorLists& colors, VoxelUVLists& uvs);

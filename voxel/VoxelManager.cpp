@@ -42,6 +42,7 @@ void VoxelManager::OnDestroy() {
 }
 
 void VoxelManager::Game_Start() {
+    started_ = true;
     auto* resources = engine::Engine::Current().Find<engine::Resources>();
     if (!resources) {
         Log::Error("VoxelManager: no resources to load \"VoxelAsset\" from");
@@ -52,18 +53,49 @@ void VoxelManager::Game_Start() {
             *table, [resources](const std::string& path) { return resources->LoadBytes(path); });
     RegisterVoxelComponents();
     resources->Instantiate("CoustomVoxel", node());
+    if (!VoxelController::InstanceNotAutoCreate())
+        Log::Error("VoxelManager: \"CoustomVoxel\" brought no VoxelController; a plain one is made");
     if (m_VoxelAssets) m_VoxelAssets->InitDict();
 }
 
+VoxelController* VoxelManager::ControllerFor(std::string_view what) {
+    // Before Game_Start the template's controller does not exist yet; making a plain one now would
+    // keep the template's from ever being adopted.
+    if (!started_) {
+        Log::Error(fmt::format("VoxelManager: {} before Game_Start is ignored", what));
+        return nullptr;
+    }
+    return VoxelController::Instance();
+}
+
 void VoxelManager::LoadModle(const std::string& name, int level) {
-    if (!m_VoxelAssets) return;
-    const VoxelBytes* bytes = m_VoxelAssets->GetFile(name);
-    if (!bytes) Log::Error("voxelBytes read null");
-    std::string error;
-    if (!VoxelController::Instance()->ParseExternal(bytes, &error)) {
-        Log::Error(fmt::format("voxel model \"{}\" cannot be read: {}", name, error));
+    VoxelController* controller = ControllerFor("LoadModle");
+    if (!controller) {
+        loadError_ = fmt::format("model \"{}\" was asked for before the voxel engine started", name);
         return;
     }
+    if (!m_VoxelAssets) {
+        loadError_ = fmt::format("model \"{}\": the model table \"VoxelAsset\" did not load", name);
+        Log::Error("VoxelManager: " + loadError_);
+        return;
+    }
+    const VoxelBytes* bytes = m_VoxelAssets->GetFile(name);
+    if (!bytes) {
+        Log::Error("voxelBytes read null");
+        auto missing = m_VoxelAssets->missingFiles.find(name);
+        loadError_ = missing != m_VoxelAssets->missingFiles.end()
+                         ? fmt::format("model \"{}\": its file \"{}\" is missing", name, missing->second)
+                         : fmt::format("no model \"{}\" in the model table", name);
+        // Rebuilding the last model instead would show a different model under this one's name.
+        return;
+    }
+    std::string error;
+    if (!controller->ParseExternal(bytes, &error)) {
+        loadError_ = fmt::format("voxel model \"{}\" cannot be read: {}", name, error);
+        Log::Error(loadError_);
+        return;
+    }
+    loadError_.clear();
     if (level <= 255) {
         ShowLevel(-1);
     } else {
@@ -73,42 +105,45 @@ void VoxelManager::LoadModle(const std::string& name, int level) {
 }
 
 void VoxelManager::SceneFlash(int level) {
-    ShowLevel(level - 1);
+    if (ControllerFor("SceneFlash")) ShowLevel(level - 1);
 }
 
 void VoxelManager::GetCenterPoint(Vec3 position, engine::Node* boxParent, engine::Node* box) {
-    VoxelController::Instance()->AdjustPos(position, boxParent, box);
+    if (VoxelController* c = ControllerFor("GetCenterPoint")) c->AdjustPos(position, boxParent, box);
 }
 
 void VoxelManager::Btn_Return(int /*target*/) {
+    VoxelController* c = ControllerFor("Btn_Return");
+    if (!c) return;
     ShowLevel(-1);
-    VoxelController::Instance()->ClearRunTimeVoxel();
+    c->ClearRunTimeVoxel();
 }
 
 void VoxelManager::GameFinish() {
-    ShowLevel(256);
+    if (ControllerFor("GameFinish_ForMesh")) ShowLevel(256);
 }
 
 void VoxelManager::Animation_ColoringOver(int /*level*/) {
-    ShowLevel(256);
+    if (ControllerFor("Animation_ColoringOver")) ShowLevel(256);
 }
 
 void VoxelManager::Replay() {}
 
 void VoxelManager::Animation_StarPlay() {
-    ShowLevel(-1);
+    if (ControllerFor("Animation_StarPlay")) ShowLevel(-1);
 }
 
 void VoxelManager::OnNumberAlpha(float alpha) {
-    ChangeNumberAlpha(alpha);
+    if (ControllerFor("OnNumberAlpha")) ChangeNumberAlpha(alpha);
 }
 
 void VoxelManager::ShowLevel(int level) {
-    VoxelController::Instance()->ShowTransparentVoxel(level >= 256);
+    if (VoxelController* c = ControllerFor("ShowLevel")) c->ShowTransparentVoxel(level >= 256);
 }
 
 void VoxelManager::ChangeNumberAlpha(float alpha) {
-    VoxelController::Instance()->ChangePaintedNumberAlpha(std::clamp(alpha, 0.0f, 1.0f));
+    if (VoxelController* c = ControllerFor("ChangeNumberAlpha"))
+        c->ChangePaintedNumberAlpha(std::clamp(alpha, 0.0f, 1.0f));
 }
 
 engine::Node* VoxelManager::GetRuntimeVoxelTrans() const {
@@ -117,7 +152,8 @@ engine::Node* VoxelManager::GetRuntimeVoxelTrans() const {
 }
 
 void VoxelManager::PaintNumbers(const std::vector<NumberedCell>& cells) {
-    VoxelController* controller = VoxelController::Instance();
+    VoxelController* controller = ControllerFor("CaculatePaintedNumber");
+    if (!controller) return;
     std::map<int, std::vector<engine::Vec2>> uvsBySubMesh;
     for (const NumberedCell& cell : cells) {
         VoxelBlock* block = controller->GetPaintedBlock(CellOf(cell.pos));
@@ -145,21 +181,25 @@ void VoxelManager::PaintNumbers(const std::vector<NumberedCell>& cells) {
 }
 
 void VoxelManager::ShowBlock(Vec3 position, bool shown) {
-    VoxelController::Instance()->ShowBlock(CellOf(position), shown);
+    if (VoxelController* c = ControllerFor("ShowBlock")) c->ShowBlock(CellOf(position), shown);
 }
 
 void VoxelManager::PaintedBlock(Vec3 position) {
-    VoxelController::Instance()->PaintedBlock(CellOf(position));
+    if (VoxelController* c = ControllerFor("PaintedBlock")) c->PaintedBlock(CellOf(position));
 }
 
 void VoxelManager::ChangeBlockColor(Vec3 position, engine::Color color) {
-    VoxelController::Instance()->ChangeBlockColor(CellOf(position), color);
+    if (VoxelController* c = ControllerFor("ChangeBlockColor")) c->ChangeBlockColor(CellOf(position), color);
 }
 
 void VoxelManager::SubmitPaintedChunkColors() {
-    VoxelController::Instance()->SubmitPaintedChunkColors();
+    if (VoxelController* c = ControllerFor("SubmitPaintedChunkColors")) c->SubmitPaintedChunkColors();
 }
 
 void VoxelManager::SubmitPaintedChunkBlockAlpha() {
-    VoxelController::Instance()->SubmitPaintedChunkUV2();
+    if (VoxelController* c = ControllerFor("SubmitPaintedChunkBlockAlpha")) c->SubmitPaintedChunkUV2();
+}
+
+const std::string& VoxelManager::LoadError() const {
+    return loadError_;
 }

@@ -5,6 +5,10 @@
 // level of 256 or more means the model is complete) and offers the per-cell painting operations
 // in the game's own terms: floating-point box positions, truncated toward zero to painting cells
 // (x, y, 0); the depth is always ignored. All drawing work is the controller's. Main thread only.
+//
+// Until Game_Start has run there is no controller: every event and operation that needs one is an
+// error line and does nothing, so that the template's controller is the one adopted. A LoadModle
+// that builds nothing leaves its reason in LoadError() for the colouring game to show.
 #pragma once
 
 #include <cmath>
@@ -44,6 +48,11 @@ public:
 
     void ShowLevel(int level);
 
+    // Why the last LoadModle built no model: an unknown name, a listed file that is missing, a file
+    // that does not read or shows too many faces, or a load before Game_Start. Empty when the last
+    // LoadModle built its model (and before any).
+    const std::string& LoadError() const;
+
     // Direct operations for the colouring game and the camera.
     void ChangeNumberAlpha(float alpha);
     engine::Node* GetRuntimeVoxelTrans() const;
@@ -69,6 +78,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The controller for an event or operation, or none with an error line before Game_Start.
+    VoxelController* ControllerFor(std::string_view what);
     VoxelPos CellOf(engine::Vec3 position) {
         blockLocatePos = VoxelPos{int(std::trunc(position.x)), int(std::trunc(position.y)), 0};
         return blockLocatePos;
@@ -89,6 +100,9 @@ private:
     static const T& Deref(const std::unique_ptr<T>& box) {
         return *box;
     }
+
+    bool started_ = false; // Game_Start has run
+    std::string loadError_;
 };
 
 template <class BoxList>

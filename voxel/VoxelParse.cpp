@@ -104,8 +104,9 @@ VoxelGridPtr VoxelParse::ParseExternal(std::span<const uint8_t> voxelBytes, Voxe
 
 void VoxelParse::ReadChunks(Reader& in) {
     magic_ = in.ReadId();
+    // Magic and version are debug notes, and the log has no debug level: they are kept (magic(),
+    // version()) but not logged.
     version_ = in.ReadInt32();
-    Log::Info(fmt::format("vox magic: {} version: {}", magic_, version_));
 
     in.ReadId(); // the main chunk's identifier, whatever it is
     int32_t contentSize = in.ReadInt32();
@@ -154,8 +155,7 @@ int64_t VoxelParse::ReadChildChunk(Reader& in) {
 }
 
 void VoxelParse::ReadPack_CHUNK(Reader& in) {
-    modelCount_ = in.ReadInt32();
-    Log::Info(fmt::format("vox model count: {}", modelCount_));
+    modelCount_ = in.ReadInt32(); // a debug note as the header is: kept, not logged
 }
 
 void VoxelParse::ReadSIZE_CHUNK(Reader& in) {

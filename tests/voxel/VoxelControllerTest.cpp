@@ -30,8 +30,68 @@ TEST_F(VoxelRunTest, InitCopiesTheMaterialsAndSetsClipY) {
     EXPECT_EQ(c->runtimeTransparentVoxelMat->GetFloat("_ClipY", -1), 0.0f);
     EXPECT_FALSE(c->voxelMat->HasFloat("_ClipY"));
     EXPECT_FALSE(c->voxelTransparentMat->HasFloat("_ClipY"));
-    // Without settings the copies are plain materials of the shader name.
-    EXPECT_EQ(VoxelController().ShaderName, "Game/CustomVoxel");
+}
+
+// Without base materials the copies are plain materials of the shader name, and the painting face
+// (which such a material draws without numbers or hidden cells) says so with an error line.
+TEST(VoxelControllerMaterials, MissingBaseMaterialsFallBackToPlainOnesOfTheShaderName) {
+    struct Case {
+        bool paintingMat, modelMat;
+        size_t errors, warnings;
+    };
+    for (Case k : {Case{false, false, 1, 1}, Case{false, true, 1, 0}, Case{true, false, 0, 1}}) {
+        engine::Engine run; // a fresh run each, as the controller is a singleton of its run
+        engine::LogCapture log;
+        Node* n = run.scene().CreateNode("holder");
+        n->SetActive(false);
+        auto* c = n->AddComponent<VoxelController>();
+        if (k.paintingMat) c->voxelMat = std::make_shared<engine::Material>("Paint");
+        if (k.modelMat) c->voxelTransparentMat = std::make_shared<engine::Material>("Model");
+        n->SetActive(true);
+        ASSERT_TRUE(c->runtimePaintedVoxelMat && c->runtimeTransparentVoxelMat);
+        EXPECT_NE(c->runtimePaintedVoxelMat, c->runtimeTransparentVoxelMat);
+        EXPECT_EQ(c->runtimePaintedVoxelMat->shader(), k.paintingMat ? "Paint" : "Game/CustomVoxel");
+        EXPECT_EQ(c->runtimeTransparentVoxelMat->shader(), k.modelMat ? "Model" : "Game/CustomVoxel");
+        EXPECT_EQ(c->runtimePaintedVoxelMat->GetFloat("_ClipY", -1), 256.0f);
+        EXPECT_EQ(c->runtimeTransparentVoxelMat->GetFloat("_ClipY", -1), 0.0f);
+        auto errors = log.Texts(engine::LogLevel::Error);
+        auto warnings = log.Texts(engine::LogLevel::Warning);
+        ASSERT_EQ(errors.size(), k.errors);
+        ASSERT_EQ(warnings.size(), k.warnings);
+        if (k.errors) {
+            EXPECT_NE(errors[0].find("no base material for the painting face (voxelMat)"), std::string::npos);
+        }
+        if (k.warnings) {
+            EXPECT_NE(warnings[0].find("(voxelTransparentMat)"), std::string::npos);
+        }
+        // The fallback copies are what the meshes draw with.
+        auto bytes = ModelFile(2, 2, 1, FilledFront(2, 2));
+        ASSERT_TRUE(c->ParseExternal(&bytes));
+        EXPECT_EQ(c->GetPaintedChunk(0)->go->GetComponent<engine::MeshRenderer>()->sharedMaterial(),
+                  c->runtimePaintedVoxelMat);
+        EXPECT_EQ(c->runTimeTransParent[0]->GetComponent<engine::MeshRenderer>()->sharedMaterial(),
+                  c->runtimeTransparentVoxelMat);
+    }
+}
+
+// A model made to show as many faces as it can is refused before any mesh memory is asked for; a
+// model just past the budget stands in for it here, as building it would still succeed.
+TEST_F(VoxelRunTest, ModelPastTheFaceBudgetIsRefusedAndTheLastModelStays) {
+    VoxelController* c = Load(ModelFile(2, 2, 2, {{0, 0, 0, 1}}));
+    Node* firstRoot = c->runTimeVoxel;
+    VoxelGridPtr firstGrid = c->allBlocks;
+    std::vector<GameBlock> lattice; // 56^3 separate blocks: 1,053,696 faces
+    for (int y = 0; y < 112; y += 2)
+        for (int x = 0; x < 112; x += 2)
+            for (int z = 0; z < 112; z += 2)
+                lattice.push_back({x, y, z, 3});
+    auto bytes = ModelFile(112, 112, 112, lattice);
+    std::string error;
+    EXPECT_FALSE(c->ParseExternal(&bytes, &error));
+    EXPECT_EQ(error, "the model shows 1053696 faces, more than the 1000000 the game builds");
+    EXPECT_EQ(c->runTimeVoxel, firstRoot);
+    EXPECT_EQ(c->allBlocks, firstGrid);
+    EXPECT_EQ(run.scene().roots().size(), 3u) << "the controller's node and the first model's two roots";
 }
 
 TEST_F(VoxelRunTest, ModelAndPaintingFaceArePlacedOnWholeCellCentres) {
@@ -221,9 +281,28 @@ TEST_F(VoxelRunTest, ClearingRemovesTheModelAndIsHarmlessTwice) {
     EXPECT_EQ(run.scene().Find("RunTimeVoxel"), nullptr);
     EXPECT_EQ(paintingRoot->ChildCount(), 0u);
     c->ShowTransparentVoxel(true);
-    // With no chunks the cell operations skip every position.
+    EXPECT_TRUE(c->runTimeTransParent.empty());
+    EXPECT_EQ(run.scene().Find("RunTimeVoxel"), nullptr) << "showing no model makes none";
+}
+
+// After a clear the grid stays but its chunks are gone: cell edits must not reach the old meshes.
+TEST_F(VoxelRunTest, CellEditsAfterAClearReachNoMesh) {
+    VoxelController* c = Load(ModelFile(2, 2, 1, FilledFront(2, 2)));
+    std::shared_ptr<engine::Mesh> old = c->GetPaintedChunk(0)->mesh;
+    c->ClearRunTimeVoxel();
+    uint64_t version = old->version();
+    std::vector<Vec2> uv2 = old->uv2;
+    std::vector<Color> colors = old->colors;
+    ASSERT_NE(c->GetPaintedBlock({0, 0, 0}), nullptr);
     c->ShowBlock({0, 0, 0}, true);
+    c->PaintedBlock({1, 1, 0});
+    c->ChangeBlockColor({1, 0, 0}, Color(1, 0, 0, 1));
     c->SubmitPaintedChunkUV2();
+    c->SubmitPaintedChunkColors();
+    EXPECT_EQ(old->version(), version);
+    EXPECT_EQ(old->uv2, uv2);
+    EXPECT_EQ(old->colors, colors);
+    EXPECT_TRUE(c->paintingChunkDict.empty());
 }
 
 TEST_F(VoxelRunTest, GeneratingWithoutAModelLogsAndBuildsNothing) {
@@ -233,8 +312,15 @@ TEST_F(VoxelRunTest, GeneratingWithoutAModelLogsAndBuildsNothing) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "runTimeVoxel没有创建"));
     EXPECT_TRUE(c->paintingChunkDict.empty());
     EXPECT_EQ(c->GetPaintedBlock({0, 0, 0}), nullptr);
+    // Cell edits without a model find no cell: nothing is made and nothing more is logged.
+    size_t roots = run.scene().roots().size(), lines = log.Lines().size();
     c->PaintedBlock({0, 0, 0});
     c->ChangeBlockColor({0, 0, 0}, Color());
+    c->ShowBlock({0, 0, 0}, true);
+    EXPECT_EQ(log.Lines().size(), lines);
+    EXPECT_TRUE(c->paintingChunkDict.empty());
+    EXPECT_EQ(c->paintingBlocks, nullptr);
+    EXPECT_EQ(run.scene().roots().size(), roots);
 }
 
 } // namespace

@@ -236,8 +236,53 @@ TEST(VoxelHelper, WholeGridBuildMatchesBlockByBlockBuild) {
             EXPECT_EQ(fast.indices[0], ref.indices[0]) << shape.sz << mode.ao << mode.debug;
             EXPECT_EQ(fast.colors[0], ref.colors[0]) << shape.sz << mode.ao << mode.debug;
             EXPECT_EQ(fast.uvs[0], ref.uvs[0]);
+            EXPECT_EQ(VoxelHelper::CountVisibleFaces(grid), ref.positions[0].size() / 4) << shape.sz;
         }
     }
+}
+
+// Every other cell of a 256-cell cube: no two blocks touch, so every block shows six faces.
+VoxelGridPtr Checkerboard() {
+    auto grid = std::make_shared<VoxelGrid>(256, 256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            for (int z = (x + y) & 1; z < 256; z += 2)
+                grid->Mark(grid->Linear(x, y, z));
+    return grid;
+}
+
+TEST(VoxelHelper, FaceBudgetIsCheckedFromTheBitsBeforeBuilding) {
+    VoxelGridPtr checker = Checkerboard();
+    EXPECT_EQ(VoxelHelper::CountVisibleFaces(checker), 256u * 256 * 128 * 6);
+    EXPECT_EQ(VoxelHelper::CheckFaceBudget(checker),
+              "the model shows 50331648 faces, more than the 1000000 the game builds");
+    EXPECT_EQ(VoxelHelper::CountVisibleFaces(nullptr), 0u);
+    EXPECT_EQ(VoxelHelper::CheckFaceBudget(nullptr), "");
+
+    // Exactly the budget passes: 100,000 separate pairs of blocks show ten faces each.
+    std::vector<VoxelGrid::Entry> pairs;
+    for (int y = 0; y < 256 && pairs.size() < 200000; y += 2)
+        for (int z = 0; z < 256 && pairs.size() < 200000; z += 2)
+            for (int x = 0; x + 1 < 256 && pairs.size() < 200000; x += 3)
+                pairs.push_back({x, y, z, 1}), pairs.push_back({x + 1, y, z, 1});
+    auto grid = VoxelGrid::FromEntries(256, 256, 256, pairs);
+    EXPECT_EQ(VoxelHelper::CountVisibleFaces(grid), VoxelHelper::modelFaceBudget);
+    EXPECT_EQ(VoxelHelper::CheckFaceBudget(grid), "");
+    pairs.push_back({255, 255, 255, 1});
+    grid = VoxelGrid::FromEntries(256, 256, 256, pairs);
+    EXPECT_NE(VoxelHelper::CheckFaceBudget(grid), "");
+}
+
+// A caller that skips the check still gets no mesh past the budget rather than gigabytes of it.
+TEST(VoxelHelper, WholeGridBuildPastTheBudgetBuildsNothing) {
+    engine::LogCapture log;
+    Built b = Build(Checkerboard());
+    ASSERT_EQ(b.positions.size(), 1u);
+    EXPECT_TRUE(b.positions[0].empty());
+    EXPECT_TRUE(b.indices[0].empty());
+    EXPECT_EQ(
+        log.Texts(engine::LogLevel::Error),
+        std::vector<std::string>{"BuildChunkUnlimit: more than 1000000 visible faces; nothing is built"});
 }
 
 } // namespace

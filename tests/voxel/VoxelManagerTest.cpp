@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
@@ -35,7 +36,7 @@ protected:
         Write("Voxels/Broken.vox", std::vector<uint8_t>{'V', 'O', 'X', ' ', 150, 0, 0});
         Write("VoxelAsset.json", R"({"voxelFiles": [{"name": "Front", "file": "Voxels/Front"},
                                                      {"name": "Broken", "file": "Voxels/Broken"}]})");
-        Write("Materials/Paint.json", R"({"shader": "Game/CustomVoxel", "floats": {"_NumberAlpha": 0.5}})");
+        Write("Materials/Paint.json", R"({"shader": "Game/PaintingFace", "floats": {"_NumberAlpha": 0.5}})");
         Write("Materials/Model.json", R"({"shader": "Game/CustomVoxel"})");
         Write("CoustomVoxel.json", R"({"name": "CoustomVoxel", "components": [{"type": "VoxelController",
             "voxelMat": "Materials/Paint", "voxelTransparentMat": "Materials/Model", "CalculateAO": true,
@@ -159,27 +160,137 @@ TEST_F(VoxelManagerTest, NumberingUploadsEachTouchedChunkOnce) {
     EXPECT_EQ(chunk->mesh->version(), version + 2);
 }
 
-TEST_F(VoxelManagerTest, BadNamesAndFilesAreLoggedAndTheGameGoesOn) {
+// Every load that builds no model tells the caller why, and builds nothing in its place.
+TEST_F(VoxelManagerTest, LoadErrorTellsTheCallerWhyNothingWasBuilt) {
+    std::vector<GameBlock> lattice; // 56^3 separate blocks: 1,053,696 faces
+    for (int y = 0; y < 112; y += 2)
+        for (int x = 0; x < 112; x += 2)
+            for (int z = 0; z < 112; z += 2)
+                lattice.push_back({x, y, z, 3});
+    Write("Voxels/Lattice.vox", ModelFile(112, 112, 112, lattice));
+    Write("VoxelAsset.json", R"({"voxelFiles": [{"name": "Front", "file": "Voxels/Front"},
+        {"name": "Broken", "file": "Voxels/Broken"}, {"name": "Gone", "file": "Voxels/Gone"},
+        {"name": "Lattice", "file": "Voxels/Lattice"}]})");
     engine::LogCapture log;
-    GameRespons::LoadModle.Raise("Front", 0); // before Game_Start: nothing
-    EXPECT_EQ(VoxelController::InstanceNotAutoCreate(), nullptr);
-    GameRespons::Game_Start.Raise();
+    EXPECT_EQ(manager_->LoadError(), "");
     GameRespons::LoadModle.Raise("Front", 0);
-    GameRespons::Btn_Return.Raise(0);
-    run.Frame(0.016f);
+    EXPECT_EQ(manager_->LoadError(), "model \"Front\" was asked for before the voxel engine started");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "VoxelManager: LoadModle before Game_Start is ignored"));
+    EXPECT_EQ(VoxelController::InstanceNotAutoCreate(), nullptr);
+
+    GameRespons::Game_Start.Raise();
+    struct Case {
+        const char* name;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"Front", ""},
+        {"Nope", "no model \"Nope\" in the model table"},
+        {"Gone", "model \"Gone\": its file \"Voxels/Gone\" is missing"},
+        {"", "no model \"\" in the model table"},
+        {"Broken",
+         "voxel model \"Broken\" cannot be read: unexpected end of data at byte 4 (needs 4 more, 3 left)"},
+        {"Lattice", "voxel model \"Lattice\" cannot be read: the model shows 1053696 faces, more than the "
+                    "1000000 the game builds"},
+        {"Front", ""},
+    };
+    for (const Case& c : cases) {
+        GameRespons::Btn_Return.Raise(0);
+        run.Frame(0.016f);
+        log.Clear();
+        GameRespons::LoadModle.Raise(c.name, 0);
+        EXPECT_EQ(manager_->LoadError(), c.error) << c.name;
+        if (c.error.empty()) {
+            EXPECT_NE(manager_->GetRuntimeVoxelTrans(), nullptr) << c.name;
+            EXPECT_FALSE(log.HasErrors()) << c.name;
+        } else {
+            EXPECT_EQ(manager_->GetRuntimeVoxelTrans(), nullptr)
+                << c.name << ": nothing is built in its place";
+            EXPECT_TRUE(log.HasErrors()) << c.name;
+        }
+    }
+}
+
+// A model table that does not load (here one nested 60,000 deep) is one error line, not a crash,
+// and every load then says so.
+TEST_F(VoxelManagerTest, ModelTableThatDoesNotLoadIsALoadError) {
+    Write("VoxelAsset.json",
+          R"({"voxelFiles": [)" + std::string(60000, '[') + std::string(60000, ']') + "]}");
+    engine::LogCapture log;
+    GameRespons::Game_Start.Raise();
+    EXPECT_FALSE(manager_->m_VoxelAssets);
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "Resources: \"VoxelAsset\" is not valid JSON: nested deeper than 256 levels"));
+    GameRespons::LoadModle.Raise("Front", 0);
+    EXPECT_EQ(manager_->LoadError(), "model \"Front\": the model table \"VoxelAsset\" did not load");
     EXPECT_EQ(manager_->GetRuntimeVoxelTrans(), nullptr);
+}
 
-    // An unknown name rebuilds the last model.
-    GameRespons::LoadModle.Raise("Nope", 0);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "voxelBytes read null"));
-    ASSERT_NE(manager_->GetRuntimeVoxelTrans(), nullptr);
-    EXPECT_EQ(VoxelController::Instance()->paintingBlocks->Count(), 12u);
+// Before Game_Start there is no controller; an event or operation then must not make a plain one,
+// or the template's controller (its materials: numbers and hidden cells) would never be adopted.
+TEST_F(VoxelManagerTest, EventsBeforeGameStartAreErrorsAndTheTemplatesControllerIsAdopted) {
+    engine::LogCapture log;
+    Node* box = run.scene().CreateNode("boxs");
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"LoadModle", [] { GameRespons::LoadModle.Raise("Front", 0); }},
+        {"SceneFlash", [] { GameRespons::SceneFlash.Raise(3); }},
+        {"GetCenterPoint", [box] { GameRespons::GetCenterPoint.Raise(Vec3(), nullptr, box); }},
+        {"Btn_Return", [] { GameRespons::Btn_Return.Raise(0); }},
+        {"GameFinish_ForMesh", [] { GameRespons::GameFinish_ForMesh.Raise(); }},
+        {"Animation_ColoringOver", [] { GameRespons::Animation_ColoringOver.Raise(1); }},
+        {"Animation_StarPlay", [] { GameRespons::Animation_StarPlay.Raise(); }},
+        {"OnNumberAlpha", [] { GameRespons::OnNumberAlpha.Raise(0.5f); }},
+        {"ShowBlock", [this] { manager_->ShowBlock(Vec3(1, 1, 0), true); }},
+        {"PaintedBlock", [this] { manager_->PaintedBlock(Vec3(1, 1, 0)); }},
+        {"ChangeBlockColor", [this] { manager_->ChangeBlockColor(Vec3(1, 1, 0), engine::Color()); }},
+        {"SubmitPaintedChunkColors", [this] { manager_->SubmitPaintedChunkColors(); }},
+        {"SubmitPaintedChunkBlockAlpha", [this] { manager_->SubmitPaintedChunkBlockAlpha(); }},
+        {"CaculatePaintedNumber",
+         [this] {
+             manager_->CaculatePaintedNumber(std::vector<Box>{{"1", Vec3()}});
+         }},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        c.call();
+        EXPECT_EQ(log.Texts(LogLevel::Error),
+                  std::vector<std::string>{std::string("VoxelManager: ") + c.name +
+                                           " before Game_Start is ignored"});
+        EXPECT_EQ(VoxelController::InstanceNotAutoCreate(), nullptr) << c.name;
+    }
+    GameRespons::Replay.Raise(); // does nothing at any time
+    EXPECT_EQ(VoxelController::InstanceNotAutoCreate(), nullptr);
 
-    GameRespons::LoadModle.Raise("Broken", 0);
-    auto errors = log.Texts(LogLevel::Error);
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.back().find("voxel model \"Broken\" cannot be read"), std::string::npos)
-        << errors.back();
+    log.Clear();
+    GameRespons::Game_Start.Raise();
+    VoxelController* c = VoxelController::InstanceNotAutoCreate();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->node()->parent(), manager_->node());
+    EXPECT_EQ(c->runtimePaintedVoxelMat->shader(), "Game/PaintingFace");
+    EXPECT_FALSE(log.HasErrors());
+    GameRespons::LoadModle.Raise("Front", 0);
+    EXPECT_EQ(manager_->LoadError(), "");
+    manager_->ShowBlock(Vec3(1, 1, 0), true);
+    manager_->SubmitPaintedChunkBlockAlpha();
+    VoxelBlock* b = c->GetPaintedBlock({1, 1, 0});
+    EXPECT_EQ(c->GetPaintedChunk(b->subMeshIndex)->mesh->uv2[b->vertBeginIndex], Vec2(1, 0));
+}
+
+TEST_F(VoxelManagerTest, TemplateWithoutAControllerIsAnError) {
+    Write("CoustomVoxel.json", R"({"name": "CoustomVoxel"})");
+    engine::LogCapture log;
+    GameRespons::Game_Start.Raise();
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Error, "VoxelManager: \"CoustomVoxel\" brought no VoxelController; a plain one is made"));
+    GameRespons::LoadModle.Raise("Front", 0);
+    EXPECT_EQ(manager_->LoadError(), "");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "VoxelController: no base material for the painting face "
+                                              "(voxelMat); a plain \"Game/CustomVoxel\" material draws it "
+                                              "without numbers or hidden cells"));
 }
 
 TEST_F(VoxelManagerTest, ReturnHidesAndClears) {
@@ -216,7 +327,28 @@ TEST(VoxelAssets, TableEntriesThatCannotLoadAreLeftOut) {
     ASSERT_EQ(assets.voxelFiles.size(), 1u);
     EXPECT_EQ(assets.voxelFiles[0].name, "A");
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), 3u);
+    EXPECT_EQ(assets.missingFiles, (std::unordered_map<std::string, std::string>{{"C", "missing"}}));
     EXPECT_TRUE(VoxelAssets::FromJson(nlohmann::json::array(), {}).voxelFiles.empty());
+}
+
+// A bad entry is named in its error line by a bounded preview, never serialised whole: a tree
+// nested 60,000 deep would overflow the stack on the way.
+TEST(VoxelAssets, BadEntryIsShownByABoundedPreview) {
+    nlohmann::json deep = nlohmann::json::array();
+    for (int i = 1; i < 60000; ++i) {
+        nlohmann::json outer = nlohmann::json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    nlohmann::json table = {
+        {"voxelFiles", nlohmann::json::array({std::move(deep), {{"name", std::string(5000, 'x')}}})}};
+    engine::LogCapture log;
+    VoxelAssets assets = VoxelAssets::FromJson(table, [](const std::string&) { return std::nullopt; });
+    EXPECT_TRUE(assets.voxelFiles.empty());
+    auto errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "VoxelAsset: entry without name or file: [[[[…]]]]");
+    EXPECT_LT(errors[1].size(), 300u);
 }
 
 } // namespace

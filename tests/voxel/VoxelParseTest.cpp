@@ -74,7 +74,23 @@ TEST(VoxelParse, RepeatsOutsideTheGridAreReportedToo) {
     VoxelParse reader;
     Parse(reader, VoxFileBuilder().Size(4, 4, 4).Voxels({{9, 0, 0, 1}, {9, 0, 0, 1}}).Build());
     EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{"出现重复位置块9,0,0"});
-    EXPECT_EQ(log.Texts(LogLevel::Info).size() - 1, 2u); // the header line and two "it's out of size"
+    EXPECT_EQ(log.Texts(LogLevel::Info), (std::vector<std::string>{"it's out of size", "it's out of size"}));
+}
+
+// The header and the model count are debug notes; the log has no debug level, so a clean file
+// writes no line at all, and the values are still there to ask for.
+TEST(VoxelParse, HeaderAndModelCountAreKeptButNotLogged) {
+    LogCapture log;
+    std::vector<uint8_t> pack;
+    VoxFileBuilder::Int(pack, 3);
+    VoxelParse reader;
+    Parsed p =
+        Parse(reader, VoxFileBuilder().Chunk("PACK", pack).Size(2, 2, 2).Voxels({{0, 0, 0, 1}}).Build(200));
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    EXPECT_EQ(reader.magic(), "VOX ");
+    EXPECT_EQ(reader.version(), 200);
+    EXPECT_EQ(reader.modelCount(), 3);
 }
 
 TEST(VoxelParse, VoxelOutsideTheGridIsLoggedAndDropped) {
