@@ -22,10 +22,8 @@ struct ToolRun {
     std::string output;
 };
 
-ToolRun Voxtool(const std::vector<uint8_t>& file) {
-    fs::path path = fs::temp_directory_path() / ("voxtool_test_" + std::to_string(::getpid()) + ".vox");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
-    std::string command = std::string(VOXTOOL_PATH) + " info " + path.string() + " 2>&1";
+ToolRun VoxtoolOn(const fs::path& path) {
+    std::string command = std::string(VOXTOOL_PATH) + " info '" + path.string() + "' 2>&1";
     ToolRun run{-1, {}};
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[512];
@@ -34,6 +32,13 @@ ToolRun Voxtool(const std::vector<uint8_t>& file) {
         int status = pclose(p);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    return run;
+}
+
+ToolRun Voxtool(const std::vector<uint8_t>& file) {
+    fs::path path = fs::temp_directory_path() / ("voxtool_test_" + std::to_string(::getpid()) + ".vox");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    ToolRun run = VoxtoolOn(path);
     fs::remove(path);
     return run;
 }
@@ -70,6 +75,30 @@ TEST(Voxtool, AFileItCannotReadFails) {
     ToolRun run = Voxtool(file);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find("end of data"), std::string::npos) << run.output;
+}
+
+// A folder is not a model file: one clear line and status 1, not an abort.
+TEST(Voxtool, AFolderIsRefusedWithAReason) {
+    fs::path folder = fs::temp_directory_path() / ("voxtool_folder_" + std::to_string(::getpid()) + ".vox");
+    fs::create_directories(folder);
+    ToolRun run = VoxtoolOn(folder);
+    fs::remove_all(folder);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output, "voxtool: " + folder.string() + ": is a folder, not a model file\n");
+}
+
+// The game refuses a model past its face budget, and so does the report, before building it.
+TEST(Voxtool, AModelPastTheFaceBudgetIsRefused) {
+    std::vector<GameBlock> lattice; // 56^3 separate blocks: 1,053,696 faces
+    for (int y = 0; y < 112; y += 2)
+        for (int x = 0; x < 112; x += 2)
+            for (int z = 0; z < 112; z += 2)
+                lattice.push_back({x, y, z, 3});
+    ToolRun run = Voxtool(ModelFile(112, 112, 112, lattice));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("the model shows 1053696 faces, more than the 1000000 the game builds"),
+              std::string::npos)
+        << run.output;
 }
 
 } // namespace

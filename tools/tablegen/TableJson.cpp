@@ -1,6 +1,8 @@
 #include "tools/tablegen/TableJson.h"
 
+#include <map>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -12,14 +14,37 @@ namespace {
 struct ReadFile {
     table::HeaderResult result;
     table::Table tables;
+    nlohmann::ordered_json dropped = nlohmann::ordered_json::object();
 };
 
+// The body read as the game reads it (table::Deserialize), noting on the way what the game would
+// silently lose: rows cut short by the end of the data, which are left out, and tags that no
+// record knows, which are stepped over four bytes at a time and leave what follows misread.
 ReadFile Read(std::span<const uint8_t> file) {
     ReadFile out{};
     table::TableStream stream(file);
     table::TableReader reader(stream);
     out.result = reader.CheckHeader(table::Table::GetBuildID());
-    if (out.result == table::HeaderResult::Valid) table::Deserialize(out.tables, reader);
+    if (out.result != table::HeaderResult::Valid) return out;
+    std::map<std::string_view, size_t> cut;
+    for (int32_t tag = reader.ReadTag(); tag != -1; tag = reader.ReadTag()) {
+        bool known = false;
+        out.tables.ForEachList([&](auto& list) {
+            using Row = table::RowOf<std::remove_reference_t<decltype(list)>>;
+            if (known || tag != table::ListTag<Row>()) return;
+            known = true;
+            auto row =
+                reader.ReadStruct<Row>([](Row& r, table::TableReader& body) { table::Deserialize(r, body); });
+            if (row)
+                list.push_back(std::move(*row));
+            else
+                ++cut[table::RowSchema<Row>::kList];
+        });
+        if (!known) reader.NoteUnknownTag();
+    }
+    for (const auto& [list, count] : cut)
+        out.dropped[std::string(list)] = count;
+    if (reader.unknownTags() > 0) out.dropped["unknown tags"] = reader.unknownTags();
     return out;
 }
 
@@ -55,7 +80,9 @@ nlohmann::ordered_json CheckJson(std::span<const uint8_t> file) {
         using Row = table::RowOf<std::remove_cvref_t<decltype(list)>>;
         rows[std::string(table::RowSchema<Row>::kList)] = list.size();
     });
-    return {{"result", int(read.result)}, {"rows", rows}};
+    nlohmann::ordered_json out = {{"result", int(read.result)}, {"rows", rows}};
+    if (!read.dropped.empty()) out["dropped"] = read.dropped;
+    return out;
 }
 
 std::string OneLineJson(const nlohmann::ordered_json& json) {
@@ -81,7 +108,13 @@ nlohmann::ordered_json DumpJson(std::span<const uint8_t> file) {
             rows.push_back(RowJson(row));
         tables[std::string(table::RowSchema<Row>::kList)] = rows;
     });
-    return {{"result", int(read.result)}, {"tables", tables}};
+    nlohmann::ordered_json out = {{"result", int(read.result)}, {"tables", tables}};
+    if (!read.dropped.empty()) out["dropped"] = read.dropped;
+    return out;
+}
+
+bool ReadsWhole(const nlohmann::ordered_json& json) {
+    return json.value("result", -1) == 0 && !json.contains("dropped");
 }
 
 } // namespace tablegen

@@ -205,6 +205,11 @@ ImportResult ImportTables(const std::filesystem::path& dir, bool mapinfoFromMode
                     "{}: the model rows come from the model sources; remove this file", path.string()));
             return;
         }
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            result.errors.push_back(fmt::format("{}: is a folder, not a table file", path.string()));
+            return;
+        }
         std::ifstream in(path, std::ios::binary);
         if (!in) {
             result.errors.push_back(

@@ -22,13 +22,22 @@ constexpr std::string_view kUsage =
     "       tablegen --check FILE     print {\"result\": N, \"rows\": {LIST: COUNT, ...}}\n"
     "       tablegen --dump FILE      print {\"result\": N, \"tables\": {LIST: [ROW, ...], ...}}\n"
     "N is the header check's result: 0 valid, 1 wrong magic, 2 wrong version, 3 wrong build id,\n"
-    "4 checksum mismatch. --check and --dump exit with 1 unless the file is valid.\n";
+    "4 checksum mismatch. A valid file whose rows do not all read also shows\n"
+    "\"dropped\": {LIST: ROWS, ..., \"unknown tags\": COUNT}. --check and --dump exit with 1 unless\n"
+    "the file is valid and reads whole.\n";
 
-bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+// Empty when the file was read; otherwise why not (a folder is no file, and reading one throws).
+std::string ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "is a folder, not a table file";
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (!in) return "cannot open the file";
+    try {
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        return std::string("cannot read the file: ") + e.what();
+    }
+    return in.bad() ? "cannot read the file" : "";
 }
 
 // Written beside the target and renamed over it, so a failed write never leaves half a file.
@@ -47,6 +56,16 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 int Export(const std::filesystem::path& out, const std::filesystem::path& dir,
            const std::filesystem::path& models) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(out, ec)) {
+        std::fprintf(stderr, "tablegen: %s is a folder, not a table file to write\n", out.string().c_str());
+        return 1;
+    }
+    for (const std::filesystem::path* folder : {&dir, &models})
+        if (!folder->empty() && !std::filesystem::is_directory(*folder, ec)) {
+            std::fprintf(stderr, "tablegen: %s is not a folder\n", folder->string().c_str());
+            return 1;
+        }
     tablegen::ImportResult imported = tablegen::ImportTables(dir, !models.empty());
     if (!models.empty()) {
         const std::vector<tablegen::ModelInfo> infos = tablegen::LoadModels(models, imported.errors);
@@ -75,13 +94,16 @@ int Export(const std::filesystem::path& out, const std::filesystem::path& dir,
 
 int Show(const std::filesystem::path& file, bool dump) {
     std::vector<uint8_t> bytes;
-    if (!ReadFile(file, bytes)) {
-        std::fprintf(stderr, "tablegen: cannot read %s\n", file.string().c_str());
+    if (std::string why = ReadFile(file, bytes); !why.empty()) {
+        std::fprintf(stderr, "tablegen: %s: %s\n", file.string().c_str(), why.c_str());
         return 1;
     }
     const nlohmann::ordered_json json = dump ? tablegen::DumpJson(bytes) : tablegen::CheckJson(bytes);
     std::printf("%s\n", dump ? json.dump(2).c_str() : tablegen::OneLineJson(json).c_str());
-    return json["result"] == 0 ? 0 : 1;
+    if (json.contains("dropped"))
+        std::fprintf(stderr, "tablegen: %s: the checksum is right but not every row reads: %s\n",
+                     file.string().c_str(), tablegen::OneLineJson(json["dropped"]).c_str());
+    return tablegen::ReadsWhole(json) ? 0 : 1;
 }
 
 } // namespace

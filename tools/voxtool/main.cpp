@@ -6,9 +6,11 @@
 // sizeZ), the blocks in it (voxels) and their distinct colour indices (colors), the occupied cells
 // of the painting face (cells), what the 3D mesh build makes (faces, vertices, submeshes, an empty
 // last sub-mesh included) and the painting face's sub-meshes (paintingSubmeshes). A file that
-// cannot be read prints the reason and exits with status 1; bad usage exits with status 2.
+// cannot be read (a folder, a broken model, a model past the game's face budget, which the game
+// refuses too) prints the reason and exits with status 1; bad usage exits with status 2.
 #include <bitset>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,25 +29,30 @@ int Usage() {
     return 2;
 }
 
+int Fail(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "voxtool: %s: %s\n", path.c_str(), why.c_str());
+    return 1;
+}
+
 int Info(const std::string& path) {
+    std::error_code ec;
+    // A folder opens as a stream on some systems, and reading it then throws.
+    if (std::filesystem::is_directory(path, ec)) return Fail(path, "is a folder, not a model file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "voxtool: %s: cannot open the file\n", path.c_str());
-        return 1;
+    if (!in) return Fail(path, "cannot open the file");
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        return Fail(path, std::string("cannot read the file: ") + e.what());
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     VoxelParse reader;
     VoxelPalettePtr palette;
     std::string error;
     VoxelGridPtr grid = reader.ParseExternal(&bytes, palette, &error);
-    if (!error.empty()) {
-        std::fprintf(stderr, "voxtool: %s: %s\n", path.c_str(), error.c_str());
-        return 1;
-    }
-    if (!grid) {
-        std::fprintf(stderr, "voxtool: %s: the file holds no model\n", path.c_str());
-        return 1;
-    }
+    if (!error.empty()) return Fail(path, error);
+    if (!grid) return Fail(path, "the file holds no model");
+    if (std::string over = VoxelHelper::CheckFaceBudget(grid); !over.empty()) return Fail(path, over);
     std::bitset<256> colours;
     for (uint32_t cell = grid->NextOccupied(0, grid->CellCount()); cell < grid->CellCount();
          cell = grid->NextOccupied(cell + 1, grid->CellCount()))

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -143,6 +146,121 @@ TEST(TableJsonTest, AFileThatFailsItsHeaderShowsItsCodeAndNoRows) {
     EXPECT_EQ(json["tables"]["sortinfo"].size(), 0u);
     EXPECT_EQ(tablegen::CheckJson({}).at("result"), 1);
 }
+
+// A right checksum says nothing about the rows: what the game would lose is reported per list.
+TEST(TableJsonTest, RowsThatDoNotReadAreReportedAsDropped) {
+    auto fileOf = [](auto&& write) {
+        tablegen::BodyWriter body;
+        body.WriteRow(table::sortinfoDefine{"All", "A"});
+        write(body);
+        return tablegen::WriteTableFile(body.bytes());
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* dropped; // nullptr: reads whole
+        int sortinfoRows;
+    };
+    const Case cases[] = {
+        {"whole", fileOf([](tablegen::BodyWriter&) {}), nullptr, 1},
+        {"a mapinfo row whose body runs past the end", fileOf([](tablegen::BodyWriter& b) {
+             b.Int32(table::MakeTag(table::FieldType::TableRow, 3));
+             b.Int32(1000);
+             b.Raw("abc");
+         }),
+         R"({"mapinfo": 1})", 1},
+        {"a sortinfo row cut inside a value", fileOf([](tablegen::BodyWriter& b) {
+             b.Int32(table::MakeTag(table::FieldType::TableRow, 7));
+             b.Int32(12);
+             b.Tag(table::FieldType::String, 0);
+             b.Int32(50); // a 50-byte text in a 4-byte rest
+             b.Raw("abcd");
+         }),
+         R"({"sortinfo": 1})", 1},
+        {"a tag no list knows", fileOf([](tablegen::BodyWriter& b) { b.Int32(0x00420000); }),
+         R"({"unknown tags": 1})", 1},
+        {"a field tag the row does not know", fileOf([](tablegen::BodyWriter& b) {
+             tablegen::BodyWriter row;
+             row.Tag(table::FieldType::Int32, 9);
+             row.Int32(5);
+             b.Int32(table::MakeTag(table::FieldType::TableRow, 7));
+             b.Struct(row);
+         }),
+         R"({"unknown tags": 2})", 2},
+    };
+    for (const Case& c : cases) {
+        for (const auto& json : {tablegen::CheckJson(c.file), tablegen::DumpJson(c.file)}) {
+            EXPECT_EQ(json["result"], 0) << c.name;
+            if (c.dropped) {
+                ASSERT_TRUE(json.contains("dropped")) << c.name;
+                EXPECT_EQ(tablegen::OneLineJson(json["dropped"]), c.dropped) << c.name;
+            } else {
+                EXPECT_FALSE(json.contains("dropped")) << c.name;
+            }
+            EXPECT_EQ(tablegen::ReadsWhole(json), c.dropped == nullptr) << c.name;
+        }
+        EXPECT_EQ(tablegen::CheckJson(c.file)["rows"]["sortinfo"], c.sortinfoRows) << c.name;
+    }
+}
+
+#ifdef TABLEGEN_PATH
+
+struct ToolRun {
+    int status;
+    std::string output; // stdout and stderr together
+};
+
+ToolRun Tablegen(const std::string& args) {
+    ToolRun run{-1, {}};
+    if (FILE* p = popen((std::string(TABLEGEN_PATH) + " " + args + " 2>&1").c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, p))
+            run.output.append(buffer, n);
+        int status = pclose(p);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run;
+}
+
+// A folder where a file belongs is one clear line and status 1, not an abort.
+TEST(TablegenCommandTest, AFolderWhereAFileBelongsIsRefused) {
+    engine::testing::TempDir temp;
+    const std::string dir = temp.path().string();
+    for (const char* mode : {"--check", "--dump"}) {
+        ToolRun run = Tablegen(std::string(mode) + " '" + dir + "'");
+        EXPECT_EQ(run.status, 1) << mode << ": " << run.output;
+        EXPECT_EQ(run.output, "tablegen: " + dir + ": is a folder, not a table file\n") << mode;
+    }
+    ToolRun run = Tablegen("--out '" + dir + "' '" + kTables.string() + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output, "tablegen: " + dir + " is a folder, not a table file to write\n");
+    run = Tablegen("--out '" + (temp.path() / "Config.bytes").string() + "' '" + kTables.string() +
+                   "/sortinfo.tsv'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("sortinfo.tsv is not a folder"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "Config.bytes"));
+}
+
+TEST(TablegenCommandTest, CheckFailsForAFileWhoseRowsDoNotRead) {
+    engine::testing::TempDir temp;
+    tablegen::BodyWriter body;
+    body.WriteRow(table::sortinfoDefine{"All", "A"});
+    body.Int32(table::MakeTag(table::FieldType::TableRow, 3));
+    body.Int32(1000);
+    const std::vector<uint8_t> file = tablegen::WriteTableFile(body.bytes());
+    const std::filesystem::path path = temp.path() / "Config.bytes";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    ToolRun run = Tablegen("--check '" + path.string() + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(R"("sortinfo": 1, "voxelData": 0}, "dropped": {"mapinfo": 1}})"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("the checksum is right but not every row reads"), std::string::npos)
+        << run.output;
+}
+
+#endif
 
 // The shipped tables, exported and read back as the game reads them, hold exactly what was authored.
 TEST(ShippedTablesTest, ExportThenReadGivesBackEveryTable) {
