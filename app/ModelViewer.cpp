@@ -1,6 +1,7 @@
 #include "app/ModelViewer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/Engine.h"
@@ -165,9 +166,41 @@ void ModelViewer::FitFace() {
     float half = std::max(sizeY_ * 0.5f, sizeX_ * 0.5f / aspect);
     faceSize_ = std::max(2.0f, half * 1.15f);
     facePosition_ = {centre().x, centre().y, -200};
+    faceMoved_ = false;
     if (!threeD_) {
         camera_->node()->SetPosition(facePosition_);
         camera_->orthographicSize = faceSize_;
+    }
+}
+
+float ModelViewer::FitDistance() const {
+    // The sphere around the model's box fits the narrower of the two fields of view, so every
+    // side of the model shows whichever way it is orbited.
+    Vec3 target = box_ ? box_->TransformPoint(centre()) : centre();
+    float radius = 2;
+    for (int corner = 0; corner < 8; ++corner) {
+        Vec3 local{corner & 1 ? sizeX_ - 0.5f : -0.5f, corner & 2 ? sizeY_ - 0.5f : -0.5f,
+                   corner & 4 ? float(sizeZ_) : 0.0f};
+        radius = std::max(radius, Vec3::Distance(box_ ? box_->TransformPoint(local) : local, target));
+    }
+    constexpr float kDegToRad = 3.14159265f / 180.0f;
+    float halfHeight = std::tan(camera_->fieldOfView * 0.5f * kDegToRad);
+    float halfWidth = halfHeight * std::max(0.1f, camera_->aspect());
+    float halfAngle = std::atan(std::min(halfHeight, halfWidth));
+    return radius / std::sin(halfAngle) * 1.05f;
+}
+
+void ModelViewer::RefitOnResize() {
+    const engine::Screen& screen = engine::Screen::Of(engine::Engine::Current());
+    if (screen.width == screenWidth_ && screen.height == screenHeight_) return;
+    bool first = screenWidth_ == 0 && screenHeight_ == 0;
+    screenWidth_ = screen.width;
+    screenHeight_ = screen.height;
+    if (first || !loaded_) return;
+    if (!faceMoved_) FitFace();
+    if (!orbitZoomed_) {
+        distance_ = FitDistance();
+        if (threeD_) PlaceOrbitCamera();
     }
 }
 
@@ -177,6 +210,7 @@ float ModelViewer::ClampFaceSize(float size) const {
 
 void ModelViewer::ZoomFace(float halfHeight) {
     faceSize_ = ClampFaceSize(halfHeight);
+    faceMoved_ = true;
     if (!threeD_) camera_->orthographicSize = faceSize_;
 }
 
@@ -189,7 +223,7 @@ void ModelViewer::Show3D(bool shown) {
     camera_->orthographic = !threeD_;
     if (threeD_) {
         camera_->fieldOfView = 35;
-        distance_ = std::max({sizeX_, sizeY_, sizeZ_, 4}) * 2.4f;
+        if (!orbitZoomed_) distance_ = FitDistance();
         PlaceOrbitCamera();
     } else {
         camera_->node()->SetPosition(facePosition_);
@@ -234,6 +268,7 @@ void ModelViewer::Update() {
         engine::Engine::Current().Quit();
         return;
     }
+    RefitOnResize();
     if (input.GetKeyDown(engine::KeyCode::Tab) || input.GetKeyDown(engine::KeyCode::Space)) Show3D(!threeD_);
     if (input.GetKeyDown(engine::KeyCode::G)) SetLook(look_ == Look::Grey ? Look::Numbered : Look::Grey);
     if (input.GetKeyDown(engine::KeyCode::P))
@@ -265,6 +300,7 @@ void ModelViewer::UpdateFace() {
             engine::Touch t = input.GetTouch(0);
             Vec2 d = t.deltaPosition * unitsPerPixel;
             facePosition_ -= Vec3{d.x, d.y, 0};
+            if (d.x != 0 || d.y != 0) faceMoved_ = true;
         }
     }
     if (zoom != 1) {
@@ -275,6 +311,7 @@ void ModelViewer::UpdateFace() {
         camera_->orthographicSize = faceSize_;
         Vec3 after = camera_->ScreenToWorldPoint({zoomAt.x, zoomAt.y, 10});
         facePosition_ += Vec3{before.x - after.x, before.y - after.y, 0};
+        faceMoved_ = true;
     }
     camera_->node()->SetPosition(facePosition_);
     camera_->orthographicSize = faceSize_;
@@ -302,7 +339,8 @@ void ModelViewer::UpdateOrbit() {
     }
     if (zoom != 1) {
         float longest = float(std::max({sizeX_, sizeY_, sizeZ_, 4}));
-        distance_ = std::clamp(distance_ * zoom, longest * 0.8f, longest * 8.0f);
+        distance_ = std::clamp(distance_ * zoom, longest * 0.8f, std::max(longest * 8.0f, FitDistance() * 2));
+        orbitZoomed_ = true;
     }
     PlaceOrbitCamera();
 }

@@ -7,6 +7,9 @@
 // numbers, so the author sees which colour got which number; G shows the game's grey cells
 // instead, P every cell painted (no numbers). Tab or Space switches to the 3D model under a
 // perspective camera that a drag orbits and the wheel or a pinch brings closer; Escape quits.
+// Both views frame the whole model in the window's width and height alike (a wide model in a
+// portrait window included), and frame it again when the window is resized, unless the player
+// has zoomed or panned that view.
 // A model without level data is numbered by palette colour, after a warning, so a model can be
 // previewed before its level data exists. An unknown model is one error line and an empty sky.
 #pragma once
@@ -40,6 +43,9 @@ public:
     void ZoomFace(float halfHeight);
     // Face view: the whole face in view.
     void FitFace();
+    // Orbit view: the camera's distance at which the whole model shows from any side.
+    float FitDistance() const;
+    float orbitDistance() const { return distance_; }
     // The centre of the model in world space.
     engine::Vec3 centre() const;
 
@@ -53,6 +59,7 @@ private:
     template <class Fn>
     void ForEachCell(Fn&& fn) const;
     float ClampFaceSize(float size) const;
+    void RefitOnResize();
     void PlaceOrbitCamera();
     void UpdateFace();
     void UpdateOrbit();
@@ -72,4 +79,8 @@ private:
     float faceSize_ = 10;
     float yaw_ = -30, pitch_ = 20, distance_ = 50;
     float lastPinch_ = 0;
+    // The player's own framing, which a resize keeps.
+    bool faceMoved_ = false;
+    bool orbitZoomed_ = false;
+    int screenWidth_ = 0, screenHeight_ = 0;
 };

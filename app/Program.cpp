@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "app/AudioDevice.h"
+#include "app/GameRun.h"
 #include "app/ModelCatalog.h"
 #include "app/ModelViewer.h"
 #include "app/SdlHost.h"
@@ -42,12 +43,17 @@ void Fail(const std::string& message) {
 }
 
 std::filesystem::path DefaultResources() {
-    // Installed layout: <root>/app/tessera beside <root>/resources, as the build lays it out.
+    // Beside the program as the build lays it out (<build>/app/tessera, <build>/resources), or as
+    // cmake --install does (<prefix>/bin/tessera, <prefix>/share/tessera/resources).
     if (char* base = SDL_GetBasePath()) {
-        std::filesystem::path dir = std::filesystem::path(base) / ".." / "resources";
+        std::filesystem::path dir = base;
         SDL_free(base);
-        std::error_code ec;
-        if (std::filesystem::is_directory(dir, ec)) return std::filesystem::weakly_canonical(dir, ec);
+        for (const char* relative : {"../resources", "../share/tessera/resources"}) {
+            std::error_code ec;
+            std::filesystem::path candidate = dir / relative;
+            if (std::filesystem::is_directory(candidate, ec))
+                return std::filesystem::weakly_canonical(candidate, ec);
+        }
     }
     return TESSERA_RESOURCES_DIR;
 }
@@ -97,7 +103,10 @@ bool Program::ChooseModel() {
         std::fputs(catalog->Listing().c_str(), stdout);
         return false;
     }
+    catalog_ = std::make_shared<const ModelCatalog>(*catalog);
     std::string asked = !options_.play.empty() ? options_.play : options_.view;
+    // A script opens its own models; a plain start opens the default one.
+    if (asked.empty() && !options_.script.empty()) return true;
     if (asked.empty()) asked = kDefaultModel;
     std::optional<std::string> name = catalog->Resolve(asked);
     if (!name) {
@@ -134,6 +143,10 @@ void Program::StartRun() {
     if (host_) {
         services.width = host_->drawableWidth();
         services.height = host_->drawableHeight();
+    } else {
+        // Headless runs have the window's size, so a script taps the same cells either way.
+        services.width = options_.windowWidth;
+        services.height = options_.windowHeight;
     }
     engine::InstallServices(*run_, services);
     if (!options_.lang.empty()) engine::SetDeviceLanguageOverride(options_.lang);
@@ -168,9 +181,23 @@ void Program::StartAudio() {
 }
 
 void Program::StartContent() {
-    // Until the colouring game is in, --play opens the preview of its model as well.
-    ModelViewer::Open(*run_, model_);
-    if (host_) host_->SetTitle("Tessera — " + model_);
+    if (!options_.view.empty()) {
+        ModelViewer::Open(*run_, model_);
+        if (host_) host_->SetTitle("Tessera — " + model_);
+        return;
+    }
+    ScriptPlay::Hooks hooks;
+    hooks.resolveModel = [catalog = catalog_](std::string_view nameOrKey) { return catalog->Resolve(nameOrKey); };
+    if (gl_) hooks.screenshot = [this](const std::string& file) { return SaveFrame(file); };
+    std::string error;
+    game_ = GameRun::Start(*run_, model_, options_.script, std::move(hooks), &error);
+    if (!game_) {
+        Fail(error);
+        exitCode_ = 2;
+        run_->Quit();
+        return;
+    }
+    if (host_) host_->SetTitle(model_.empty() ? std::string("Tessera") : "Tessera — " + model_);
 }
 
 void Program::Loop() {
@@ -189,6 +216,7 @@ void Program::Loop() {
         run_->Frame(options_.fixedStep() ? kFixedFrame : std::min(real, kLongestFrame));
         bool lastFrame = options_.frames > 0 && frame + 1 >= options_.frames;
         if (lastFrame && gl_ && !options_.screenshot.empty()) SaveScreenshot();
+        if (game_) game_->AfterFrame();
         if (host_) host_->Present();
         if (frame == 0) {
             auto shown = std::chrono::duration<double, std::milli>(FramePacer::Clock::now() - started_);
@@ -197,11 +225,18 @@ void Program::Loop() {
         if (lastFrame) run_->Quit();
         WaitForNextFrame();
     }
+    if (game_ && game_->exitCode() != 0) exitCode_ = game_->exitCode();
     if (!options_.screenshot.empty() && !shotTaken_) {
         engine::Log::Error(
             fmt::format("closed before frame {}; no screenshot {}", options_.frames, options_.screenshot));
         exitCode_ = 1;
     }
+}
+
+bool Program::SaveFrame(const std::string& file) {
+    std::vector<uint8_t> pixels;
+    int w = host_->drawableWidth(), h = host_->drawableHeight();
+    return gl_->ReadFrame(w, h, pixels) && engine::WritePng(file, w, h, pixels);
 }
 
 void Program::SaveScreenshot() {

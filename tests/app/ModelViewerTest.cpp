@@ -153,6 +153,74 @@ TEST_F(ModelViewerTest, LooksChangeTheCellsAndEscapeQuits) {
     EXPECT_TRUE(host_->run().quitRequested());
 }
 
+// The eight corners of the model's box on screen lie inside a window of the given size.
+::testing::AssertionResult WholeModelShows(ModelViewer& viewer, engine::Camera& camera, int width,
+                                           int height) {
+    engine::Vec3 size = viewer.centre() * 2; // centre is half the box in every axis (x, y from -0.5)
+    engine::Node* box = camera.node()->scene()->Find("ViewerBox");
+    for (int corner = 0; corner < 8; ++corner) {
+        Vec3 local{corner & 1 ? size.x + 0.5f : -0.5f, corner & 2 ? size.y + 0.5f : -0.5f,
+                   corner & 4 ? size.z : 0.0f};
+        Vec3 p = camera.WorldToScreenPoint(box ? box->TransformPoint(local) : local);
+        if (p.x < 0 || p.x > width || p.y < 0 || p.y > height)
+            return ::testing::AssertionFailure() << "corner " << corner << " at " << p.x << ", " << p.y
+                                                 << " is outside " << width << " x " << height;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(ModelViewerTest, BothViewsFitTheModelInWindowsOfEveryShape) {
+    engine::Screen& screen = engine::Screen::Of(host_->run());
+    for (auto [w, h] : {std::pair{540, 960}, {300, 1200}, {1200, 300}, {960, 540}}) {
+        screen.width = w;
+        screen.height = h;
+        viewer_->Show3D(false);
+        host_->RunFrames(1);
+        float cellPixels = float(h) / (2 * camera().orthographicSize);
+        EXPECT_LE(cellPixels * 52, float(w)) << "the face's 52 cells fit the width of " << w << " x " << h;
+        EXPECT_LE(cellPixels * 30, float(h)) << "and its 30 rows the height";
+        EXPECT_GT(std::max(cellPixels * 52 / float(w), cellPixels * 30 / float(h)), 0.7f) << "and fill it";
+        viewer_->Show3D(true);
+        host_->RunFrames(1);
+        EXPECT_TRUE(WholeModelShows(*viewer_, camera(), w, h)) << "3D model in " << w << " x " << h;
+    }
+}
+
+TEST_F(ModelViewerTest, AResizeRefitsUnlessThePlayerZoomed) {
+    engine::Screen& screen = engine::Screen::Of(host_->run());
+    screen.width = 1200;
+    screen.height = 300;
+    host_->RunFrames(1);
+    float wideSize = camera().orthographicSize;
+    screen.width = 300;
+    screen.height = 1200;
+    host_->RunFrames(1);
+    EXPECT_GT(camera().orthographicSize, wideSize * 2) << "the tall window shows the whole width again";
+
+    viewer_->Show3D(true);
+    host_->RunFrames(1);
+    screen.width = 1200;
+    screen.height = 300;
+    host_->RunFrames(1);
+    EXPECT_TRUE(WholeModelShows(*viewer_, camera(), 1200, 300));
+    EXPECT_NEAR(viewer_->orbitDistance(), viewer_->FitDistance(), 1e-3);
+
+    input().OnWheel({0, 2});
+    host_->RunFrames(1);
+    float zoomed = viewer_->orbitDistance();
+    viewer_->Show3D(false);
+    input().OnWheel({0, 2});
+    host_->RunFrames(1);
+    float faceZoomed = camera().orthographicSize;
+    screen.width = 540;
+    screen.height = 960;
+    host_->RunFrames(1);
+    EXPECT_FLOAT_EQ(camera().orthographicSize, faceZoomed) << "the player's zoom of the face stays";
+    viewer_->Show3D(true);
+    host_->RunFrames(1);
+    EXPECT_FLOAT_EQ(viewer_->orbitDistance(), zoomed) << "and so does the zoom of the 3D model";
+}
+
 TEST(ModelViewer, UnknownModelIsOneErrorAndAnEmptyView) {
     engine::HostOptions options;
     options.resources = TESSERA_RESOURCES_DIR;
