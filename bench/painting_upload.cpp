@@ -1,0 +1,168 @@
+// links: tessera_voxel tessera_game engine_gl SDL2::SDL2
+// The painting face's edits and their uploads on a 256 x 256 front (65,536 cells, 44 chunks): one
+// painted cell (paint, colour submit, upload) and a recolour of every cell (the colouring game does
+// that on each frame of a zoom). Uploads go through the real GL mesh cache on a private X server
+// with Mesa's software renderer; without Xvfb or a driver, through a counting stand-in that plans
+// the same writes (PlanMeshUpload) and sends nothing ("realGL" says which). "bytes" is what the
+// cache handed (or would hand) to the driver per iteration.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/gl/GlMeshCache.h"
+#include "engine/res/Resources.h"
+#include "game/GameRespons.h"
+#include "tests/e2e/screenshot/Xvfb.h"
+#include "tests/voxel/VoxFileBuilder.h"
+#include "voxel/VoxelManager.h"
+
+namespace {
+
+constexpr int kSide = 256;
+
+// One GL context for the whole program; none (and a reason) without Xvfb or a driver.
+struct GlContext {
+    GlContext() {
+        // TESSERA_BENCH_NO_GL=1 takes the counting stand-in even where GL is at hand.
+        if (std::getenv("TESSERA_BENCH_NO_GL")) return;
+        if (!xvfb.Start(&whyNot)) return;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            whyNot = SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (!context) whyNot = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    }
+    tessera::testing::XvfbDisplay xvfb;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string whyNot;
+};
+
+GlContext& Gl() {
+    static GlContext gl;
+    return gl;
+}
+
+// The upload side: the real cache, or the same plans counted without a context.
+class Uploader {
+public:
+    void Get(const std::shared_ptr<engine::Mesh>& mesh) {
+        if (Gl().context) {
+            cache_.Get(mesh);
+            return;
+        }
+        engine::gl::GlMesh& entry = counted_[mesh.get()];
+        if (entry.version == mesh->version()) return;
+        engine::gl::GlMeshUpload plan = engine::gl::PlanMeshUpload(*mesh, entry);
+        entry.version = mesh->version();
+        entry.layout = plan.drawable ? plan.layout : engine::gl::GlMeshLayout{};
+        if (plan.allocate || plan.writeCount > 0) {
+            ++uploads_;
+            bytes_ += int64_t(plan.bytes());
+        }
+    }
+    int64_t bytes() const { return Gl().context ? cache_.uploadedBytes() : bytes_; }
+    int64_t uploads() const { return Gl().context ? cache_.uploads() : uploads_; }
+
+private:
+    engine::gl::GlMeshCache cache_;
+    std::map<const engine::Mesh*, engine::gl::GlMesh> counted_;
+    int64_t bytes_ = 0, uploads_ = 0;
+};
+
+// A loaded 256 x 256 front, its chunks already uploaded once.
+struct Face {
+    Face() {
+        engine::Log::SetFilter(engine::LogLevel::Error);
+        std::vector<VoxFileBuilder::Voxel> voxels;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                voxels.push_back({uint8_t(x), 0, uint8_t(y), uint8_t(1 + (x + y) % 20)});
+        auto file = VoxFileBuilder().Size(kSide, 1, kSide).Voxels(voxels).Build();
+        // The controller comes from the shipped template, as in the game; the model from here.
+        engine::InstallResources(run, std::filesystem::path(TESSERA_SOURCE_DIR) / "assets/resources");
+        manager = VoxelManager::Instance();
+        GameRespons::Game_Start.Raise();
+        VoxelController::Instance()->ParseExternal(&file);
+        Upload();
+    }
+    // What the renderer does for the face each frame.
+    void Upload() {
+        for (auto& [index, chunk] : VoxelController::Instance()->paintingChunkDict)
+            uploader.Get(chunk->mesh);
+    }
+    engine::Engine run;
+    VoxelManager* manager = nullptr;
+    Uploader uploader;
+};
+
+engine::Vec3 Cell(int64_t i) {
+    return {float(i % kSide), float((i / kSide) % kSide), 0};
+}
+
+void Report(benchmark::State& state, const Face& f, int64_t bytesBefore, int64_t uploadsBefore) {
+    double n = double(state.iterations());
+    state.counters["bytes"] = double(f.uploader.bytes() - bytesBefore) / n;
+    state.counters["meshUploads"] = double(f.uploader.uploads() - uploadsBefore) / n;
+    state.counters["realGL"] = Gl().context ? 1 : 0;
+}
+
+// Painting one cell: its fill and painted flag, the colour submit, and the upload of the next frame.
+void BM_PaintOneCell(benchmark::State& state) {
+    Face f;
+    int64_t bytes = f.uploader.bytes(), uploads = f.uploader.uploads(), i = 0;
+    for (auto _ : state) {
+        f.manager->PaintedBlock(Cell(i++ * 97));
+        f.manager->SubmitPaintedChunkColors();
+        f.Upload();
+    }
+    Report(state, f, bytes, uploads);
+}
+BENCHMARK(BM_PaintOneCell)->Unit(benchmark::kMicrosecond);
+
+// Showing one cell: its uv2 flag, the uv2 submit and the upload.
+void BM_ShowOneCell(benchmark::State& state) {
+    Face f;
+    int64_t bytes = f.uploader.bytes(), uploads = f.uploader.uploads(), i = 0;
+    for (auto _ : state) {
+        f.manager->ShowBlock(Cell(i++ * 97), true);
+        f.manager->SubmitPaintedChunkBlockAlpha();
+        f.Upload();
+    }
+    Report(state, f, bytes, uploads);
+}
+BENCHMARK(BM_ShowOneCell)->Unit(benchmark::kMicrosecond);
+
+// Recolouring every cell of the face (one frame of a zoom), with and without its upload.
+void RecolourFace(benchmark::State& state, bool upload) {
+    Face f;
+    int64_t bytes = f.uploader.bytes(), uploads = f.uploader.uploads(), frame = 0;
+    for (auto _ : state) {
+        float shade = float(frame++ % 16) / 16.0f;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                f.manager->ChangeBlockColor({float(x), float(y), 0}, engine::Color(shade, shade, shade, 1));
+        f.manager->SubmitPaintedChunkColors();
+        if (upload) f.Upload();
+    }
+    Report(state, f, bytes, uploads);
+}
+void BM_RecolourFace(benchmark::State& state) {
+    RecolourFace(state, true);
+}
+void BM_RecolourFace_NoUpload(benchmark::State& state) {
+    RecolourFace(state, false);
+}
+BENCHMARK(BM_RecolourFace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecolourFace_NoUpload)->Unit(benchmark::kMillisecond);
+
+} // namespace
