@@ -1,7 +1,8 @@
 // links: tessera_voxel tessera_game
 // The mesh builders and the painting face: the whole-grid build of the editor's sample files (with
-// and without ambient occlusion), the painting face of a 256 x 256 front, numbering 65,536 cells,
-// and the memory of a loaded model with its meshes.
+// and without ambient occlusion, into reused lists; and a first build into fresh ones), the
+// painting face of a 256 x 256 front, numbering 65,536 cells, and the memory of a loaded model
+// with its meshes.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/res/Resources.h"
+#include "game/GameRespons.h"
 #include "tests/voxel/VoxFileBuilder.h"
 #include "voxel/VoxelManager.h"
 
@@ -51,32 +54,78 @@ struct Outputs {
     VoxelIndexLists indices;
     VoxelColorLists colors;
     VoxelUVLists uvs;
+
+    size_t Bytes() const {
+        size_t bytes = 0;
+        for (size_t i = 0; i < positions.size(); ++i)
+            bytes += positions[i].capacity() * sizeof(engine::Vec3) +
+                     indices[i].capacity() * sizeof(uint32_t) + colors[i].capacity() * sizeof(engine::Color) +
+                     uvs[i].capacity() * sizeof(engine::Vec2);
+        return bytes;
+    }
 };
 
+size_t BuildModels(std::vector<Outputs>& outputs, bool ao) {
+    const auto& models = EditorModels();
+    size_t faces = 0;
+    VoxelHelper::setDebugInfo(false, ao, engine::Color(), 0.3f);
+    for (size_t i = 0; i < models.size(); ++i) {
+        Outputs& o = outputs[i];
+        VoxelHelper::BuildChunkUnlimit(models[i].grid, models[i].palette, o.positions, o.indices, o.colors,
+                                       o.uvs);
+        for (const auto& p : o.positions)
+            faces += p.size() / 4;
+    }
+    return faces;
+}
+
+// Steady state: one set of outputs per model, kept for the whole program (Google Benchmark calls
+// this function several times) and built into once before timing, so that no iteration pays for
+// faulting in fresh pages.
 void BuildAll(benchmark::State& state, bool ao) {
     const auto& models = EditorModels();
     if (models.empty()) {
         state.SkipWithError("no sample folder");
         return;
     }
-    // One set of outputs per model, reused from build to build as the controller reuses its own.
-    std::vector<Outputs> outputs(models.size());
-    size_t faces = 0;
+    static std::vector<Outputs> outputs(models.size());
+    size_t faces = BuildModels(outputs, ao);
     for (auto _ : state) {
-        faces = 0;
-        VoxelHelper::setDebugInfo(false, ao, engine::Color(), 0.3f);
-        for (size_t i = 0; i < models.size(); ++i) {
-            Outputs& o = outputs[i];
-            VoxelHelper::BuildChunkUnlimit(models[i].grid, models[i].palette, o.positions, o.indices,
-                                           o.colors, o.uvs);
-            for (const auto& p : o.positions)
-                faces += p.size() / 4;
-        }
+        faces = BuildModels(outputs, ao);
         benchmark::DoNotOptimize(faces);
     }
+    size_t bytes = 0;
+    for (const Outputs& o : outputs)
+        bytes += o.Bytes();
     state.counters["faces"] = double(faces);
+    state.counters["outputMB"] = double(bytes) / 1048576.0;
     state.SetItemsProcessed(int64_t(state.iterations() * faces));
 }
+
+// The first build of a model: fresh output lists each time, as the controller's lists are after
+// their contents moved into the meshes; the pages are faulted in inside the timing.
+void BM_BuildChunkUnlimit_EditorFiles_FirstBuild(benchmark::State& state) {
+    const auto& models = EditorModels();
+    if (models.empty()) {
+        state.SkipWithError("no sample folder");
+        return;
+    }
+    size_t faces = 0, bytes = 0;
+    for (auto _ : state) {
+        std::vector<Outputs> outputs(models.size());
+        faces = BuildModels(outputs, false);
+        state.PauseTiming();
+        bytes = 0;
+        for (const Outputs& o : outputs)
+            bytes += o.Bytes();
+        outputs.clear(); // freed outside the timing
+        state.ResumeTiming();
+    }
+    state.counters["faces"] = double(faces);
+    state.counters["outputMB"] = double(bytes) / 1048576.0;
+    state.SetItemsProcessed(int64_t(state.iterations() * faces));
+}
+BENCHMARK(BM_BuildChunkUnlimit_EditorFiles_FirstBuild)->Unit(benchmark::kMillisecond);
 
 void BM_BuildChunkUnlimit_EditorFiles_NoAO(benchmark::State& state) {
     BuildAll(state, false);
@@ -106,7 +155,7 @@ VoxelPalettePtr GreyPalette() {
 void BM_PaintingFace_Front256(benchmark::State& state) {
     VoxelGridPtr model = FullFront(256, 16);
     VoxelPalettePtr palette = GreyPalette();
-    Outputs o;
+    static Outputs o; // reused like the controller's lists
     for (auto _ : state) {
         VoxelGridPtr front = VoxelGrid::FrontLayer(model);
         VoxelHelper::BuildPaintingChunk(front, palette, o.positions, o.indices, o.colors, o.uvs);
@@ -133,8 +182,11 @@ void BM_CaculatePaintedNumber_65536(benchmark::State& state) {
             boxes.push_back({std::to_string((x * 13 + y) % 20), engine::Vec3(float(x), float(y), 0)});
         }
     auto file = VoxFileBuilder().Size(256, 1, 256).Voxels(voxels).Build();
-    VoxelController::Instance()->ParseExternal(&file);
+    // The controller comes from the shipped template once the game has started, as in the game.
+    engine::InstallResources(run, fs::path(TESSERA_SOURCE_DIR) / "assets/resources");
     VoxelManager* manager = VoxelManager::Instance();
+    GameRespons::Game_Start.Raise();
+    VoxelController::Instance()->ParseExternal(&file);
     for (auto _ : state)
         manager->CaculatePaintedNumber(boxes);
     state.SetItemsProcessed(int64_t(state.iterations() * boxes.size()));
