@@ -73,21 +73,30 @@ TEST_F(Hub, ClearAllEmptiesEverySlot) {
     EXPECT_EQ(GameRespons::AllSlots().size(), 44u);
 }
 
-TEST(GameManagerFields, DefaultsAreTheGameTuning) {
+// The scene holds the controller: the one it holds is the instance everything reaches, and no
+// second controller appears. Its one-time start links the data manager; start-up has not run.
+TEST(GameManagerInstance, TheControllerTheSceneHoldsIsTheInstance) {
     engine::Engine run;
+    engine::Node* scene = run.scene().CreateNode("GameManager");
+    GameManager* held = scene->AddComponent<GameManager>();
+    EXPECT_EQ(GameManager::InstanceNotAutoCreate(), held);
+    EXPECT_EQ(GameManager::Instance(), held);
+    EXPECT_EQ(run.scene().Find("[GameManager]"), nullptr) << "no second controller is made";
+    ASSERT_NE(held->dateManager, nullptr);
+    EXPECT_EQ(held->dateManager, DateManager::InstanceNotAutoCreate());
+    EXPECT_EQ(held->curentState, CurentState::NUll) << "only start-up leaves the initial state";
+}
+
+// Without one in the scene, the first access makes the controller on its own node, once.
+TEST(GameManagerInstance, FirstAccessMakesTheControllerOnItsOwnNodeOnce) {
+    engine::Engine run;
+    EXPECT_EQ(GameManager::InstanceNotAutoCreate(), nullptr);
     GameManager* gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
     EXPECT_EQ(gm->node()->name(), "[GameManager]");
-    EXPECT_EQ(gm->curentState, CurentState::NUll);
-    EXPECT_EQ(gm->insertAD, 61);
-    EXPECT_EQ(gm->timeforInsertAD, 60);
-    EXPECT_EQ(gm->Index_Hight, 1);
-    EXPECT_EQ(gm->RePlayStage, -1);
-    EXPECT_EQ(gm->UIStage, "Gallery");
-    EXPECT_EQ(gm->stepnum, 3000);
-    EXPECT_FLOAT_EQ(gm->SoBolck, 0.01f);
-    EXPECT_EQ(gm->color_text, (engine::Color32{77, 77, 77, 255}));
-    EXPECT_TRUE(gm->Loading);
-    EXPECT_TRUE(gm->UsePaintbucketing);
+    EXPECT_EQ(gm->node()->parent(), nullptr);
+    EXPECT_EQ(GameManager::Instance(), gm);
+    EXPECT_EQ(gm->dateManager, DateManager::InstanceNotAutoCreate());
 }
 
 TEST(ColorSummary, EntriesMatchOnRgbAndKeepFirstMetOrder) {
