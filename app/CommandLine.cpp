@@ -113,10 +113,6 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string_view
         if (!ok) return std::nullopt;
     }
 
-    if (!cl.script.empty()) {
-        *error = "--script is not available in this build yet";
-        return std::nullopt;
-    }
     if (!cl.view.empty() && !cl.play.empty()) {
         *error = "--view and --play cannot be combined: one model is opened, either to preview or to colour";
         return std::nullopt;

@@ -19,6 +19,8 @@
 #include "app/FramePacer.h"
 
 class AudioDevice;
+class GameRun;
+class ModelCatalog;
 class SdlHost;
 namespace engine {
 class Engine;
@@ -48,12 +50,14 @@ private:
     void StartContent();
     void Loop();
     void SaveScreenshot();
+    bool SaveFrame(const std::string& file);
     void WaitForNextFrame();
 
     CommandLine options_;
     FramePacer::Clock::time_point started_;
     std::filesystem::path resources_;
-    std::string model_; // the model's name, resolved from a name or a key
+    std::string model_; // the model's name, resolved from a name or a key; empty: none
+    std::shared_ptr<const ModelCatalog> catalog_;
     int exitCode_ = 0;
     bool shotTaken_ = false;
     // Declared in this order so that they go in reverse: the renderer frees its GL objects while
@@ -63,5 +67,6 @@ private:
     std::unique_ptr<engine::Engine> run_;
     engine::gl::GlRenderer* gl_ = nullptr;
     AudioDevice* audio_ = nullptr;
+    std::unique_ptr<GameRun> game_; // the colouring game, unless previewing a model
     FramePacer pacer_;
 };

@@ -1,9 +1,11 @@
 #include "app/ScriptPlay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -85,6 +87,10 @@ Vec2 ScriptPlay::ToScreen(float x, float y) const {
 }
 
 void ScriptPlay::OnInput(engine::Input&) {
+    // A model's level data parses on a worker in real time; unpaced frames would let game time
+    // run far ahead of it, so give the worker a moment each frame while it works.
+    if (GameManager* game = GameManager::InstanceNotAutoCreate(); game && game->IsLoadingModel())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     while (!finished_) {
         if (active_.command) {
             if (Step()) return; // the command takes this frame

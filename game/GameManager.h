@@ -196,6 +196,8 @@ public:
     // Why the last model load gave up (a model file or level data that does not read); empty when
     // the model opened. The load hides the loading window and stays out of the colouring scene.
     const std::string& LoadError() const { return loadError_; }
+    // From InitMap until the model is shown or given up (its level data parses meanwhile).
+    bool IsLoadingModel() const { return loadingModel_; }
     // The boxes of the open model, in build order.
     const std::vector<std::unique_ptr<SceneBox>>& AllBoxes() const { return boxStore_; }
     // Tears the open model's boxes down (the return to the menu).
@@ -221,4 +223,5 @@ private:
     engine::RoutineHandle loadRoutine_;
     engine::RoutineHandle layoutRoutine_;
     std::string loadError_;
+    bool loadingModel_ = false;
 };

@@ -70,6 +70,7 @@ void GameManager::InitMap(const std::string& name) {
     if (auto* input = engine::Engine::Current().Find<engine::Input>()) input->multiTouchEnabled = true;
     StopRoutine(layoutRoutine_);
     StopRoutine(loadRoutine_);
+    loadingModel_ = true;
     loadRoutine_ = StartRoutine(Load(name));
     UsePaintbucketing = true;
     IsUsePainBucket = false;
@@ -147,17 +148,18 @@ engine::Routine GameManager::Load(std::string name) {
     SendEvent("s_game_start");
 
     Loading = true;
+    loadingModel_ = false;
     curentGameScene = GameScene::ColouringScene;
     GameRespons::ChanggeUILaout.Raise();
 }
 
 void GameManager::FailLoad(const std::string& why) {
     loadError_ = why;
-    Log::Error(why);
     ClearModel();
     GameWindows::Hide("Panle_Loading");
     GameWindows::ShowMessage(why);
     Loading = true;
+    loadingModel_ = false;
 }
 
 void GameManager::BuildModel(float progress) {

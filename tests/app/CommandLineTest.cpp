@@ -70,7 +70,7 @@ TEST(CommandLine, RejectsBadInputWithAMessageNamingTheOption) {
         {{"--headless=yes"}, "takes no value"},
         {{"--bogus"}, "unknown option \"--bogus\""},
         {{"stray"}, "unknown option \"stray\""},
-        {{"--script", "play.txt"}, "--script"},
+        {{"--script"}, "--script needs a value"},
         {{"--play"}, "--play needs a value"},
         {{"--list=yes"}, "takes no value"},
         {{"--no-rewards=1"}, "takes no value"},
