@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/voxel/VoxelModelFixture.h"
@@ -284,6 +289,37 @@ TEST_F(VoxelRunTest, ClearingRemovesTheModelAndIsHarmlessTwice) {
     EXPECT_TRUE(c->runTimeTransParent.empty());
     EXPECT_EQ(run.scene().Find("RunTimeVoxel"), nullptr) << "showing no model makes none";
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A machine short of memory turns a load into a failure with a reason, never an escaping bad_alloc.
+// The child process gets an address-space limit a little above what it uses, too small for the mesh
+// of a model under the face budget. (AddressSanitizer reserves its shadow memory up front, so the
+// limit cannot be set there.)
+TEST_F(VoxelRunTest, RunningOutOfMemoryWhileBuildingIsALoadFailure) {
+    std::vector<GameBlock> lattice; // 54^3 separate blocks: 944,784 faces, about 160 MB of mesh lists
+    for (int y = 0; y < 108; y += 2)
+        for (int x = 0; x < 108; x += 2)
+            for (int z = 0; z < 108; z += 2)
+                lattice.push_back({x, y, z, 3});
+    auto bytes = ModelFile(108, 108, 108, lattice);
+    VoxelController* c = Controller();
+    EXPECT_EXIT(
+        {
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+            setrlimit(RLIMIT_AS, &limit);
+            std::string error;
+            bool loaded = c->ParseExternal(&bytes, &error);
+            bool sound = !loaded && error == "out of memory while building the model" && !c->runTimeVoxel &&
+                         c->runTimeTransParent.empty();
+            std::_Exit(sound ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 // After a clear the grid stays but its chunks are gone: cell edits must not reach the old meshes.
 TEST_F(VoxelRunTest, CellEditsAfterAClearReachNoMesh) {
