@@ -60,6 +60,7 @@ public:
     bool noDisplay() const { return noDisplay_; }
     // The multisample count the context got (0: none).
     int samples() const { return samples_; }
+    SDL_Window* window() const { return window_; }
     // SDL's video driver ("x11", "wayland", "offscreen" ...), empty before Open.
     std::string videoDriver() const;
 
