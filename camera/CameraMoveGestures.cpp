@@ -47,7 +47,8 @@ void CameraMove::Update() {
 
     if (gm->boxs && gm->IsGuid() && gm->FlashSceneing && pro != 1) TapToZoom(input);
 
-    const float wheel = input.mouseScrollDelta().y;
+    // A wheel turned over a window scrolls the window, not the picture.
+    const float wheel = input.IsPointerOverUi() ? 0 : input.mouseScrollDelta().y;
     if (wheel < 0)
         Enlarge(input.mousePosition(), -40 * dt);
     else if (wheel > 0)

@@ -72,6 +72,14 @@ TEST_F(CameraGestures, WheelStepsZoomAboutThePointer) {
     }
 }
 
+TEST_F(CameraGestures, AWheelOverAWindowDoesNotZoom) {
+    input->pointerOverUi = [](int) { return true; };
+    input->OnPointerMove({200, 300});
+    input->OnWheel({0, 1});
+    Frame();
+    EXPECT_EQ(cam->orthographicSize, 20);
+}
+
 // The zoom limits are soft: they pull back only while no finger is down, by lerp 7 x dt a frame.
 TEST_F(CameraGestures, SoftZoomLimitsSpringBackOnlyWithoutTouches) {
     struct Case {
