@@ -4,7 +4,7 @@
 // The key is stored trimmed. The shown text is looked up again whenever the label is drawn after
 // the language or its table changed (so a label made before the tables were read picks its text
 // up once they are), and at once when LocalizationMgr notifies a language switch, which the label
-// listens to while it is enabled. A missing text is logged once per change, not once per frame.
+// listens to while it is enabled. A missing or empty text shows the key and is logged once.
 // Whenever it looks a text up, the label tells the UI's fonts the language, so Han characters take
 // the language's regional forms. A label with an empty key is a plain Text. Everything else —
 // font, size, colour, fitting — is Text's. Template type "LocalizationText": Text's fields plus
