@@ -332,6 +332,24 @@ TEST_F(CameraOrbit, CoastingGoesOnInsideZeroTo90AndStopsAtOnceOutside) {
     }
 }
 
+TEST_F(CameraOrbit, WithoutTheModelNodesNothingPansOrTurns) {
+    gm->boxs = nullptr;
+    gm->boxs_parent = nullptr;
+    const Quat turned = camNode->rotation();
+    DragBy({500, 1000}, {5, -3}, 5);
+    Lift();
+    Frame(5);
+    EXPECT_TRUE(SameRotation(camNode->rotation(), turned));
+    EXPECT_EQ(rig->mX, 0);
+
+    OpenModel(0);
+    const Vec3 at = camNode->position();
+    DragBy({500, 1000}, {5, -3}, 5);
+    Lift();
+    EXPECT_EQ(camNode->position(), at);
+    EXPECT_EQ(cam->orthographicSize, 20) << "no model, no tap-to-zoom";
+}
+
 TEST_F(CameraGestures, TheSceneryHandsTheFrameToItsOwnCamera) {
     int calls = 0;
     GameRespons::Update_Creat.Add([&] { ++calls; });
