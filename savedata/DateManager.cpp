@@ -22,7 +22,8 @@ constexpr const char* kTimeKey = "timeforgame";
 constexpr const char* kGameDatePrefix = "GameDate";
 constexpr const char* kCreatModelPrefix = "creatModel";
 constexpr const char* kLevelDataPrefix = "2d_X/";
-constexpr const char* kBackupPrefix = "backup.";
+// The version a start-up leaves in "versionforClear".
+constexpr int32_t kStoreVersion = 1;
 
 table::gamePropsDefine* TuningRow() {
     return ExcelDataMgr::Instance()->GetgameProps();
@@ -53,20 +54,43 @@ engine::Prefs& DateManager::prefs() const {
     return engine::Engine::Current().Get<engine::Prefs>();
 }
 
+// Keeps `text` under the first free "backup." + key + ".n", unless one of them (or the single
+// backup of earlier versions, "backup." + key) already holds it. False when every slot is taken.
+bool DateManager::KeepBackup(const std::string& key, const std::string& text) {
+    const std::string base = kBackupPrefix + key;
+    if (prefs().HasKey(base) && prefs().GetString(base) == text) return true;
+    for (int n = 1; n <= kMaxBackups; ++n) {
+        const std::string slot = base + "." + std::to_string(n);
+        if (!prefs().HasKey(slot)) return prefs().SetString(slot, text);
+        if (prefs().GetString(slot) == text) return true;
+    }
+    return false;
+}
+
 template <class T>
 bool DateManager::LoadRecord(const std::string& key, T& record) {
     std::string text = prefs().GetString(key);
     if (text.empty()) return false; // absent or empty: defaults, nothing to report
-    if (auto parsed = JsonUtil::JsonHelper::ToObject<T>(text)) {
-        record = std::move(*parsed);
+    recordjson::Problems problems;
+    T parsed = record;
+    const bool read = recordjson::Read(text, parsed, &problems);
+    if (read && problems.empty()) {
+        record = std::move(parsed);
         return true;
     }
     // Keep the damaged text where the next save cannot overwrite it.
-    std::string backup = kBackupPrefix + key;
-    if (prefs().GetString(backup) != text) prefs().SetString(backup, text);
-    engine::Log::Error("saved record \"" + key + "\" is damaged; using defaults (the text is kept under \"" +
-                       backup + "\")");
-    return false;
+    const bool kept = KeepBackup(key, text);
+    const std::string where = kept ? "the text is kept under \"" + std::string(kBackupPrefix) + key + ".*\""
+                                   : "the text is not kept: its " + std::to_string(kMaxBackups) +
+                                         " backups are taken by earlier damage";
+    if (!read) {
+        engine::Log::Error("saved record \"" + key + "\" is not readable; using defaults (" + where + ")");
+        return false;
+    }
+    engine::Log::Error("saved record \"" + key + "\" has members of the wrong type (" + problems.Describe() +
+                       "); they keep their defaults and the rest is read (" + where + ")");
+    record = std::move(parsed);
+    return true;
 }
 
 template <class T>
@@ -92,11 +116,25 @@ void DateManager::StoreRecord(const std::string& key, const T& record) {
 
 void DateManager::InitDateManager() {
     versionforClear = {};
-    LoadVer();
-    if (versionforClear.version <= 0) {
-        prefs().DeleteAll();
-        versionforClear.version = 1;
+    const std::string versionText = prefs().GetString(kVersionKey);
+    recordjson::Problems problems;
+    VersionforClearLoaclData stored;
+    if (!versionText.empty() && (!recordjson::Read(versionText, stored, &problems) || !problems.empty())) {
+        // Damage is not a version: wiping on it would throw away everything the player has.
+        const bool kept = KeepBackup(kVersionKey, versionText);
+        engine::Log::Error(std::string("saved record \"") + kVersionKey +
+                           "\" is not readable; no data is wiped and the current version is stored again" +
+                           (kept ? " (the text is kept under \"backup.versionforClear.*\")" : ""));
+        versionforClear.version = kStoreVersion;
         SaveVer();
+    } else {
+        if (!versionText.empty()) versionforClear = stored;
+        if (versionforClear.version <= 0) {
+            // Backups of damaged records survive the wipe: they are all that is left of that data.
+            prefs().DeleteAllExcept(kBackupPrefix);
+            versionforClear.version = kStoreVersion;
+            SaveVer();
+        }
     }
     if (!globalDate) {
         globalDate.emplace();
@@ -197,73 +235,93 @@ void DateManager::Load(const std::string& name) {
 void DateManager::GetGameDate(const std::string& level) {
     StopRoutine(loading_);
     newobj.reset();
+    newobjError_.clear();
+    levelMapError_.clear();
+    failedModel_.clear();
     LoadOver = false;
+    loadId_ = ++lastLoadId_;
     resourceRequest =
         engine::Engine::Current().Get<engine::Resources>().LoadBytesAsync(kLevelDataPrefix + level);
-    loading_ = StartRoutine(LoadModel(level));
+    loading_ = StartRoutine(LoadModel(level, loadId_));
 }
 
-engine::Routine DateManager::LoadModel(std::string name) {
+engine::Routine DateManager::LoadModel(std::string name, uint64_t loadId) {
     engine::ResourceRequestPtr request = resourceRequest; // keeps the request alive while waiting
     engine::ResourceRequest* pending = request.get();
     co_await engine::WaitUntil{[pending] { return pending->isDone(); }};
     if (!request->ok()) {
-        // The resource layer has logged the missing file; an empty map lets the game say so.
-        engine::Log::Error("level data of model \"" + name + "\" is missing; the model opens empty");
-        voxelInfos.clear();
-        LoadOver = true;
+        // The resource layer has logged the missing file.
+        FailModelLoad(name, "its level data is missing");
         co_return;
     }
     prefs().SetString(name, "1");
     auto text = std::make_shared<std::string>(request->text());
     resourceRequest.reset();
-    engine::RunOnWorker([text, name] {
+    engine::RunOnWorker([text, loadId] {
         std::string error;
         auto parsed = ParseLevelMap(*text, &error);
         auto map = std::make_shared<LevelMap>(parsed ? std::move(*parsed) : LevelMap{});
-        if (!parsed)
-            engine::Log::Error("level data of model \"" + name + "\" is malformed (" + error +
-                               "); the model opens empty");
-        engine::PostToMainThread([map] {
-            if (auto* dm = DateManager::InstanceNotAutoCreate()) dm->newobj = map;
+        if (parsed) error.clear();
+        engine::PostToMainThread([map, loadId, error = std::move(error)]() mutable {
+            // A map for a load that was replaced meanwhile belongs to no one.
+            auto* dm = DateManager::InstanceNotAutoCreate();
+            if (!dm || dm->loadId_ != loadId) return;
+            dm->newobj = map;
+            dm->newobjError_ = std::move(error);
         });
     });
     co_await engine::WaitUntil{[this] { return newobj != nullptr; }};
+    if (!newobjError_.empty()) {
+        newobj.reset();
+        FailModelLoad(name, "its level data is malformed (" + newobjError_ + ")");
+        co_return;
+    }
     FinishModelLoad(name);
+}
+
+void DateManager::FailModelLoad(const std::string& name, std::string reason) {
+    engine::Log::Error("model \"" + name + "\" cannot open: " + reason +
+                       "; its saved progress is left as it is");
+    voxelInfos.clear();
+    // Nothing of the previous model may be saved under this one.
+    gameDate = {};
+    levelMapError_ = std::move(reason);
+    failedModel_ = name;
+    LoadOver = true;
 }
 
 void DateManager::FinishModelLoad(const std::string& name) {
     voxelInfos = std::move(*newobj);
     newobj.reset();
-    gameDate.Level = 0;
     const std::string key = kGameDatePrefix + name;
     auto* excel = ExcelDataMgr::Instance();
     auto versionIt = excel->verformdole.find(name);
     int32_t version = versionIt == excel->verformdole.end() ? 0 : versionIt->second;
 
+    // A model starts from its own record or a fresh one, never from the previous model's.
+    gameDate = {};
     if (!prefs().HasKey(key)) {
         if (userDate.version < version) userDate.version = version;
-        gameDate.SceneMap.clear();
-        gameDate.userPoints.clear();
         if (!voxelInfos.empty())
             for (const VoxelInfo& v : voxelInfos.begin()->second)
                 gameDate.SceneMap[std::to_string(v.id)] = 0;
         LoadOver = true;
         return;
     }
-    ::GameDate stored = gameDate;
+    ::GameDate stored;
     if (LoadRecord(key, stored)) {
         gameDate = std::move(stored);
         auto proIt = userDate.pros.find(name);
         float p = proIt == userDate.pros.end() ? 0.0f : proIt->second;
         if (userDate.version < version) {
             // Content changed under the saved progress: carry it over as the first d cells of
-            // every level, keeping at least one cell of each level open while unfinished.
+            // every level, keeping at least one cell of each level open while unfinished. The
+            // product is a float's, as stored: 0.7 of 10 cells is 7, not 6.999... truncated to 6.
             userDate.version = version;
             gameDate.SceneMap.clear();
             for (auto& [level, cells] : voxelInfos) {
                 int n = static_cast<int>(cells.size());
-                double pn = static_cast<double>(p) * n;
+                float pn = p * static_cast<float>(n);
                 int d = static_cast<int>(std::trunc(pn));
                 if (pn > 0 && pn < 1) d = 1;
                 if (d == n && p < 1) d = n - 1;
@@ -276,11 +334,18 @@ void DateManager::FinishModelLoad(const std::string& name) {
 }
 
 void DateManager::SaveGameDate() {
-    StoreRecord(CurrentModelKey(), gameDate);
+    const std::string key = CurrentModelKey();
+    if (!failedModel_.empty() && key == kGameDatePrefix + failedModel_) {
+        // The model never opened: what is in memory is not its progress.
+        engine::Log::Error("the progress of model \"" + failedModel_ + "\" is not saved: it did not open");
+        return;
+    }
+    StoreRecord(key, gameDate);
 }
 
 void DateManager::SetLevel() {
-    userDate.pros[userDate.Level] = userDate.pro;
+    // A model that did not open keeps the progress it had.
+    if (failedModel_.empty() || userDate.Level != failedModel_) userDate.pros[userDate.Level] = userDate.pro;
     StoreRecord(kUserKey, userDate);
 }
 

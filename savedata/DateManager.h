@@ -4,11 +4,16 @@
 // loads them at start (InitDateManager), stores one when its owner asks, and loads a model: the
 // level data text arrives asynchronously, is parsed on a worker thread and handed back through the
 // main-thread queue; LoadOver turns true when the model is ready (poll it once a frame).
-// Damaged data never stops the game: a stored text that is not its record is logged, kept under
-// "backup." + key so nothing is lost, and the record keeps its defaults; a missing or malformed
-// level data file is logged and the load finishes with an empty map.
+// Damaged data never stops the game: a stored text that is not its record, or has members of the
+// wrong type, is logged and kept under "backup." + key + "." + n (each distinct text once, up to
+// kMaxBackups a key) so nothing is lost; the record keeps its defaults where it could not be read.
+// A missing or malformed level data file is logged and the load still finishes (LoadOver) with an
+// empty map and a fresh GameDate; LevelMapFailed() tells the caller, and that model's progress is
+// not saved over until a load succeeds. Each load is tied to its request: a second Load while the
+// first is still parsing drops the first's result.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,6 +71,14 @@ public:
     void SaveVer();
     void SetToExclDate(bool save);
 
+    // True when the last model load found no usable level map (missing or malformed resource);
+    // LevelMapError() then says why, for the player and the log.
+    bool LevelMapFailed() const { return !levelMapError_.empty(); }
+    const std::string& LevelMapError() const { return levelMapError_; }
+
+    static constexpr int kMaxBackups = 5;
+    static constexpr const char* kBackupPrefix = "backup.";
+
     // Fresh records whose defaults come from the tuning row.
     static ::Currency MakeCurrency();
     static ::TimeforGame MakeTimeforGame();
@@ -75,8 +88,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Routine LoadModel(std::string name);
+    engine::Routine LoadModel(std::string name, uint64_t loadId);
     void FinishModelLoad(const std::string& name);
+    void FailModelLoad(const std::string& name, std::string reason);
+    bool KeepBackup(const std::string& key, const std::string& text);
     std::string CurrentModelKey() const;
     template <class T>
     bool LoadRecord(const std::string& key, T& record);
@@ -85,5 +100,12 @@ private:
     engine::Prefs& prefs() const;
 
     static inline DateManager* instance_ = nullptr;
+    // Numbers every model load of the process, so that a worker's late result finds out whether it
+    // is still wanted (even by a manager of a later run).
+    static inline uint64_t lastLoadId_ = 0;
+    uint64_t loadId_ = 0;
+    std::string newobjError_; // why the worker's map is empty, or empty
+    std::string levelMapError_;
+    std::string failedModel_; // whose progress must not be saved over
     engine::RoutineHandle loading_;
 };

@@ -33,7 +33,8 @@ bool ReadSmallInt(std::string_view token, int64_t& out) {
     if (negative) i = 1;
     const size_t first = i;
     int64_t n = 0;
-    while (i < token.size() && static_cast<unsigned char>(token[i] - '0') < 10)
+    // Stops after ten digits, which is already too many, so a long run cannot overflow.
+    while (i < token.size() && i - first < 10 && static_cast<unsigned char>(token[i] - '0') < 10)
         n = n * 10 + (token[i++] - '0');
     const size_t digits = i - first;
     if (digits == 0 || digits > 9 || (token[first] == '0' && digits > 1)) return false;
@@ -43,13 +44,25 @@ bool ReadSmallInt(std::string_view token, int64_t& out) {
     return true;
 }
 
-// Whole numbers only; 3.0 is accepted as 3 since some writers emit integers as floats. A failed
-// read does not consume the value, so the second try sees it whole.
+// Whole numbers only; 3.0 is accepted as 3 since some writers emit integers as floats. get_number
+// accepts exactly the numbers the DOM parser did (get_double differs at the edges: it takes
+// integers past 64 bits and refuses a zero with a huge exponent), but the value it gives for a
+// float of more than 19 digits is 0, so a float's value comes from get_double whenever that reads.
 bool ReadInt(od::value& v, int64_t& out) {
     if (ReadSmallInt(v.raw_json_token(), out)) return true;
-    if (v.get_int64().get(out) == simdjson::SUCCESS) return true;
+    od::number number;
+    if (v.get_number().get(number) != simdjson::SUCCESS) return false;
+    switch (number.get_number_type()) {
+    case od::number_type::signed_integer:
+        out = number.get_int64();
+        return true;
+    case od::number_type::unsigned_integer: // only those past the int64 range
+        return false;
+    case od::number_type::floating_point_number:
+        break;
+    }
     double d;
-    if (v.get_double().get(d) != simdjson::SUCCESS) return false;
+    if (v.get_double().get(d) != simdjson::SUCCESS) d = number.get_double();
     if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 2147483647.0) return false;
     out = static_cast<int64_t>(d);
     return true;

@@ -2,10 +2,13 @@
 //
 // Writing: integers as JSON integers, floats as numbers that read back to the same float,
 // booleans, texts as strings (an absent optional text as null), enumerations as integers, lists
-// as arrays, maps as objects. Reading is strict about types and never throws: a member of the
-// wrong type (or an integer out of range) fails the whole record, so a damaged text never leaves a
-// half-read record; a missing member keeps its default. Stored text is untrusted, so nesting
-// deeper than kMaxJsonDepth is refused before parsing.
+// as arrays, maps as objects. A float that is not finite is written as 0 after an error line, so
+// that a write never gives a text its own reader refuses; a text that is not valid UTF-8 has its
+// bad bytes replaced. Reading never throws and keeps what it can: a text that is not a JSON object
+// gives no record, but a member of the wrong type (or an integer out of range) keeps its default,
+// a map entry or list item of the wrong type is dropped, and each such member is named in the
+// Problems of the read. A missing member keeps its default. Stored text is untrusted, so objects
+// and arrays nested deeper than kMaxJsonDepth are refused while parsing.
 #pragma once
 
 #include <cmath>
@@ -26,40 +29,61 @@ namespace recordjson {
 
 constexpr int kMaxJsonDepth = 64;
 
-// True when brackets nest no deeper than maxDepth (strings are skipped). Cheap, and it keeps a
-// hostile text from reaching the parser's recursion.
-bool NestingWithin(std::string_view text, int maxDepth = kMaxJsonDepth);
-// Parses untrusted text; none on bad syntax or excessive nesting.
+// Parses untrusted text; none on bad syntax, trailing bytes or nesting past kMaxJsonDepth.
 std::optional<nlohmann::json> ParseUntrusted(std::string_view text);
 // The same for untrusted CBOR bytes.
 std::optional<nlohmann::json> ParseUntrustedCbor(const std::vector<uint8_t>& bytes);
 
+// The members a read could not take (kept at their defaults or dropped), for one log line.
+struct Problems {
+    static constexpr size_t kMaxNamed = 8;
+    std::vector<std::string> members; // the first kMaxNamed, as "pros.a" or "Gametimes"
+    size_t count = 0;
+    void Add(std::string_view parent, std::string_view name);
+    bool empty() const { return count == 0; }
+    // "pros.a, Gametimes" (and "and N more").
+    std::string Describe() const;
+};
+
+// A float that cannot be written as a JSON number: logged, written as 0.
+double FiniteForWriting(double v, std::string_view member);
+// The text of a value, with invalid UTF-8 replaced (after an error line) instead of a throw.
+std::string Dump(const nlohmann::json& value);
+
 template <class T>
-nlohmann::json ToValue(const T& v);
+nlohmann::json ToValue(const T& v, std::string_view name = {});
 template <class T>
-bool FromValue(const nlohmann::json& j, T& out);
+bool FromValue(const nlohmann::json& j, T& out, Problems* problems = nullptr, std::string_view path = {});
 
 struct Writer {
     nlohmann::json* obj;
     template <class T>
     void operator()(const char* name, const T& v) {
-        (*obj)[name] = ToValue(v);
+        (*obj)[name] = ToValue(v, name);
     }
 };
 
 struct Reader {
     const nlohmann::json* obj;
-    bool ok = true;
+    Problems* problems;
+    std::string_view path;
     template <class T>
     void operator()(const char* name, T& v) {
         auto it = obj->find(name);
         if (it == obj->end()) return;
-        if (!FromValue(*it, v)) ok = false;
+        // A member of the wrong type keeps its default; the others are still read.
+        if (!FromValue(*it, v, problems, problems ? Join(name) : std::string())) {
+            if (problems) problems->Add(path, name);
+        }
+    }
+    std::string Join(std::string_view name) const {
+        return path.empty() ? std::string(name) : std::string(path) + "." + std::string(name);
     }
 };
 
 template <class T>
-nlohmann::json ToValue(const T& v) {
+nlohmann::json ToValue(const T& v, std::string_view name) {
+    (void)name; // names a float that cannot be written
     if constexpr (std::is_same_v<T, bool>) {
         return v;
     } else if constexpr (std::is_enum_v<T>) {
@@ -67,6 +91,7 @@ nlohmann::json ToValue(const T& v) {
     } else if constexpr (std::is_integral_v<T>) {
         return static_cast<int64_t>(v);
     } else if constexpr (std::is_same_v<T, float>) {
+        if (!std::isfinite(v)) return FiniteForWriting(v, name);
         // The shortest decimal that reads back to this float, not the float widened to double.
         char buf[32];
         for (int p = 6; p <= 9; ++p) {
@@ -75,7 +100,7 @@ nlohmann::json ToValue(const T& v) {
         }
         return std::strtod(buf, nullptr);
     } else if constexpr (std::is_same_v<T, double>) {
-        return v;
+        return std::isfinite(v) ? v : FiniteForWriting(v, name);
     } else if constexpr (std::is_same_v<T, std::string>) {
         return v;
     } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
@@ -83,7 +108,7 @@ nlohmann::json ToValue(const T& v) {
     } else if constexpr (requires { typename T::value_type::first_type; }) { // map
         nlohmann::json o = nlohmann::json::object();
         for (const auto& [k, val] : v)
-            o[k] = ToValue(val);
+            o[k] = ToValue(val, k);
         return o;
     } else if constexpr (requires {
                              v.begin();
@@ -91,7 +116,7 @@ nlohmann::json ToValue(const T& v) {
                          }) { // list
         nlohmann::json a = nlohmann::json::array();
         for (const auto& e : v)
-            a.push_back(ToValue(e));
+            a.push_back(ToValue(e, name));
         return a;
     } else {
         nlohmann::json o = nlohmann::json::object();
@@ -124,8 +149,12 @@ bool IntFrom(const nlohmann::json& j, Int& out) {
     return true;
 }
 
+// False when `j` is not a T; `out` is then left as it was. Inside maps, lists and records the
+// parts that are not of their type are left out (and named in `problems`), so that one bad entry
+// never costs the rest.
 template <class T>
-bool FromValue(const nlohmann::json& j, T& out) {
+bool FromValue(const nlohmann::json& j, T& out, Problems* problems, std::string_view path) {
+    (void)problems, (void)path; // used by containers and records only
     if constexpr (std::is_same_v<T, bool>) {
         if (!j.is_boolean()) return false;
         out = j.get<bool>();
@@ -162,44 +191,51 @@ bool FromValue(const nlohmann::json& j, T& out) {
         T m;
         for (auto it = j.begin(); it != j.end(); ++it) {
             typename T::mapped_type val{};
-            if (!FromValue(it.value(), val)) return false;
-            m[it.key()] = std::move(val);
+            if (FromValue(it.value(), val, problems, path))
+                m[it.key()] = std::move(val);
+            else if (problems)
+                problems->Add(path, it.key());
         }
         out = std::move(m);
         return true;
     } else if constexpr (requires { out.push_back(std::declval<typename T::value_type>()); }) { // list
         if (!j.is_array()) return false;
         T list;
+        size_t index = 0;
         for (const auto& e : j) {
             typename T::value_type val{};
-            if (!FromValue(e, val)) return false;
-            list.push_back(std::move(val));
+            if (FromValue(e, val, problems, path))
+                list.push_back(std::move(val));
+            else if (problems)
+                problems->Add(path, std::to_string(index));
+            ++index;
         }
         out = std::move(list);
         return true;
     } else {
         if (!j.is_object()) return false;
-        T rec = out;
-        Reader r{&j};
-        rec.Visit(r);
-        if (!r.ok) return false;
-        out = std::move(rec);
+        Reader r{&j, problems, path};
+        out.Visit(r);
         return true;
     }
 }
 
 // A record to its JSON text, and back over the record's current values (defaults for missing
-// members). Read returns false and leaves `out` untouched when the text is not this record.
+// members and for those of the wrong type, which are named in `problems`). Read returns false and
+// leaves `out` untouched when the text is not a JSON object.
 template <class T>
 std::string Write(const T& rec) {
-    return ToValue(rec).dump();
+    return Dump(ToValue(rec));
 }
 
 template <class T>
-bool Read(std::string_view text, T& out) {
+bool Read(std::string_view text, T& out, Problems* problems = nullptr) {
     auto j = ParseUntrusted(text);
     if (!j || !j->is_object()) return false;
-    return FromValue(*j, out);
+    T rec = out;
+    if (!FromValue(*j, rec, problems)) return false;
+    out = std::move(rec);
+    return true;
 }
 
 } // namespace recordjson

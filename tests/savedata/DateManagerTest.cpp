@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -134,10 +135,10 @@ TEST_F(DateManagerTest, ADamagedRecordKeepsDefaultsAndItsTextIsKept) {
     prefs().SetString("currency", R"({"BoomCount":"lots"})");
     StartFresh();
     EXPECT_EQ(dm->currency.BoomCount, 3);
-    EXPECT_EQ(prefs().GetString("backup.currency"), R"({"BoomCount":"lots"})");
+    EXPECT_EQ(prefs().GetString("backup.currency.1"), R"({"BoomCount":"lots"})");
     EXPECT_TRUE(log.HasErrors());
     dm->SetCurrencyDate();
-    EXPECT_EQ(prefs().GetString("backup.currency"), R"({"BoomCount":"lots"})") << "a save does not lose it";
+    EXPECT_EQ(prefs().GetString("backup.currency.1"), R"({"BoomCount":"lots"})") << "a save does not lose it";
 }
 
 TEST_F(DateManagerTest, FirstPlayMarksTheModelAndMapsOnlyTheFirstLevel) {
@@ -179,7 +180,9 @@ TEST_F(DateManagerTest, VersionRepairCarriesProgressAsTheFirstCellsOfEveryLevel)
         int painted;
     };
     for (Case c :
-         {Case{0.25f, 10, 2}, Case{0.25f, 3, 1}, Case{0.5f, 1, 0}, Case{1.0f, 4, 4}, Case{0.0f, 5, 0}}) {
+         {Case{0.25f, 10, 2}, Case{0.25f, 3, 1}, Case{0.5f, 1, 0}, Case{1.0f, 4, 4}, Case{0.0f, 5, 0},
+          // The float's own product: 0.7f * 10 is 7, though 0.7f is a little below 0.7.
+          Case{0.7f, 10, 7}, Case{0.9f, 10, 9}, Case{0.3f, 10, 3}}) {
         prefs().DeleteAll();
         StartFresh();
         dm->userDate.version = version - 1;
@@ -220,7 +223,7 @@ TEST_F(DateManagerTest, AnUnreadableSavedProgressKeepsTheFreshRecordAtLevelZero)
     prefs().SetString("GameDatetree", "{\"Level\":");
     LoadAndWait("tree");
     EXPECT_EQ(dm->gameDate.Level, 0);
-    EXPECT_EQ(prefs().GetString("backup.GameDatetree"), "{\"Level\":");
+    EXPECT_EQ(prefs().GetString("backup.GameDatetree.1"), "{\"Level\":");
 }
 
 TEST_F(DateManagerTest, MissingOrMalformedLevelDataFinishesWithAnEmptyMap) {
@@ -232,6 +235,147 @@ TEST_F(DateManagerTest, MissingOrMalformedLevelDataFinishesWithAnEmptyMap) {
         EXPECT_TRUE(dm->voxelInfos.empty()) << name;
         EXPECT_TRUE(log.HasErrors()) << name;
     }
+}
+
+TEST_F(DateManagerTest, EveryDistinctDamageIsKeptUnderItsOwnBackupUpToTheCap) {
+    StartFresh();
+    engine::LogCapture log;
+    prefs().SetString("backup.currency", "{old");
+    const std::vector<std::string> damage = {"{a", "{b", "{a", "{old", "{c", "{d", "{e", "{f"};
+    for (const std::string& text : damage) {
+        prefs().SetString("currency", text);
+        dm->GetCurrencyDate();
+    }
+    EXPECT_EQ(prefs().GetString("backup.currency"), "{old") << "the backup of earlier versions stays";
+    for (int n = 1; n <= DateManager::kMaxBackups; ++n)
+        EXPECT_EQ(prefs().GetString("backup.currency." + std::to_string(n)),
+                  std::string("{") + "abcde"[n - 1])
+            << "slot " << n << ": each distinct text once, in order, never overwritten";
+    EXPECT_FALSE(prefs().HasKey("backup.currency.6"));
+    const auto errors = log.Texts(engine::LogLevel::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("not kept"), std::string::npos) << errors.back();
+}
+
+TEST_F(DateManagerTest, AnUnreadableVersionRecordIsAnErrorAndWipesNothing) {
+    for (const char* damaged : {"{\"version\":", "{\"version\":\"one\"}", "[1]"}) {
+        SCOPED_TRACE(damaged);
+        prefs().DeleteAll();
+        prefs().SetString("versionforClear", damaged);
+        prefs().SetString("userdate", R"({"Gametimes":9})");
+        prefs().SetInt("UI_SoundOff", 1);
+        engine::LogCapture log;
+        dm->InitDateManager();
+        EXPECT_TRUE(log.HasErrors());
+        EXPECT_EQ(dm->userDate.Gametimes, 9);
+        EXPECT_EQ(prefs().GetInt("UI_SoundOff"), 1);
+        EXPECT_EQ(prefs().GetString("versionforClear"), R"({"version":1})")
+            << "the current version is stored again";
+        EXPECT_EQ(prefs().GetString("backup.versionforClear.1"), damaged);
+    }
+}
+
+TEST_F(DateManagerTest, TheWipeKeepsBackupsOfDamagedRecords) {
+    prefs().SetString("userdate", R"({"Gametimes":9})");
+    prefs().SetString("backup.userdate.1", "{damaged");
+    prefs().SetString("backup.userdate", "{older damage");
+    dm->InitDateManager();
+    EXPECT_FALSE(prefs().HasKey("userdate"));
+    EXPECT_EQ(prefs().GetString("backup.userdate.1"), "{damaged");
+    EXPECT_EQ(prefs().GetString("backup.userdate"), "{older damage");
+    EXPECT_EQ(prefs().GetString("versionforClear"), R"({"version":1})");
+}
+
+TEST_F(DateManagerTest, AWrongTypedMemberKeepsItsDefaultAndTheRestOfTheRecordIsKept) {
+    engine::LogCapture log;
+    prefs().SetString("userdate", R"({"Gametimes":9,"pro":null,"pros":{"a":0.5,"b":null}})");
+    StartFresh();
+    EXPECT_EQ(dm->userDate.Gametimes, 9);
+    EXPECT_EQ(dm->userDate.pro, 0.0f);
+    EXPECT_EQ(dm->userDate.pros, (std::map<std::string, float>{{"a", 0.5f}}));
+    EXPECT_TRUE(log.HasErrors());
+    EXPECT_EQ(prefs().GetString("backup.userdate.1"),
+              R"({"Gametimes":9,"pro":null,"pros":{"a":0.5,"b":null}})");
+    // A bad progress value saves as a number the next start reads back.
+    dm->userDate.pro = std::nanf("");
+    dm->SetLevel();
+    StartFresh();
+    EXPECT_EQ(dm->userDate.Gametimes, 9);
+    EXPECT_EQ(dm->userDate.pros.at("a"), 0.5f);
+}
+
+// A model opened after another starts from its own record or a fresh one, whatever goes wrong.
+TEST_F(DateManagerTest, NothingOfThePreviousModelCarriesIntoTheNext) {
+    StartFresh();
+    WriteLevels("first", {{"0", Cells(3, 10)}});
+    WriteLevels("fresh", {{"0", Cells(2, 50)}});
+    WriteLevels("damaged", {{"0", Cells(2, 60)}});
+    std::ofstream(root / "2d_X" / "malformed.json") << R"({"0":[{"x":"oops"}]})";
+    const std::string firstRecord =
+        R"({"Level":3,"BoxHight":4,"Index_Hight":2,"SceneMap":{"10":1,"11":1},"userPoints":{"0":[10,11]}})";
+    struct Case {
+        const char* model;
+        const char* stored; // its GameDate text, or none
+        bool mapFails;
+    };
+    for (Case c : {Case{"fresh", nullptr, false}, Case{"damaged", "{\"Level\":", false},
+                   Case{"missing", R"({"Level":1,"SceneMap":{"7":1}})", true},
+                   Case{"malformed", R"({"Level":1,"SceneMap":{"7":1}})", true}}) {
+        SCOPED_TRACE(c.model);
+        prefs().SetString("GameDatefirst", firstRecord);
+        LoadAndWait("first");
+        ASSERT_EQ(dm->gameDate.BoxHight, 4);
+        ASSERT_FALSE(dm->LevelMapFailed());
+        const std::string key = std::string("GameDate") + c.model;
+        if (c.stored) prefs().SetString(key, c.stored);
+        engine::LogCapture log;
+        LoadAndWait(c.model);
+        EXPECT_EQ(dm->gameDate.BoxHight, 1);
+        EXPECT_EQ(dm->gameDate.Index_Hight, 0);
+        EXPECT_EQ(dm->gameDate.Level, 0);
+        EXPECT_TRUE(dm->gameDate.userPoints.empty());
+        EXPECT_EQ(dm->gameDate.SceneMap.count("10"), 0u) << "no cell of the previous model";
+        EXPECT_EQ(dm->LevelMapFailed(), c.mapFails);
+        if (c.mapFails) {
+            EXPECT_TRUE(dm->voxelInfos.empty());
+            EXPECT_FALSE(dm->LevelMapError().empty());
+            EXPECT_TRUE(log.HasErrors());
+            dm->userDate.pros[c.model] = 0.5f;
+            dm->userDate.pro = 0;
+            dm->SaveGameDate();
+            dm->SetLevel();
+            EXPECT_EQ(prefs().GetString(key), c.stored)
+                << "a model that did not open keeps its saved progress";
+            EXPECT_EQ(dm->userDate.pros.at(c.model), 0.5f);
+        } else {
+            dm->SaveGameDate();
+            auto saved = JsonUtil::JsonHelper::ToObject<GameDate>(prefs().GetString(key));
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved->BoxHight, 1);
+            EXPECT_EQ(saved->SceneMap.count("10"), 0u);
+        }
+        prefs().DeleteKey(key);
+    }
+}
+
+TEST_F(DateManagerTest, ASecondLoadDropsTheFirstLoadsLateMap) {
+    StartFresh();
+    // The first map is small, so its result comes back long before the second's large one.
+    WriteLevels("small", {{"0", Cells(2, 7)}});
+    WriteLevels("big", {{"0", Cells(65536, 1000000)}, {"1", Cells(1, 9)}});
+    dm->Load("small");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!prefs().HasKey("small") && std::chrono::steady_clock::now() < deadline)
+        run.Frame(1.0f / 60.0f);
+    ASSERT_TRUE(prefs().HasKey("small")) << "the first map went to the worker";
+    ASSERT_FALSE(dm->LoadOver) << "its result can only arrive in a later frame";
+    LoadAndWait("big");
+    EXPECT_EQ(dm->userDate.Level, "big");
+    ASSERT_EQ(dm->voxelInfos.size(), 2u);
+    EXPECT_EQ(dm->voxelInfos.at("0").size(), 65536u);
+    EXPECT_EQ(dm->gameDate.SceneMap.size(), 65536u);
+    EXPECT_EQ(dm->gameDate.SceneMap.count("7"), 0u) << "nothing of the first model";
+    EXPECT_EQ(dm->newobj, nullptr);
 }
 
 TEST_F(DateManagerTest, TextConfigPinsEveryLoadAndSaveToOneModel) {

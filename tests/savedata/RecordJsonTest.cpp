@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+
+#include "engine/core/Log.h"
 
 #include "savedata/JsonHelper.h"
 #include "savedata/LevelMapParser.h"
@@ -86,16 +89,11 @@ TEST(RecordJson, MissingMembersKeepDefaults) {
 TEST(RecordJson, TextsThatAreNotTheRecordGiveNone) {
     const std::string deep = std::string(5000, '[') + std::string(5000, ']');
     const char* cases[] = {
-        "",                             // empty: absent
-        "{\"Gametimes\": ",             // truncated
-        "not json",                     //
-        "[1, 2]",                       // not an object
-        "{\"Gametimes\": \"four\"}",    // wrong type
-        "{\"Gametimes\": 4.5}",         // fraction for an integer
-        "{\"Gametimes\": 99999999999}", // out of int32
-        "{\"IsGuide\": 1}",             // number for a bool
-        "{\"pros\": {\"a\": \"x\"}}",   // wrong type inside a map
-        "{\"pros\": []}",               // array for a map
+        "",                      // empty: absent
+        "{\"Gametimes\": ",      // truncated
+        "not json",              //
+        "[1, 2]",                // not an object
+        "{\"Gametimes\": 4} {}", // trailing text
     };
     for (const char* c : cases)
         EXPECT_FALSE(JsonHelper::ToObject<UserDate>(c).has_value()) << c;
@@ -108,6 +106,101 @@ TEST(RecordJson, TextsThatAreNotTheRecordGiveNone) {
     EXPECT_FALSE(
         JsonHelper::ToObjectFromBinary<UserDate>({0x9b, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}))
         << "an array claiming 2^64 items";
+}
+
+TEST(RecordJson, MembersOfTheWrongTypeKeepTheirDefaultsAndTheRestIsRead) {
+    struct Case {
+        const char* text;
+        const char* problem; // the member the read names
+    };
+    const Case cases[] = {
+        {R"({"Gametimes": "four", "completcount": 7})", "\"Gametimes\""},
+        {R"({"Gametimes": 4.5, "completcount": 7})", "\"Gametimes\""},
+        {R"({"Gametimes": 99999999999, "completcount": 7})", "\"Gametimes\""},
+        {R"({"IsGuide": 1, "completcount": 7})", "\"IsGuide\""},
+        {R"({"pro": null, "completcount": 7})", "\"pro\""},
+        {R"({"pros": [], "completcount": 7})", "\"pros\""},
+    };
+    for (const Case& c : cases) {
+        recordjson::Problems problems;
+        UserDate u;
+        ASSERT_TRUE(recordjson::Read(c.text, u, &problems)) << c.text;
+        EXPECT_EQ(u.completcount, 7) << c.text;
+        EXPECT_EQ(u.Gametimes, 0) << c.text;
+        EXPECT_FALSE(u.IsGuide) << c.text;
+        EXPECT_EQ(u.pro, 0.0f) << c.text;
+        EXPECT_EQ(problems.count, 1u) << c.text;
+        EXPECT_EQ(problems.Describe(), c.problem) << c.text;
+        EXPECT_TRUE(JsonHelper::ToObject<UserDate>(c.text).has_value()) << c.text;
+    }
+    // One bad entry of a map costs only that entry.
+    recordjson::Problems problems;
+    UserDate u;
+    ASSERT_TRUE(recordjson::Read(R"({"pros": {"a": 0.5, "b": "x", "c": null, "d": 1}})", u, &problems));
+    EXPECT_EQ(u.pros, (std::map<std::string, float>{{"a", 0.5f}, {"d", 1.0f}}));
+    EXPECT_EQ(problems.Describe(), "\"pros.b\", \"pros.c\"");
+    // Nested records and lists the same way.
+    GameDate g;
+    ASSERT_TRUE(recordjson::Read(R"({"userPoints": {"0": [1, "x", 3]}, "BoxHight": true, "Layer": 4})", g));
+    EXPECT_EQ(g.userPoints.at("0"), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(g.BoxHight, 1);
+    EXPECT_EQ(g.Layer, 4);
+    CreatModel c;
+    ASSERT_TRUE(recordjson::Read(R"({"models": {"tree": {"rota_x": "?", "rota_y": 0.5}}})", c));
+    EXPECT_EQ(c.models.at("tree").rota_y, 0.5f);
+}
+
+TEST(RecordJson, NonFiniteFloatsAreWrittenAsZeroAndTheTextReadsBack) {
+    UserDate u;
+    u.pro = std::numeric_limits<float>::quiet_NaN();
+    u.pros = {{"a", std::numeric_limits<float>::infinity()}, {"b", 0.5f}};
+    u.Gametimes = 3;
+    ModelEnmy m;
+    m.rota_w = -std::numeric_limits<float>::infinity();
+    for (JsonLib lib : {JsonLib::Text, JsonLib::Binary}) {
+        engine::LogCapture log;
+        auto text = JsonHelper::ToJson(&u, lib);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->find("null"), std::string::npos) << *text;
+        EXPECT_TRUE(log.HasErrors()) << "a value that cannot be saved is reported";
+        recordjson::Problems problems;
+        auto back = JsonHelper::ToObject<UserDate>(*text, lib);
+        ASSERT_TRUE(back) << "a write never gives a text its reader refuses";
+        EXPECT_EQ(back->pro, 0.0f);
+        EXPECT_EQ(back->pros, (std::map<std::string, float>{{"a", 0.0f}, {"b", 0.5f}}));
+        EXPECT_EQ(back->Gametimes, 3);
+        auto mBack = JsonHelper::ToObject<ModelEnmy>(*JsonHelper::ToJson(&m, lib), lib);
+        ASSERT_TRUE(mBack);
+        EXPECT_EQ(mBack->rota_w, 0.0f);
+    }
+    recordjson::Problems problems;
+    UserDate strict;
+    ASSERT_TRUE(recordjson::Read(*JsonHelper::ToJson(&u), strict, &problems));
+    EXPECT_TRUE(problems.empty()) << problems.Describe();
+}
+
+TEST(RecordJson, InvalidUtf8IsReplacedWhenWritingInsteadOfThrowing) {
+    UserDate u;
+    u.Level = "bad \xC3\x28 name \xFF";
+    u.pros = {{"key \xE2\x82", 0.5f}};
+    u.LastGMap = "fine 小狗";
+    engine::LogCapture log;
+    std::optional<std::string> text;
+    ASSERT_NO_THROW(text = JsonHelper::ToJson(&u));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(log.HasErrors());
+    auto back = JsonHelper::ToObject<UserDate>(*text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Level, "bad \xEF\xBF\xBD( name \xEF\xBF\xBD");
+    EXPECT_EQ(back->pros.size(), 1u);
+    EXPECT_EQ(back->LastGMap, "fine 小狗");
+}
+
+TEST(RecordJson, NestingIsBoundedWhileParsing) {
+    std::string deepValue = std::string(100, '[') + std::string(100, ']');
+    EXPECT_FALSE(recordjson::ParseUntrusted("{\"x\": " + deepValue + "}").has_value());
+    std::string fine = std::string(50, '[') + std::string(50, ']');
+    EXPECT_TRUE(recordjson::ParseUntrusted("{\"x\": " + fine + "}").has_value());
 }
 
 TEST(RecordJson, NoObjectGivesNoTextAndFilesRoundTrip) {
