@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "voxel/VoxelHelper.h"
 #include "voxel/VoxelParse.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +92,29 @@ TEST(VoxelParseFiles, EditorFilesMatchARawCount) {
     }
     engine::Log::SetFilter(engine::LogLevel::Info);
     EXPECT_GT(files, 0);
+}
+
+// The face budget leaves room above every real model: the editor's samples and the game's own.
+TEST(VoxelParseFiles, EveryRealModelFitsTheFaceBudgetWithRoomToSpare) {
+    std::vector<fs::path> files;
+    for (const fs::path& dir :
+         {fs::path(TESSERA_SHARED_DIR) / "vox", fs::path(TESSERA_RESOURCES_DIR) / "Voxels"})
+        if (fs::is_directory(dir))
+            for (const auto& entry : fs::directory_iterator(dir))
+                if (entry.path().extension() == ".vox") files.push_back(entry.path());
+    if (files.empty()) GTEST_SKIP() << "no model files";
+    engine::Log::SetFilter(engine::LogLevel::Error);
+    uint64_t most = 0;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        VoxelParse reader;
+        VoxelPalettePtr palette;
+        VoxelGridPtr grid = reader.ParseExternal(&bytes, palette);
+        most = std::max(most, VoxelHelper::CountVisibleFaces(grid));
+    }
+    engine::Log::SetFilter(engine::LogLevel::Info);
+    EXPECT_LE(most * 2, VoxelHelper::modelFaceBudget) << "the largest real model shows " << most << " faces";
 }
 
 } // namespace
