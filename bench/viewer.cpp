@@ -9,10 +9,14 @@
 // with the 65,536 hit-box nodes (renderers off, a label child each) that the game keeps for a
 // model of the largest front.
 // TESSERA_BENCH_SHOTS=DIR also saves a PNG of each view there.
+// The label of each figure and a line on stderr say what it was drawn on (SDL's video driver, the
+// display and the GL renderer): without a display there is none, unless SDL_VIDEODRIVER names
+// one (offscreen draws through EGL into memory), and then the label says so.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,13 +75,20 @@ struct Viewer {
     engine::gl::GlRenderer* gl = nullptr;
     ModelViewer* viewer = nullptr;
     std::string model;
+    std::string drawnOn; // "x11 :99, llvmpipe (LLVM 15.0.6, 256 bits)"
     bool ok = false;
 
     Viewer() {
         engine::Log::SetFilter(engine::LogLevel::Warning);
         CommandLine options;
-        if (!host.Open(options)) return;
+        if (!host.Open(options)) {
+            std::fprintf(stderr, "bench_viewer: no window%s\n",
+                         host.noDisplay() ? ": no display (set DISPLAY, or run under xvfb-run)" : "");
+            return;
+        }
         host.SetVsync(false);
+        drawnOn = DrawnOn();
+        std::fprintf(stderr, "bench_viewer: drawing on %s\n", drawnOn.c_str());
         run = std::make_unique<engine::Engine>();
         engine::HostOptions services;
         services.resources = TESSERA_RESOURCES_DIR;
@@ -91,6 +102,15 @@ struct Viewer {
         model = LargestModel();
         viewer = ModelViewer::Open(*run, model);
         ok = viewer->loaded();
+    }
+    std::string DrawnOn() const {
+        std::string driver = host.videoDriver();
+        const char* display = std::getenv(driver == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
+        std::string where = driver == "offscreen" || driver == "dummy"
+                                ? " (no display: drawn in memory)"
+                                : std::string(" ") + (display && *display ? display : "(default display)");
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        return driver + where + ", " + (renderer ? renderer : "unknown GL renderer");
     }
     void Frame() {
         host.PumpEvents(*run);
@@ -121,7 +141,7 @@ Viewer& TheViewer() {
 
 void Prepare(benchmark::State& state, Viewer& v) {
     if (!v.ok) state.SkipWithError("no window, GL context or model (run under a display)");
-    state.SetLabel(v.model);
+    state.SetLabel(v.model + " on " + v.drawnOn);
 }
 
 void BM_ViewerFaceNumbers(benchmark::State& state) {
