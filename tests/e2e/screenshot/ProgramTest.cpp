@@ -46,7 +46,10 @@ protected:
     // Starts the program with stdout and stderr into files; env: extra or removed ("NAME") variables.
     pid_t Start(std::vector<std::string> args, const std::vector<std::string>& unset = {}) {
         args.insert(args.begin(), TESSERA_PROGRAM);
-        args.insert(args.end(), {"--data-dir", (dir_ / "data").string()});
+        if (std::find(args.begin(), args.end(), "--default-data-dir") == args.end())
+            args.insert(args.end(), {"--data-dir", (dir_ / "data").string()});
+        else
+            std::erase(args, "--default-data-dir");
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -120,6 +123,17 @@ TEST_F(ProgramTest, MissingResourcesOrModelTableFailWithAMessage) {
     o = Run({"--headless", "--frames", "1", "--resources", (dir_ / "empty").string()});
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("no model table \"VoxelAsset\""), std::string::npos) << o.err;
+}
+
+TEST_F(ProgramTest, SavesGoToThePerUserDataFolderWhereEarlierBuildsKeptThem) {
+    // SDL_GetPrefPath("Tessera", "tessera") named $XDG_DATA_HOME/Tessera/tessera/.
+    setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
+    Outcome o = Run({"--headless", "--frames", "2", "--default-data-dir"});
+    unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(o.status, 0) << o.err;
+    fs::path folder = dir_ / "xdg" / "Tessera" / "tessera";
+    ASSERT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(fs::is_empty(folder)) << "the preferences store lives there";
 }
 
 TEST_F(ProgramTest, WithoutADisplayItSaysSoInsteadOfRunningInvisibly) {
