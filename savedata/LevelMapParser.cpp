@@ -44,12 +44,31 @@ bool ReadSmallInt(std::string_view token, int64_t& out) {
     return true;
 }
 
+// True when a float token is short and plain enough (at most 15 digits, no exponent) for
+// On-Demand's get_double to be exact. Longer ones it gets wrong in simdjson 3.0 (it reads
+// 0.999999999999999974748 as 6e-18), and it refuses some exponents the DOM parser takes.
+bool PlainFloat(std::string_view token) {
+    int digits = 0;
+    for (char c : token) {
+        if (c == 'e' || c == 'E') return false;
+        if (c >= '0' && c <= '9') ++digits;
+    }
+    return digits <= 15;
+}
+
+// A float token read by the DOM parser itself, which is slower but exact; only odd files get here.
+bool DomDouble(std::string_view token, double& out) {
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element number;
+    if (parser.parse(token.data(), token.size()).get(number)) return false;
+    return number.get_double().get(out) == simdjson::SUCCESS;
+}
+
 // Whole numbers only; 3.0 is accepted as 3 since some writers emit integers as floats. get_number
-// accepts exactly the numbers the DOM parser did (get_double differs at the edges: it takes
-// integers past 64 bits and refuses a zero with a huge exponent), but the value it gives for a
-// float of more than 19 digits is 0, so a float's value comes from get_double whenever that reads.
+// accepts exactly the numbers the DOM parser did (get_double alone differs at the edges).
 bool ReadInt(od::value& v, int64_t& out) {
-    if (ReadSmallInt(v.raw_json_token(), out)) return true;
+    const std::string_view token = v.raw_json_token();
+    if (ReadSmallInt(token, out)) return true;
     od::number number;
     if (v.get_number().get(number) != simdjson::SUCCESS) return false;
     switch (number.get_number_type()) {
@@ -62,8 +81,8 @@ bool ReadInt(od::value& v, int64_t& out) {
         break;
     }
     double d;
-    if (v.get_double().get(d) != simdjson::SUCCESS) d = number.get_double();
-    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 2147483647.0) return false;
+    const bool read = PlainFloat(token) ? v.get_double().get(d) == simdjson::SUCCESS : DomDouble(token, d);
+    if (!read || !std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 2147483647.0) return false;
     out = static_cast<int64_t>(d);
     return true;
 }
