@@ -110,7 +110,8 @@ void ScriptPlay::OnInput(engine::Input&) {
             next = &script_.commands[pc_++];
         }
         active_ = Active{next, 0, run_.time().time, {}, 0};
-        if (!Begin(*next)) active_ = {};
+        if (Begin(*next)) return; // the command takes this frame
+        active_ = {};
     }
 }
 
@@ -139,13 +140,6 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
         // number the way its button does.
         game->CurrentNumber = std::to_string(int(c.numbers[0]));
         game->ShowCurrentColorforSelect();
-        return false;
-    }
-    case Kind::PaintAll: {
-        if (!game || !game->FlashSceneing) {
-            // Wait for the layout first: paint-all needs the presented level's numbers.
-            return true;
-        }
         return false;
     }
     case Kind::State:

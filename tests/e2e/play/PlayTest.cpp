@@ -118,8 +118,8 @@ TEST_F(PlayTest, PaintedCellsSurviveAQuitAndANewStart) {
 
 TEST_F(PlayTest, ABadScriptLineIsNamedAndEndsWithStatusTwo) {
     struct Case {
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
     };
     const Case cases[] = {
         {"state\njump 3\n", ":2: unknown command \"jump\""},
