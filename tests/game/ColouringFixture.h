@@ -62,8 +62,10 @@ protected:
     // Opens a model and runs until its level is laid out.
     void Open(const std::string& name) {
         game->InitMap(name);
-        ASSERT_TRUE(Until([this] { return game->FlashSceneing || !game->LoadError().empty(); }))
-            << "the layout of " << name << " did not finish";
+        ASSERT_TRUE(Until([this] {
+            return !game->IsLoadingModel() && (game->FlashSceneing || !game->LoadError().empty());
+        })) << "the layout of "
+            << name << " did not finish";
         ASSERT_EQ(game->LoadError(), "");
     }
     engine::Camera* camera() { return game->cameraMove->MainCamera; }
