@@ -5,7 +5,7 @@
 // as arrays, maps as objects. A float that is not finite is written as 0 after an error line, so
 // that a write never gives a text its own reader refuses; a text that is not valid UTF-8 has its
 // bad bytes replaced. Reading never throws and keeps what it can: a text that is not a JSON object
-// gives no record, but a member of the wrong type (or an integer out of range) keeps its default,
+// gives no record, but a member of the wrong type (or a number out of its range) keeps its default,
 // a map entry or list item of the wrong type is dropped, and each such member is named in the
 // Problems of the read. A missing member keeps its default. Stored text is untrusted, so objects
 // and arrays nested deeper than kMaxJsonDepth are refused while parsing.
@@ -149,6 +149,16 @@ bool IntFrom(const nlohmann::json& j, Int& out) {
     return true;
 }
 
+// Whether a number reads as a finite T: past the range it would be infinity, which no save can
+// write back. A float takes everything below the halfway point past its largest value, since the
+// largest float is itself written as a slightly larger decimal.
+template <class T>
+bool FitsFloating(double d) {
+    if (!std::isfinite(d)) return false;
+    if constexpr (std::is_same_v<T, float>) return std::fabs(d) < 0x1.ffffffp127;
+    return true;
+}
+
 // False when `j` is not a T; `out` is then left as it was. Inside maps, lists and records the
 // parts that are not of their type are left out (and named in `problems`), so that one bad entry
 // never costs the rest.
@@ -168,7 +178,9 @@ bool FromValue(const nlohmann::json& j, T& out, Problems* problems, std::string_
         return IntFrom(j, out);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return false;
-        out = static_cast<T>(j.get<double>());
+        const double d = j.get<double>();
+        if (!FitsFloating<T>(d)) return false;
+        out = static_cast<T>(d);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (j.is_null()) {

@@ -41,7 +41,9 @@ VoxelAssets VoxelAssets::FromJson(const nlohmann::json& table, const ByteLoader&
         }
         std::optional<VoxelBytes> bytes = loadBytes(path);
         if (!bytes) {
-            engine::Log::Error(fmt::format("VoxelAsset: model \"{}\" file \"{}\" is missing", name, path));
+            engine::Log::Error(fmt::format("VoxelAsset: model {} file {} is missing",
+                                           engine::JsonForLog(nlohmann::json(name)),
+                                           engine::JsonForLog(nlohmann::json(path))));
             assets.missingFiles[name] = path;
             continue;
         }

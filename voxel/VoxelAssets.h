@@ -8,7 +8,7 @@
 // "name" is the model name the game asks for (unique in the list); "file" is a resource path,
 // without extension, of the model's .vox bytes. Entries are read in list order. An entry without
 // a name or file, or whose file is missing, is left out with one error line (a bounded preview of
-// the entry, never the whole of it); the rest still load.
+// the entry or its texts, never the whole of them); the rest still load.
 // The bytes of every listed file are read when the table loads, as the game asks for them by name
 // at any time after start-up.
 #pragma once

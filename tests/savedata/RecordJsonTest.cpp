@@ -119,6 +119,8 @@ TEST(RecordJson, MembersOfTheWrongTypeKeepTheirDefaultsAndTheRestIsRead) {
         {R"({"Gametimes": 99999999999, "completcount": 7})", "\"Gametimes\""},
         {R"({"IsGuide": 1, "completcount": 7})", "\"IsGuide\""},
         {R"({"pro": null, "completcount": 7})", "\"pro\""},
+        {R"({"pro": 1e39, "completcount": 7})", "\"pro\""},
+        {R"({"pro": -1e300, "completcount": 7})", "\"pro\""},
         {R"({"pros": [], "completcount": 7})", "\"pros\""},
     };
     for (const Case& c : cases) {
@@ -139,6 +141,23 @@ TEST(RecordJson, MembersOfTheWrongTypeKeepTheirDefaultsAndTheRestIsRead) {
     ASSERT_TRUE(recordjson::Read(R"({"pros": {"a": 0.5, "b": "x", "c": null, "d": 1}})", u, &problems));
     EXPECT_EQ(u.pros, (std::map<std::string, float>{{"a", 0.5f}, {"d", 1.0f}}));
     EXPECT_EQ(problems.Describe(), "\"pros.b\", \"pros.c\"");
+    // The largest float is written as a decimal a little above it, and must read back.
+    UserDate largest;
+    largest.pro = std::numeric_limits<float>::max();
+    largest.pros = {{"a", -std::numeric_limits<float>::max()}};
+    problems = {};
+    UserDate largestBack;
+    ASSERT_TRUE(recordjson::Read(*JsonHelper::ToJson(&largest), largestBack, &problems));
+    EXPECT_TRUE(problems.empty()) << problems.Describe();
+    EXPECT_EQ(largestBack.pro, largest.pro);
+    EXPECT_EQ(largestBack.pros, largest.pros);
+    // A binary record can hold NaN itself; no save could write it back, so it keeps the default.
+    const std::vector<uint8_t> cbor = {0xa2, 0x63, 'p', 'r', 'o', 0xf9, 0x7e, 0x00, 0x69, 'G',
+                                       'a',  'm',  'e', 't', 'i', 'm',  'e',  's',  0x03};
+    auto fromCbor = JsonHelper::ToObjectFromBinary<UserDate>(cbor);
+    ASSERT_TRUE(fromCbor);
+    EXPECT_EQ(fromCbor->pro, 0.0f);
+    EXPECT_EQ(fromCbor->Gametimes, 3);
     // Nested records and lists the same way.
     GameDate g;
     ASSERT_TRUE(recordjson::Read(R"({"userPoints": {"0": [1, "x", 3]}, "BoxHight": true, "Layer": 4})", g));
