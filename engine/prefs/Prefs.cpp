@@ -128,9 +128,13 @@ std::string UtcStamp() {
     return buffer;
 }
 
-// Renames the store and its log and shared-memory files out of the way, all or none: a fresh store
-// opened beside a left-behind log would take it for its own and discard it. Returns the new name
-// of the main file.
+// Sets the store and its log and shared-memory files aside under one new name, all or none: a
+// fresh store opened beside a left-behind log would take it for its own and discard it. Each file
+// is first linked under the new name, the main file last, and only then are the old names removed
+// (the main file last again). So wherever a run is cut short, a set-aside main file has its log
+// beside it, and the store left in place is still whole or has lost only a log that lives on in
+// the set-aside copy. Where the file system has no hard links the files are renamed, log first.
+// Returns the new name of the main file.
 std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path) {
     static constexpr const char* kSides[] = {"-wal", "-shm"};
     std::error_code ec;
@@ -144,26 +148,49 @@ std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path)
     };
     for (int n = 2; taken(target); ++n)
         target = base + "-" + std::to_string(n);
+    // The files to move, sides first and the main file last.
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files;
+    for (const char* suffix : kSides) {
+        std::filesystem::path side = path.string() + suffix;
+        if (std::filesystem::exists(side, ec)) files.emplace_back(side, target + suffix);
+    }
+    files.emplace_back(path, target);
+    auto fail = [&](const std::filesystem::path& from) {
+        Log::Error(fmt::format("cannot set the damaged preferences store {} aside ({}): {}", path.string(),
+                               from.filename().string(), ec.message()));
+        return std::nullopt;
+    };
+
+    size_t linked = 0;
+    for (; linked < files.size(); ++linked) {
+        std::filesystem::create_hard_link(files[linked].first, files[linked].second, ec);
+        if (ec) break;
+    }
+    if (linked == files.size()) {
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            std::filesystem::remove(it->first, ec);
+            if (ec) return fail(it->first); // the copy is whole; the store stays where it is
+        }
+        return std::filesystem::path(target);
+    }
+    for (size_t i = 0; i < linked; ++i) {
+        std::error_code back;
+        std::filesystem::remove(files[i].second, back);
+    }
+
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moved;
-    auto move = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+    for (const auto& [from, to] : files) {
         std::filesystem::rename(from, to, ec);
         if (!ec) {
             moved.emplace_back(from, to);
-            return true;
+            continue;
         }
-        Log::Error(fmt::format("cannot set the damaged preferences store {} aside ({}): {}", path.string(),
-                               from.filename().string(), ec.message()));
         for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
             std::error_code back;
             std::filesystem::rename(it->second, it->first, back);
         }
-        return false;
-    };
-    for (const char* suffix : kSides) {
-        std::filesystem::path side = path.string() + suffix;
-        if (std::filesystem::exists(side, ec) && !move(side, target + suffix)) return std::nullopt;
+        return fail(from);
     }
-    if (!move(path, target)) return std::nullopt;
     return std::filesystem::path(target);
 }
 
