@@ -9,6 +9,7 @@
 
 #include "app/AudioDevice.h"
 #include "app/GameRun.h"
+#include "app/LanguageOption.h"
 #include "app/ModelCatalog.h"
 #include "app/ModelViewer.h"
 #include "app/SdlHost.h"
@@ -81,6 +82,15 @@ int Program::Run() {
     for (int stop : {SIGINT, SIGTERM, SIGHUP})
         std::signal(stop, OnStopSignal);
 
+    if (!options_.lang.empty()) {
+        std::string error;
+        std::optional<std::string> tag = CheckLanguageOption(options_.lang, &error);
+        if (!tag) {
+            Fail(error);
+            return 2; // a bad option, as main() ends on the parser's errors
+        }
+        options_.lang = *tag;
+    }
     resources_ = options_.resources.empty() ? DefaultResources() : std::filesystem::path(options_.resources);
     if (!ChooseModel()) return exitCode_;
     if (!options_.headless && !OpenWindow()) return exitCode_;
@@ -187,7 +197,9 @@ void Program::StartContent() {
         return;
     }
     ScriptPlay::Hooks hooks;
-    hooks.resolveModel = [catalog = catalog_](std::string_view nameOrKey) { return catalog->Resolve(nameOrKey); };
+    hooks.resolveModel = [catalog = catalog_](std::string_view nameOrKey) {
+        return catalog->Resolve(nameOrKey);
+    };
     if (gl_) hooks.screenshot = [this](const std::string& file) { return SaveFrame(file); };
     std::string error;
     game_ = GameRun::Start(*run_, model_, options_.script, std::move(hooks), &error);
@@ -202,7 +214,9 @@ void Program::StartContent() {
 
 void Program::Loop() {
     auto last = std::chrono::steady_clock::now();
-    for (int frame = 0; !run_->quitRequested(); ++frame) {
+    const auto looping = last;
+    int frame = 0;
+    for (; !run_->quitRequested(); ++frame) {
         if (gStopSignal) run_->Quit();
         if (host_) host_->PumpEvents(*run_);
         if (run_->quitRequested()) break;
@@ -225,6 +239,10 @@ void Program::Loop() {
         if (lastFrame) run_->Quit();
         WaitForNextFrame();
     }
+    // How fast frames came shows whether pacing or vsync took on this display.
+    double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - looping).count();
+    if (ran > 0)
+        engine::Log::Info(fmt::format("{} frames in {:.1f} s, {:.0f} a second", frame, ran, frame / ran));
     if (game_ && game_->exitCode() != 0) exitCode_ = game_->exitCode();
     if (!options_.screenshot.empty() && !shotTaken_) {
         engine::Log::Error(
