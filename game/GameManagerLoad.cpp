@@ -221,7 +221,9 @@ void GameManager::BuildModel(float progress) {
     boxs_parent->SetPosition(centre.center);
     boxs->SetParent(boxs_parent, true);
 
-    plan = resources ? resources->Instantiate("box/Plane", boxs_parent) : nullptr;
+    // The ground sits in the world, under the cubes of the bottom row (voxel y 0), not under the
+    // anchor, which is the model's centre.
+    plan = resources ? resources->Instantiate("box/Plane") : nullptr;
     if (plan) plan->SetLocalPosition({0, -0.5f, 0});
 
     for (const auto& box : boxStore_)
@@ -355,6 +357,7 @@ void GameManager::ClearModel() {
     StopRoutine(layoutRoutine_);
     if (auto* voxels = VoxelController::InstanceNotAutoCreate(); voxels && boxs) voxels->ForgetRoot(boxs);
     engine::Scene& scene = engine::Engine::Current().scene();
+    if (plan) scene.DestroyImmediate(plan);
     if (boxs_parent)
         scene.DestroyImmediate(boxs_parent);
     else if (boxs)
