@@ -4,7 +4,9 @@
 // that on each frame of a zoom). Uploads go through the real GL mesh cache on a private X server
 // with Mesa's software renderer; without Xvfb or a driver, through a counting stand-in that plans
 // the same writes (PlanMeshUpload) and sends nothing ("realGL" says which). "bytes" is what the
-// cache handed (or would hand) to the driver per iteration.
+// cache handed (or would hand) to the driver per iteration. Argument 0 ("whole chunks") submits as
+// the game did while a mesh had one version for all its streams: any edit re-sent every stream of
+// every chunk. Argument 1 ("tracked ranges") is the game's own submit: the edited span of one stream.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -81,7 +83,7 @@ private:
 
 // A loaded 256 x 256 front, its chunks already uploaded once.
 struct Face {
-    Face() {
+    explicit Face(const benchmark::State& state) : whole(state.range(0) == 0) {
         engine::Log::SetFilter(engine::LogLevel::Error);
         std::vector<VoxFileBuilder::Voxel> voxels;
         for (int y = 0; y < kSide; ++y)
@@ -100,6 +102,23 @@ struct Face {
         for (auto& [index, chunk] : VoxelController::Instance()->paintingChunkDict)
             uploader.Get(chunk->mesh);
     }
+    // The submits as they were when a mesh had one version: every chunk copied its whole array
+    // in and submitted the whole mesh, so every stream of every chunk went out again.
+    void SubmitColors() {
+        if (!whole) return manager->SubmitPaintedChunkColors();
+        for (auto& [index, chunk] : VoxelController::Instance()->paintingChunkDict) {
+            chunk->mesh->colors = *chunk->colors;
+            chunk->mesh->Submit();
+        }
+    }
+    void SubmitUV2() {
+        if (!whole) return manager->SubmitPaintedChunkBlockAlpha();
+        for (auto& [index, chunk] : VoxelController::Instance()->paintingChunkDict) {
+            chunk->mesh->uv2 = *chunk->uv2;
+            chunk->mesh->Submit();
+        }
+    }
+    bool whole;
     engine::Engine run;
     VoxelManager* manager = nullptr;
     Uploader uploader;
@@ -114,44 +133,45 @@ void Report(benchmark::State& state, const Face& f, int64_t bytesBefore, int64_t
     state.counters["bytes"] = double(f.uploader.bytes() - bytesBefore) / n;
     state.counters["meshUploads"] = double(f.uploader.uploads() - uploadsBefore) / n;
     state.counters["realGL"] = Gl().context ? 1 : 0;
+    state.SetLabel(f.whole ? "whole chunks" : "tracked ranges");
 }
 
 // Painting one cell: its fill and painted flag, the colour submit, and the upload of the next frame.
 void BM_PaintOneCell(benchmark::State& state) {
-    Face f;
+    Face f(state);
     int64_t bytes = f.uploader.bytes(), uploads = f.uploader.uploads(), i = 0;
     for (auto _ : state) {
         f.manager->PaintedBlock(Cell(i++ * 97));
-        f.manager->SubmitPaintedChunkColors();
+        f.SubmitColors();
         f.Upload();
     }
     Report(state, f, bytes, uploads);
 }
-BENCHMARK(BM_PaintOneCell)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintOneCell)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Showing one cell: its uv2 flag, the uv2 submit and the upload.
 void BM_ShowOneCell(benchmark::State& state) {
-    Face f;
+    Face f(state);
     int64_t bytes = f.uploader.bytes(), uploads = f.uploader.uploads(), i = 0;
     for (auto _ : state) {
         f.manager->ShowBlock(Cell(i++ * 97), true);
-        f.manager->SubmitPaintedChunkBlockAlpha();
+        f.SubmitUV2();
         f.Upload();
     }
     Report(state, f, bytes, uploads);
 }
-BENCHMARK(BM_ShowOneCell)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowOneCell)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Recolouring every cell of the face (one frame of a zoom), with and without its upload.
 void RecolourFace(benchmark::State& state, bool upload) {
-    Face f;
+    Face f(state);
     int64_t bytes = f.uploader.bytes(), uploads = f.uploader.uploads(), frame = 0;
     for (auto _ : state) {
         float shade = float(frame++ % 16) / 16.0f;
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
                 f.manager->ChangeBlockColor({float(x), float(y), 0}, engine::Color(shade, shade, shade, 1));
-        f.manager->SubmitPaintedChunkColors();
+        f.SubmitColors();
         if (upload) f.Upload();
     }
     Report(state, f, bytes, uploads);
@@ -162,7 +182,7 @@ void BM_RecolourFace(benchmark::State& state) {
 void BM_RecolourFace_NoUpload(benchmark::State& state) {
     RecolourFace(state, false);
 }
-BENCHMARK(BM_RecolourFace)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecolourFace_NoUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecolourFace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecolourFace_NoUpload)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
