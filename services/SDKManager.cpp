@@ -19,21 +19,30 @@ SDKManager* SDKManager::Instance() {
     engine::Engine* run = engine::Engine::TryCurrent();
     if (!run) return nullptr;
     if (SDKManager* existing = run->scene().FindObjectOfType<SDKManager>()) {
-        instance_ = existing;
+        Adopt(existing);
         return instance_;
     }
     engine::Node* node = run->scene().CreateNode(kNodeName);
     node->SetDontDestroyOnLoad(true);
-    SDKManager* created =
-        RewardCardEnabled(*run) ? node->AddComponent<RewardCard>() : node->AddComponent<SDKManager>();
-    instance_ = created;
+    if (RewardCardEnabled(*run))
+        node->AddComponent<RewardCard>(); // its Awake adopts it
+    else
+        node->AddComponent<SDKManager>();
+    return instance_;
+}
+
+void SDKManager::Adopt(SDKManager* manager) {
+    instance_ = manager;
+    engine::Engine* run = engine::Engine::TryCurrent();
+    if (!run || boundRun_ == run) return;
+    boundRun_ = run;
     // A run that ends (quitting or not) leaves nothing for the next one in this process.
     run->AddTeardown([] {
         std::lock_guard teardownLock(lock_);
         gameIsQuitting = false;
         instance_ = nullptr;
+        boundRun_ = nullptr;
     });
-    return instance_;
 }
 
 SDKManager* SDKManager::InstanceNotAutoCreate() {
@@ -43,6 +52,8 @@ SDKManager* SDKManager::InstanceNotAutoCreate() {
 
 void SDKManager::Awake() {
     mainThread_ = std::this_thread::get_id();
+    std::lock_guard lock(lock_);
+    if (!instance_ && !gameIsQuitting) Adopt(this);
 }
 
 void SDKManager::OnDestroy() {

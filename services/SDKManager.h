@@ -1,7 +1,8 @@
 // SDKManager: the rewarded-video back-end, one per run, reached through Instance().
 //
 // Instance() takes a class-wide lock: once the app has started quitting it gives nullptr with a
-// warning; otherwise it adopts a back-end already in the scene or creates the node
+// warning; otherwise it adopts a back-end already in the scene (one added while there is none
+// adopts itself) or creates the node
 // "(singleton)SDKManager" (kept across scene changes) with the back-end the run chose (see
 // DesktopServices.h): the reward card, or this plain class, which never has a video. A video's
 // outcome goes to the one PlayVideoComplete slot, which is cleared before it is called, on the
@@ -60,7 +61,10 @@ protected:
     void RaiseVideoClicked();
 
 private:
+    static void Adopt(SDKManager* manager);
+
     std::thread::id mainThread_ = std::this_thread::get_id();
     static inline SDKManager* instance_ = nullptr;
+    static inline const void* boundRun_ = nullptr;
     static inline std::recursive_mutex lock_;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
+#include "game/GameManager.h"
 #include "services/AdMgr.h"
 #include "services/Panel_Reward.h"
 #include "services/RewardCard.h"
@@ -242,10 +243,13 @@ TEST_F(SDKDateTest, TheTagRoundTripsThroughTheRealStoreAcrossRuns) {
         saved.Date_Tag.ABStep = c.abStep;
         saved.SaveSdkDate_tag();
         StartPlain(); // a new run on the same data folder
+        GameManager* game = GameManager::Instance();
+        game->ABStep = !c.abStep;
         SDKDate loaded;
         loaded.InitDate();
         EXPECT_EQ(loaded.Date_Tag.Tag, c.tag);
         EXPECT_EQ(loaded.Date_Tag.ABStep, c.abStep);
+        EXPECT_EQ(game->ABStep, c.abStep) << "the colouring game did not get the loaded ABStep";
         EXPECT_EQ(host->run().Get<engine::Prefs>().GetString("ABStep"), c.abStep ? "True" : "False");
     }
 }
