@@ -33,8 +33,8 @@ struct Outcomes {
 };
 
 // Window pixels of the card's close button (1080 × 1920 screen: canvas units are pixels): the
-// card is 900 × 780 around the centre, the button 88 in from its top right corner.
-constexpr engine::Vec2 kClosePx{540 + 450 - 88, 960 + 390 - 88};
+// card is 900 × 860 around the centre, the button 88 in from its top right corner.
+constexpr engine::Vec2 kClosePx{540 + 450 - 88, 960 + 430 - 88};
 
 class RewardCardTest : public GatewayTest {
 protected:
