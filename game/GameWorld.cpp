@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/res/Resources.h"
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
 #include "game/GameWindows.h"
@@ -80,11 +81,17 @@ GameManager* Start(engine::Engine& run) {
     game->color = kHighlight;
     game->DIS = kDragSampleDistance;
 
+    // The painting face rings the cells that carry the highlight; its copy is made at Game_Start.
+    if (auto* resources = run.Find<engine::Resources>())
+        if (engine::MaterialPtr face = resources->LoadMaterial("Materials/VoxelPaintingFace"))
+            face->SetColor("_Highlight", engine::Color(kHighlight));
     VoxelManager::Instance(); // listens to the hub before anything is raised
     ExcelDataMgr::Instance()->InitData("mapinfo");
     maps->LoadSprites();
     maps->InitMapList();
     game->InitDate();
+    // The step budget starts with the saved records, before anything can paint.
+    if (game->ABStep) game->InitStep();
     GameRespons::Game_Start.Raise();
     return game;
 }

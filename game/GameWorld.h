@@ -17,11 +17,12 @@ class GameManager;
 
 namespace GameWorld {
 
-// The scene's values, chosen so the picture reads at a glance: the selected number's cells in a
-// warm highlight that no model grey comes near, the others in quiet greys.
-inline constexpr engine::Color32 kHighlight{255, 178, 63, 255}; // the look's "warm"
-inline constexpr float kDragSampleDistance = 12;                // pixels between drag samples
-inline constexpr int kRotationSpeed = 12;                       // orbit degrees per pixel-second
+// The scene's values, chosen so the picture reads at a glance: the selected number's cells in the
+// look's accent violet (few models are violet, and it is darker than the light greys most cells
+// show) with a darker inner ring, the others in quiet greys.
+inline constexpr engine::Color32 kHighlight{140, 92, 240, 255};
+inline constexpr float kDragSampleDistance = 12; // pixels between drag samples
+inline constexpr int kRotationSpeed = 12;        // orbit degrees per pixel-second
 
 // Builds the scene and runs the data start; returns the controller.
 GameManager* Start(engine::Engine& run);

@@ -266,6 +266,8 @@ void GlRenderer::DrawItem(const Item& item, const Mat4& viewProj, Vec3 cameraPos
         glBindTexture(GL_TEXTURE_2D, textures_.Get(numbers ? numbers : numberAtlas_, true));
         glUniform1i(program.Uniform("uNumbers"), 0);
         glUniform1f(program.Uniform("uNumberAlpha"), FloatProp(material, block, "_NumberAlpha", 1.0f));
+        const Color highlight = ColorProp(material, block, "_Highlight", Color{0, 0, 0, 0});
+        glUniform4f(program.Uniform("uHighlight"), highlight.r, highlight.g, highlight.b, highlight.a);
     } else {
         Color tint = ColorProp(material, block, "_Color", Color::White());
         glUniform4f(program.Uniform("uColor"), tint.r, tint.g, tint.b, tint.a);

@@ -3,7 +3,7 @@
 // Mesh attribute locations: 0 position, 1 colour, 2 uv, 3 uv2, 4 normal. Material properties
 // reach the shaders as uniforms: "_Color" (tint), "_Alpha" (opacity), "_ClipY" (fragments whose
 // model-space y lies above it are cut away; 0 or less cuts nothing), "_NumberAlpha" (painting
-// face numbers), "_MainTex".
+// face numbers), "_Highlight" (the painting face's selected fill, ringed), "_MainTex".
 #pragma once
 
 namespace engine::gl::shaders {
@@ -94,6 +94,7 @@ uniform sampler2D uNumbers;
 uniform float uNumberAlpha;
 uniform float uAlpha;
 uniform float uClipY;
+uniform vec4 uHighlight; // the selected number's fill; alpha 0 marks none
 layout(location = 0) out vec4 oColor;
 
 void main() {
@@ -116,6 +117,14 @@ void main() {
     vec3 rgb = mix(fill, ink, coverage);
     vec3 edge = luma > 0.12 ? rgb * 0.78 : rgb + vec3(0.16);
     rgb = mix(rgb, edge, line * (painted ? 0.35 : 1.0));
+    // Cells of the selected number get a darker inner ring, so they read without relying on hue.
+    if (!painted && uHighlight.a > 0.0 && all(lessThan(abs(fill - uHighlight.rgb), vec3(0.01)))) {
+        float cellPixels = 1.0 / max(perPixel.x, perPixel.y);
+        float width = clamp(cellPixels * 0.07, 1.0, 4.0);
+        float d = min(toEdge.x, toEdge.y);
+        float ring = smoothstep(1.0, 1.6, d) * (1.0 - smoothstep(1.0 + width, 1.6 + width, d));
+        rgb = mix(rgb, fill * 0.62, ring * smoothstep(6.0, 12.0, cellPixels));
+    }
     oColor = vec4(rgb, uAlpha);
 }
 )";
