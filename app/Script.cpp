@@ -35,6 +35,7 @@ const std::map<std::string, Shape, std::less<>>& Shapes() {
         {"select", {Kind::Select, 1, 0, false, 0}},
         {"paint", {Kind::Paint, 1, 1, false, 1e9f}},
         {"paint-all", {Kind::PaintAll, 0, 0, false, 0}},
+        {"tool", {Kind::Tool, 0, 0, true, 0}},
         {"screenshot", {Kind::Screenshot, 0, 0, true, 0}},
         {"state", {Kind::State, 0, 0, false, 0}},
         {"quit", {Kind::Quit, 0, 0, false, 0}},
@@ -100,6 +101,8 @@ std::string ParseLine(const std::vector<std::string>& words, ScriptCommand& out)
         for (size_t i = 2; i < words.size(); ++i)
             joined += " " + words[i];
         out.text = joined;
+        if (s.kind == Kind::Tool && joined != "bucket" && joined != "magnifier" && joined != "bomb")
+            return fmt::format("unknown tool \"{}\" (bucket, magnifier or bomb)", joined);
         return "";
     }
     const size_t given = words.size() - next;

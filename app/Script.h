@@ -26,6 +26,7 @@ struct ScriptCommand {
         Select,   // number
         Paint,    // number, count
         PaintAll, //
+        Tool,     // bucket, magnifier or bomb
         Screenshot,
         State,
         Quit,
@@ -33,7 +34,7 @@ struct ScriptCommand {
     Kind kind = Kind::State;
     int line = 0;
     std::vector<float> numbers;
-    std::string text;      // name, file, key, condition kind
+    std::string text;      // name, file, key, tool, condition kind
     std::string condition; // until: the condition's argument
 };
 

@@ -142,6 +142,13 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
         game->ShowCurrentColorforSelect();
         return false;
     }
+    case Kind::Tool:
+        if (!game) {
+            Fail("the colouring game is not running");
+            return false;
+        }
+        PressTool(*game, c);
+        return false;
     case Kind::State:
         std::cout << ScriptStateJson(run_) << std::endl;
         return false;
@@ -340,6 +347,30 @@ bool ScriptPlay::StepPaint() {
     desktop_.MouseMove(at);
     desktop_.MouseDown(0, at, false, ScreenSize());
     return true;
+}
+
+void ScriptPlay::PressTool(GameManager& game, const ScriptCommand& c) {
+    // The tool buttons of the in-game window come with that window; until it is there, press the
+    // button's operation with the button's own guard and its cancel of the other armed tool.
+    const bool guarded = c.text != "bomb";
+    if (guarded && !(game.IsUseprop() && game.FlashSceneing)) {
+        std::cerr << fmt::format("{}:{}: the {} button does not take a press now (a tool is at work or the "
+                                 "level is still being laid out)",
+                                 script_.file, c.line, c.text)
+                  << std::endl;
+        return;
+    }
+    if (c.text == "bucket") {
+        game.UsePaintbucket();
+        game.CancelBoom();
+    } else if (c.text == "bomb") {
+        game.CancelBucket();
+        game.UseBoom();
+    } else {
+        game.GetAllNumber_Magnifier();
+        game.CancelBucket();
+        game.CancelBoom();
+    }
 }
 
 bool ScriptPlay::Condition(const ScriptCommand& c) const {

@@ -23,6 +23,7 @@ class Engine;
 class Input;
 } // namespace engine
 class SceneBox;
+class GameManager;
 
 class ScriptPlay {
 public:
@@ -60,6 +61,7 @@ private:
     bool StepPaint();
     bool StepPointer();
     bool Condition(const ScriptCommand& command) const;
+    void PressTool(GameManager& game, const ScriptCommand& command);
     void Fail(const std::string& message);
     void Finish();
     engine::Vec2 ToScreen(float x, float y) const;

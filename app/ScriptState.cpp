@@ -118,6 +118,7 @@ std::string ScriptStateJson(engine::Engine& run) {
     state["tools"] = {{"bucket", data ? data->currency.PaintbucketCount : 0},
                       {"magnifier", data ? data->currency.MagnifierCount : 0},
                       {"bomb", data ? data->currency.BoomCount : 0}};
+    state["armed"] = !game ? "" : game->IsUsePainBucket ? "bucket" : game->IsUseBoom ? "bomb" : "";
     state["replay"] = game ? game->RePlayStage : -1;
     state["error"] = game ? game->LoadError() : "";
     // Per colour number of the presented level: [cells, painted].

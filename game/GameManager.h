@@ -190,8 +190,23 @@ public:
     void Getusetime();
     void Saveusetime();
 
-    // Tools.
+    // Tools: paint bucket (0), magnifier (1) and bomb (2).
     bool IsUseprop() const { return UsePaintbucketing && !boom_effect; }
+    bool UsePaintbucket();
+    void UseBoom();
+    void GetAllNumber_Magnifier();
+    void DynamicProp(int status);
+    void GetAllNumber(const std::string& number);
+    engine::Routine FlashSceneNUM();
+    void Boom(engine::Vec3 point);
+    engine::Routine _Boom(engine::Vec3 point);
+    void Calculation();
+    void CameraMove_Magnifier();
+    bool InView(const engine::Node* target) const;
+    void CancelBucket() { IsUsePainBucket = false; }
+    void CancelBoom() { IsUseBoom = UseBooming = false; }
+    void ClosePaintAni_Prop();
+    void ReFlash(int status);
 
     // Why the last model load gave up (a model file or level data that does not read); empty when
     // the model opened. The load hides the loading window and stays out of the colouring scene.
@@ -224,4 +239,11 @@ private:
     engine::RoutineHandle layoutRoutine_;
     std::string loadError_;
     bool loadingModel_ = false;
+
+    // Tools (GameManagerTools.cpp); `moving` picks the moving offer over the tool button.
+    void UseTool(int tool);
+    void OfferVideo(int tool, bool moving);
+    void GrantTool(int tool, bool moving);
+    engine::RoutineHandle fillRoutine_;
+    engine::RoutineHandle boomRoutine_;
 };

@@ -115,13 +115,12 @@ bool GameManager::ShotColor(Vec3 point) {
     curentState = CurentState::GamingState;
     if (UsePaintbucketing) {
         if (IsUseBoom) {
-            // The bomb (Boom) comes with the tools; until then an armed bomb takes the tap and
-            // does nothing more.
+            Boom(box->boxtran->position());
             isShotColor = false;
             return true;
         }
         if (IsUsePainBucket) {
-            // The bucket fill (GetAllNumber) comes with the tools, like the bomb.
+            GetAllNumber(CurrentNumber);
             isShotColor = false;
             if (SoundManager* sound = SoundManager::InstanceNotAutoCreate()) sound->PlaySound2D("paint");
             return true;

@@ -1,0 +1,244 @@
+// links: tessera_game tessera_camera engine_host engine_registry engine_physics tools_levelgen
+// The tools on a generated model with a 256 x 256 front (65,536 cells): the magnifier's neighbour
+// count and sort over every cell as candidates, the bomb's 121 projected ray casts (and, as a
+// second figure, its whole five rings with the painting), and the CPU of each frame of a paint
+// bucket fill of 10,000 cells.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "camera/CameraMove.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/host/Host.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/GameManager.h"
+#include "game/GameWorld.h"
+#include "savedata/DateManager.h"
+#include "tools/levelgen/LevelData.h"
+#include "tools/voxwrite/VoxWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kGenerated = "bench_face_256";
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The shipped resources plus a 256 x 256 x 2 model of 12 colours in bands and checks.
+fs::path Resources() {
+    static fs::path root = [] {
+        fs::path dir = fs::temp_directory_path() / ("bench_tools_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::copy(TESSERA_RESOURCES_DIR, dir, fs::copy_options::recursive);
+        VoxelModel model(256, 256, 2);
+        for (int i = 0; i < 12; ++i)
+            model.palette[i] = {uint8_t(40 + i * 17), uint8_t(200 - i * 13), uint8_t((i * 71) % 255), 255};
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                model.Set(x, y, 0, uint8_t(1 + ((x / 16 + y / 32) % 12)));
+                model.Set(x, y, 1, 1);
+            }
+        std::ofstream(dir / "Voxels" / (std::string(kGenerated) + ".vox"), std::ios::binary) << [&] {
+            std::vector<uint8_t> bytes = WriteVox(model, kGenerated);
+            return std::string(bytes.begin(), bytes.end());
+        }();
+        std::ofstream(dir / "2d_X" / (std::string(kGenerated) + ".json"))
+            << LevelDataJson(BuildLevelData(model));
+        std::ifstream in(dir / "VoxelAsset.json");
+        nlohmann::json table = nlohmann::json::parse(in, nullptr, false, true);
+        in.close();
+        table["voxelFiles"].push_back({{"name", kGenerated}, {"file", std::string("Voxels/") + kGenerated}});
+        std::ofstream(dir / "VoxelAsset.json") << table.dump();
+        return dir;
+    }();
+    return root;
+}
+
+struct Game {
+    Game() {
+        engine::Log::SetFilter(engine::LogLevel::Error);
+        engine::HostOptions options;
+        options.resources = Resources();
+        options.width = 540;
+        options.height = 960;
+        host = std::make_unique<engine::HeadlessHost>(options);
+        game = GameWorld::Start(host->run());
+        camera = game->cameraMove;
+        CameraPra record; // the generated model has no configuration row: the camera of a big model
+        record.Size = 140;
+        record.MaxSize = 160;
+        record.MinSize = 3;
+        record.ResetSize = 140;
+        record.Rate = 5;
+        record.RfSpeed = 5;
+        camera->cameraPra[kGenerated] = record;
+        game->InitMap(kGenerated);
+        while (!game->FlashSceneing && game->LoadError().empty()) {
+            host->RunFrames(1);
+            if (!game->dateManager->LoadOver) usleep(100);
+        }
+    }
+    // Centres the view on the middle of the front, zoomed in as the magnifier does.
+    SceneBox* Centre() {
+        SceneBox* best = nullptr;
+        for (SceneBox* b : game->SceneBoxs)
+            if (b->pos.z == 0 && std::abs(b->pos.x - 128) + std::abs(b->pos.y - 128) < 1) best = b;
+        engine::Node* eye = camera->MainCamera->node();
+        const engine::Vec3 at = best->boxtran->position();
+        eye->SetPosition({at.x, at.y, eye->position().z});
+        camera->MainCamera->orthographicSize = 7;
+        game->ShowCurrentColorforSelect();
+        return best;
+    }
+    std::unique_ptr<engine::HeadlessHost> host;
+    GameManager* game = nullptr;
+    CameraMove* camera = nullptr;
+};
+
+// Every cell of the front as a candidate: the neighbour count, the sort and the flight's start.
+void BM_MagnifierCalculation(benchmark::State& state) {
+    Game g;
+    std::vector<SceneBox*> candidates;
+    for (SceneBox* b : g.game->SceneBoxs)
+        if (b->pos.z == 0) candidates.push_back(b);
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.game->AllNumber_Magnifier = candidates;
+        state.ResumeTiming();
+        g.game->Calculation();
+    }
+    state.counters["candidates"] = double(candidates.size());
+}
+BENCHMARK(BM_MagnifierCalculation)->Unit(benchmark::kMillisecond);
+
+// The same search without the flight, whose zoom recolours every unpainted cell.
+void BM_MagnifierSearchOnly(benchmark::State& state) {
+    Game g;
+    std::vector<SceneBox*> candidates;
+    for (SceneBox* b : g.game->SceneBoxs)
+        if (b->pos.z == 0) candidates.push_back(b);
+    CameraMove* camera = g.game->cameraMove;
+    g.game->cameraMove = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.game->AllNumber_Magnifier = candidates;
+        state.ResumeTiming();
+        g.game->Calculation();
+    }
+    g.game->cameraMove = camera;
+    state.counters["candidates"] = double(candidates.size());
+}
+BENCHMARK(BM_MagnifierSearchOnly)->Unit(benchmark::kMillisecond);
+
+// The bomb's 121 grid points projected to the screen and cast as rays, as its rings do.
+void BM_Boom121RayCasts(benchmark::State& state) {
+    Game g;
+    const engine::Vec3 point = g.Centre()->boxtran->position();
+    engine::Camera* camera = g.camera->MainCamera;
+    engine::Physics& physics = engine::Physics::Of(g.host->run());
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (int i = -5; i <= 5; ++i)
+            for (int j = -5; j <= 5; ++j) {
+                const engine::Vec3 screen = camera->WorldToScreenPoint({point.x + i, point.y + j, point.z});
+                engine::RaycastHit hit;
+                hits += physics.Raycast(camera->ScreenPointToRay({screen.x, screen.y}), &hit);
+            }
+    }
+    state.counters["hits"] = hits;
+    state.counters["cells"] = double(g.game->SceneBoxs.size());
+}
+BENCHMARK(BM_Boom121RayCasts)->Unit(benchmark::kMicrosecond);
+
+// A whole explosion, CPU of its frames: the rings' ShotColor calls with the painting and uploads.
+void BM_BoomWhole(benchmark::State& state) {
+    Game g;
+    double busy = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (SceneBox* b : g.game->SceneBoxs)
+            b->IsColouring = 0;
+        SceneBox* centre = g.Centre();
+        g.game->IsUseBoom = g.game->UseBooming = true;
+        g.game->num = g.game->CurrentNumber;
+        state.ResumeTiming();
+        const double start = ThreadSeconds();
+        g.game->Boom(centre->boxtran->position());
+        while (g.game->boom_effect)
+            g.host->RunFrames(1);
+        busy = ThreadSeconds() - start;
+        state.SetIterationTime(busy);
+    }
+}
+BENCHMARK(BM_BoomWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A fill of 10,000 cells paced at the model's rate (5 a frame): the CPU of the first frame (both
+// counts at once) and the largest and mean CPU of the painting frames after it, each less the
+// CPU of an idle frame of the same scene.
+void BM_BucketFill10000(benchmark::State& state) {
+    Game g;
+    std::vector<SceneBox*> cells;
+    for (SceneBox* b : g.game->SceneBoxs)
+        if (b->pos.z == 0 && cells.size() < 10000) cells.push_back(b);
+    for (SceneBox* b : cells)
+        b->number = "7";
+    g.game->ReSpeed = 5;
+    double first = 0, worst = 0, mean = 0, idle = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (SceneBox* b : cells)
+            b->IsColouring = 0;
+        g.game->CurrentCount = 0;
+        g.game->ids.clear();
+        g.game->CurrentNumber = "7";
+        g.game->AllNumber = cells;
+        double t = ThreadSeconds();
+        for (int i = 0; i < 30; ++i)
+            g.host->RunFrames(1);
+        idle = (ThreadSeconds() - t) / 30;
+        state.ResumeTiming();
+        t = ThreadSeconds();
+        g.game->StartRoutine(g.game->FlashSceneNUM());
+        first = ThreadSeconds() - t;
+        worst = mean = 0;
+        int frames = 0;
+        while (!g.game->UsePaintbucketing) {
+            t = ThreadSeconds();
+            g.host->RunFrames(1);
+            const double spent = ThreadSeconds() - t - idle;
+            if (g.game->CurrentCount == int(cells.size()) && frames * 5 < int(cells.size())) {
+                worst = std::max(worst, spent);
+                mean += spent;
+            }
+            ++frames;
+        }
+        mean /= std::max(1, std::min(frames, int(cells.size()) / 5));
+        state.SetIterationTime(first);
+    }
+    state.counters["firstFrame_ms"] = first * 1e3;
+    state.counters["worstPaintFrame_ms"] = worst * 1e3;
+    state.counters["meanPaintFrame_ms"] = mean * 1e3;
+    state.counters["idleFrame_ms"] = idle * 1e3;
+}
+BENCHMARK(BM_BucketFill10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+BENCHMARK_MAIN();
