@@ -67,6 +67,10 @@ bool SdlHost::Open(const CommandLine& options) {
     int samples = 0;
     if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) == 0) samples_ = samples;
     if (samples_ > 0) glEnable(GL_MULTISAMPLE);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    engine::Log::Info(
+        fmt::format("window on {}: {}, {}", videoDriver(), renderer ? renderer : "unknown renderer",
+                    samples_ > 0 ? fmt::format("{}x multisampling", samples_) : "no multisampling"));
     fullscreen_ = options.fullscreen;
     SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
     return true;
