@@ -23,7 +23,7 @@ BoxFactory::BoxFactory(engine::Resources* resources, engine::TemplatePtr cell)
         scene.DestroyImmediate(holder);
         return;
     }
-    copyable_ = Copyable(*prototype_);
+    copyable_ = Read(*prototype_, &recipe_);
 }
 
 BoxFactory::~BoxFactory() {
@@ -31,32 +31,56 @@ BoxFactory::~BoxFactory() {
         engine::Engine::Current().scene().DestroyImmediate(prototype_->parent());
 }
 
-bool BoxFactory::Copyable(const Node& node) {
+bool BoxFactory::Read(const Node& node, Recipe* out) {
+    out->name = node.name();
+    out->tag = node.tag();
+    out->position = node.localPosition();
+    out->rotation = node.localRotation();
+    out->scale = node.localScale();
+    out->active = node.activeSelf();
     for (const auto& c : node.components()) {
-        engine::Component* part = c.get();
-        if (!dynamic_cast<MeshRenderer*>(part) && !dynamic_cast<MeshCollider*>(part) &&
-            !dynamic_cast<BoxCollider*>(part))
+        const engine::Component* part = c.get();
+        if (dynamic_cast<const MeshRenderer*>(part))
+            out->parts.emplace_back(Kind::Renderer, part);
+        else if (dynamic_cast<const MeshCollider*>(part))
+            out->parts.emplace_back(Kind::MeshCollider, part);
+        else if (dynamic_cast<const BoxCollider*>(part))
+            out->parts.emplace_back(Kind::BoxCollider, part);
+        else
             return false;
     }
+    out->children.resize(node.ChildCount());
     for (size_t i = 0; i < node.ChildCount(); ++i)
-        if (!Copyable(*node.GetChild(i))) return false;
+        if (!Read(*node.GetChild(i), &out->children[i])) return false;
     return true;
 }
 
-Node* BoxFactory::Make(Node* parent) {
+Node* BoxFactory::Make(Node* parent, Parts* parts) {
     if (!prototype_) return nullptr;
-    if (!copyable_) return resources_->Instantiate(cell_, parent);
-    return Copy(*prototype_, parent);
+    if (copyable_) return Build(recipe_, parent, parts);
+    Node* node = resources_->Instantiate(cell_, parent);
+    if (node && parts) {
+        parts->renderer = node->GetComponent<MeshRenderer>();
+        parts->collider = node->GetComponent<engine::Collider>();
+    }
+    return node;
 }
 
-Node* BoxFactory::Copy(const Node& source, Node* parent) {
-    Node* node = engine::Engine::Current().scene().CreateNode(source.name(), parent);
-    node->SetTag(source.tag());
-    node->SetLocalPosition(source.localPosition());
-    node->SetLocalRotation(source.localRotation());
-    node->SetLocalScale(source.localScale());
-    for (const auto& c : source.components()) {
-        if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+Node* BoxFactory::Build(const Recipe& recipe, Node* parent, Parts* parts) {
+    Node* node = engine::Engine::Current().scene().CreateNode(recipe.name, parent);
+    // Asleep while it is put together, so that each part wakes once with its final settings (a
+    // renderer that starts off never joins the draw list).
+    node->SetActive(false);
+    node->SetTag(recipe.tag);
+    // A new node already stands at the origin unrotated and unscaled.
+    if (recipe.position != engine::Vec3()) node->SetLocalPosition(recipe.position);
+    if (recipe.rotation != engine::Quat()) node->SetLocalRotation(recipe.rotation);
+    if (recipe.scale != engine::Vec3(1, 1, 1)) node->SetLocalScale(recipe.scale);
+    node->ReserveComponents(recipe.parts.size());
+    for (const auto& [kind, source] : recipe.parts) {
+        switch (kind) {
+        case Kind::Renderer: {
+            auto* r = static_cast<const MeshRenderer*>(source);
             auto* copy = node->AddComponent<MeshRenderer>();
             copy->sharedMesh = r->sharedMesh;
             if (r->materialCount() > 1)
@@ -67,16 +91,27 @@ Node* BoxFactory::Copy(const Node& source, Node* parent) {
             copy->receiveShadows = r->receiveShadows;
             copy->sortingOrder = r->sortingOrder;
             copy->SetEnabled(r->enabled());
-        } else if (auto* m = dynamic_cast<const MeshCollider*>(c.get())) {
-            node->AddComponent<MeshCollider>()->SetSharedMesh(m->sharedMesh());
-        } else if (auto* b = dynamic_cast<const BoxCollider*>(c.get())) {
+            if (parts && !parts->renderer) parts->renderer = copy;
+            break;
+        }
+        case Kind::MeshCollider: {
+            auto* copy = node->AddComponent<MeshCollider>();
+            copy->SetSharedMesh(static_cast<const MeshCollider*>(source)->sharedMesh());
+            if (parts && !parts->collider) parts->collider = copy;
+            break;
+        }
+        case Kind::BoxCollider: {
+            auto* b = static_cast<const BoxCollider*>(source);
             auto* copy = node->AddComponent<BoxCollider>();
             copy->SetCenter(b->center());
             copy->SetSize(b->size());
+            if (parts && !parts->collider) parts->collider = copy;
+            break;
+        }
         }
     }
-    for (size_t i = 0; i < source.ChildCount(); ++i)
-        Copy(*source.GetChild(i), node);
-    node->SetActive(source.activeSelf());
+    for (const Recipe& child : recipe.children)
+        Build(child, node, nullptr);
+    node->SetActive(recipe.active);
     return node;
 }

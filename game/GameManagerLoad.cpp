@@ -2,6 +2,9 @@
 // layout of the presented level, the colour summary and the progress counters.
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -21,6 +24,7 @@
 #include "game/GameRespons.h"
 #include "game/GameWindows.h"
 #include "savedata/DateManager.h"
+#include "services/MirelEvent.h"
 #include "voxel/VoxelManager.h"
 
 using engine::Log;
@@ -48,6 +52,35 @@ std::string VoxelLoadError() {
 
 float ProgressFloor(float p) {
     return p > 0 && p < 0.001f ? 0.001f : p;
+}
+
+// Stable, by pos.y ascending. Sorting keys held next to the boxes keeps a level of 65,536 boxes
+// from chasing a pointer for every comparison.
+void SortByHeight(std::vector<SceneBox*>& boxes) {
+    std::vector<std::pair<float, SceneBox*>> keyed;
+    keyed.reserve(boxes.size());
+    for (SceneBox* box : boxes)
+        keyed.emplace_back(box->pos.y, box);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i] = keyed[i].second;
+}
+
+// The ids whose entry is 1, sorted. A key counts only as an id's own decimal text, as a lookup
+// by that text would find it.
+template <class Map>
+std::vector<int32_t> PaintedIds(const Map& sceneMap) {
+    std::vector<int32_t> ids;
+    for (const auto& [key, value] : sceneMap) {
+        if (value != 1) continue;
+        int32_t id = 0;
+        auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), id);
+        if (ec != std::errc() || end != key.data() + key.size() || std::to_string(id) != key) continue;
+        ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 } // namespace
@@ -84,6 +117,7 @@ engine::Routine GameManager::Load(std::string name) {
     GetuserDate().Gametimes += 1;
     GameWindows::Show("Panle_Loading");
     Startime = run.time().time;
+    MirelEvent::Game_Start(name);
     co_await engine::NextFrame{};
 
     ClearModel();
@@ -168,6 +202,9 @@ void GameManager::BuildModel(float progress) {
     boxs = run.scene().CreateNode("boxs");
     boxs_parent = run.scene().CreateNode("boxs_parent");
     boxs_parent->SetPosition({});
+    // The boxes are built under a sleeping root and made inactive as they are made, so none of
+    // their parts wakes (joins the physics, the draw list) until the layout shows it.
+    boxs->SetActive(false);
     if (!boxTemplate_ && resources) boxTemplate_ = resources->LoadTemplate("box/Quad");
     BoxFactory factory(resources, boxTemplate_);
 
@@ -175,6 +212,9 @@ void GameManager::BuildModel(float progress) {
     for (const auto& [key, cells] : *infos)
         total += cells.size();
     boxStore_.reserve(total);
+    // "boxs" does not move while its boxes are placed: one transform for all of them.
+    const engine::Mat4 worldToBoxs = boxs->WorldToLocal();
+    const engine::Mat4 boxsToWorld = boxs->LocalToWorld();
     Vec3 centreSum;
     bool any = false;
     engine::Bounds bounds;
@@ -183,20 +223,21 @@ void GameManager::BuildModel(float progress) {
         level.reserve(cells.size());
         const int hight = LevelOf(key);
         for (const VoxelInfo& v : cells) {
-            engine::Node* node = factory.Make(boxs);
+            BoxFactory::Parts parts;
+            engine::Node* node = factory.Make(boxs, &parts);
             if (!node) {
                 node = run.scene().CreateNode("Quad", boxs);
                 node->SetTag("box");
             }
+            node->SetActive(false);
             const Vec3 at(float(v.x), float(v.y), float(v.z));
-            node->SetPosition(at);
-            auto* renderer = node->GetComponent<engine::MeshRenderer>();
-            if (renderer) renderer->SetEnabled(false);
-            auto* collider = node->GetComponent<engine::Collider>();
+            node->SetLocalPosition(worldToBoxs.MultiplyPoint3x4(at));
+            if (parts.renderer) parts.renderer->SetEnabled(false);
             engine::Color32 c{v.r, v.g, v.b, 255};
             boxStore_.push_back(std::make_unique<SceneBox>(
-                std::to_string(v.Index), c, node->position(), node, node->Find("Text"), hight, v.ISdyeing,
-                v.id, collider, renderer, Vec3(v.r / 255.0f, v.g / 255.0f, v.b / 255.0f)));
+                std::to_string(v.Index), c, boxsToWorld.MultiplyPoint3x4(node->localPosition()), node,
+                node->Find("Text"), hight, v.ISdyeing, v.id, parts.collider, parts.renderer,
+                Vec3(v.r / 255.0f, v.g / 255.0f, v.b / 255.0f)));
             level.push_back(boxStore_.back().get());
             // The cube's bounds: a unit cube about the node.
             const engine::Bounds cube{at, {0.5f, 0.5f, 0.5f}};
@@ -226,8 +267,7 @@ void GameManager::BuildModel(float progress) {
     plan = resources ? resources->Instantiate("box/Plane") : nullptr;
     if (plan) plan->SetLocalPosition({0, -0.5f, 0});
 
-    for (const auto& box : boxStore_)
-        box->boxtran->SetActive(false);
+    boxs->SetActive(true);
     if (plan && progress < 1) plan->SetActive(false);
     GameRespons::GetCenterPoint.Raise(boxs_parent->position(), boxs_parent, boxs);
 }
@@ -258,18 +298,19 @@ engine::Routine GameManager::RefreshScene(int level) {
         GameRespons::PaintbucketGuide.Raise();
     }
 
-    std::stable_sort(SceneBoxs.begin(), SceneBoxs.end(),
-                     [](const SceneBox* a, const SceneBox* b) { return a->pos.y < b->pos.y; });
-    const auto& sceneMap = dateManager->gameDate.SceneMap;
-    for (SceneBox* box : SceneBoxs) {
-        auto it = sceneMap.find(std::to_string(box->id));
-        if (it != sceneMap.end() && it->second == 1) box->IsColouring = 1;
-    }
+    SortByHeight(SceneBoxs);
+    // The saved map holds an entry for every cell, nearly all 0: read out the painted ids once
+    // rather than looking each box up by its id's text.
+    std::vector<int32_t> painted = PaintedIds(dateManager->gameDate.SceneMap);
+    if (!painted.empty())
+        for (SceneBox* box : SceneBoxs)
+            if (std::binary_search(painted.begin(), painted.end(), box->id)) box->IsColouring = 1;
 
     ReColorUI();
     InitPRO(0.5f);
     ShowCurrentColorforSelect();
 
+    boxdir.reserve(SceneBoxs.size());
     int countdown = FlashSpeed;
     for (SceneBox* box : SceneBoxs) {
         box->boxtran->SetActive(true);
@@ -301,20 +342,30 @@ engine::Routine GameManager::RefreshScene(int level) {
 void GameManager::ReColorUI() {
     auto level0 = SceneBoxsDir.find(0);
     SceneBoxs = level0 == SceneBoxsDir.end() ? std::vector<SceneBox*>{} : level0->second;
+    // One pass: each box counts towards the entry of its r, g and b, in first-met order, instead
+    // of a pass over the level for every colour.
+    struct Tally {
+        engine::Color32 color;
+        const SceneBox* first;
+        int count = 0, painted = 0;
+    };
+    std::vector<Tally> tallies;
+    std::unordered_map<uint32_t, size_t> slotOf;
     for (const SceneBox* box : SceneBoxs) {
-        if (colors_Scene.Contains(box->color)) continue;
-        colorTotall = 0;
-        colorColoringnull = 0;
-        for (const SceneBox* other : SceneBoxs) {
-            if (other->color.r != box->color.r || other->color.g != box->color.g ||
-                other->color.b != box->color.b)
-                continue;
-            colorTotall += 1;
-            if (other->IsColouring != 0) colorColoringnull += 1;
-        }
+        const uint32_t rgb = uint32_t(box->color.r) << 16 | uint32_t(box->color.g) << 8 | box->color.b;
+        auto [it, added] = slotOf.try_emplace(rgb, tallies.size());
+        if (added) tallies.push_back({box->color, box});
+        Tally& t = tallies[it->second];
+        t.count += 1;
+        if (box->IsColouring != 0) t.painted += 1;
+    }
+    for (const Tally& t : tallies) {
+        if (colors_Scene.Contains(t.color)) continue;
+        colorTotall = t.count;
+        colorColoringnull = t.painted;
         int number = 0;
-        std::from_chars(box->number.data(), box->number.data() + box->number.size(), number);
-        colors_Scene.Add(box->color, number, colorTotall, colorColoringnull);
+        std::from_chars(t.first->number.data(), t.first->number.data() + t.first->number.size(), number);
+        colors_Scene.Add(t.color, number, colorTotall, colorColoringnull);
     }
     GameRespons::ReColors.Raise(colors_Scene);
 }

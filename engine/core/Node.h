@@ -137,6 +137,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Room for n components, for code that builds many nodes of a known make-up.
+    void ReserveComponents(size_t n) { components_.reserve(n); }
 
 private:
     friend class Scene;
