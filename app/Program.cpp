@@ -24,6 +24,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "services/DesktopServices.h"
 
 namespace {
 
@@ -159,6 +160,9 @@ void Program::StartRun() {
         services.height = options_.windowHeight;
     }
     engine::InstallServices(*run_, services);
+    InstallDesktopServices(*run_, {.rewards = !options_.noRewards,
+                                   .analytics = !options_.noAnalytics,
+                                   .dataDir = services.dataDir});
     if (!options_.lang.empty()) engine::SetDeviceLanguageOverride(options_.lang);
     if (host_) StartRenderer();
     StartAudio();
