@@ -12,8 +12,6 @@
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
 #include "game/GameWindows.h"
-#include "services/AdMgr.h"
-#include "services/SDKManager.h"
 #include "services/SDKManagerTest.h"
 #include "voxel/VoxelManager.h"
 
@@ -84,8 +82,6 @@ GameManager* Start(engine::Engine& run) {
     game->color = kHighlight;
     game->DIS = kDragSampleDistance;
     game->Event_sDK = SDKManagerTest::Instance();
-    // Videos become available once the back-end is up; AdMgr then listens to its notifications.
-    if (SDKManager* ads = SDKManager::Instance()) ads->InitSDKManager([] { AdMgr::Init(); });
 
     // The painting face rings the cells that carry the highlight; its copy is made at Game_Start.
     if (auto* resources = run.Find<engine::Resources>())
