@@ -19,3 +19,12 @@ FramePacer::Clock::duration FramePacer::Next(Clock::time_point now, std::chrono:
     due_ = std::max(std::min(due_, now) + interval, now);
     return due_ - now;
 }
+
+void SwapCheck::Frame(FramePacer::Clock::duration frame) {
+    if (!waits_) return;
+    total_ += frame;
+    if (++frames_ < kFrames) return;
+    waits_ = total_ >= kFrames * kFastest;
+    frames_ = 0;
+    total_ = {};
+}

@@ -160,9 +160,9 @@ void Program::StartRun() {
         services.height = options_.windowHeight;
     }
     engine::InstallServices(*run_, services);
-    InstallDesktopServices(*run_, {.rewards = !options_.noRewards,
-                                   .analytics = !options_.noAnalytics,
-                                   .dataDir = services.dataDir});
+    InstallDesktopServices(
+        *run_,
+        {.rewards = !options_.noRewards, .analytics = !options_.noAnalytics, .dataDir = services.dataDir});
     if (!options_.lang.empty()) engine::SetDeviceLanguageOverride(options_.lang);
     if (host_) StartRenderer();
     StartAudio();
@@ -245,8 +245,15 @@ void Program::Loop() {
     }
     // How fast frames came shows whether pacing or vsync took on this display.
     double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - looping).count();
-    if (ran > 0)
-        engine::Log::Info(fmt::format("{} frames in {:.1f} s, {:.0f} a second", frame, ran, frame / ran));
+    if (ran > 0) {
+        const char* how = options_.frames > 0 || (!host_ && options_.fixedStep()) ? "unpaced"
+                          : !host_                                                ? "paced"
+                          : host_->vsync() && swapCheck_.waits()                  ? "on the display's refresh"
+                          : host_->vsync() ? "paced: the swap said it waits and did not"
+                                           : "paced: no vsync";
+        engine::Log::Info(
+            fmt::format("{} frames in {:.1f} s, {:.0f} a second ({})", frame, ran, frame / ran, how));
+    }
     if (game_ && game_->exitCode() != 0) exitCode_ = game_->exitCode();
     if (!options_.screenshot.empty() && !shotTaken_) {
         engine::Log::Error(
@@ -279,10 +286,15 @@ void Program::WaitForNextFrame() {
     state.headless = !host_;
     state.timed = options_.frames > 0;
     state.fixedStep = options_.fixedStep();
-    state.vsync = host_ && host_->vsync();
+    state.vsync = host_ && host_->vsync() && swapCheck_.waits();
     state.watched = host_ && host_->watched();
     auto interval = FramePacer::Interval(state);
-    auto wait = pacer_.Next(FramePacer::Clock::now(), interval);
+    auto now = FramePacer::Clock::now();
+    // Only frames that ran unpaced on the swap's wait tell whether it waits.
+    if (state.vsync && interval.count() == 0 && frameStart_ != FramePacer::Clock::time_point{})
+        swapCheck_.Frame(now - frameStart_);
+    frameStart_ = now;
+    auto wait = pacer_.Next(now, interval);
     if (wait <= FramePacer::Clock::duration::zero()) return;
     // An idle window wakes for its events, so that it comes back at once when looked at again.
     if (host_ && interval == FramePacer::kIdle)

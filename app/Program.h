@@ -69,4 +69,6 @@ private:
     AudioDevice* audio_ = nullptr;
     std::unique_ptr<GameRun> game_; // the colouring game, unless previewing a model
     FramePacer pacer_;
+    SwapCheck swapCheck_;
+    FramePacer::Clock::time_point frameStart_{}; // of the frame that just ended
 };

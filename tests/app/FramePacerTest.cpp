@@ -62,4 +62,40 @@ TEST(FramePacer, AWaitCutShortStartsTheScheduleAgain) {
     EXPECT_EQ(pacer.Next(t, microseconds(0)).count(), 0);
 }
 
+TEST(SwapCheck, FramesFasterThanAnyDisplayMeanTheSwapDoesNotWait) {
+    struct Case {
+        const char* what;
+        microseconds frame;
+        int frames;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"a 60 Hz display", microseconds(16667), 300, true},
+        {"a 240 Hz display", microseconds(4167), 300, true},
+        {"one frame short of a whole measure", microseconds(100), SwapCheck::kFrames - 1, true},
+        {"a swap that returns at once (2,500 frames a second)", microseconds(400), SwapCheck::kFrames, false},
+        {"just past any display", SwapCheck::kFastest - microseconds(1), SwapCheck::kFrames, false},
+    };
+    for (const Case& c : cases) {
+        SwapCheck check;
+        for (int i = 0; i < c.frames; ++i)
+            check.Frame(c.frame);
+        EXPECT_EQ(check.waits(), c.waits) << c.what;
+    }
+}
+
+TEST(SwapCheck, OneLongFrameDoesNotHideAFastSwapForGoodAndAVerdictStays) {
+    SwapCheck check;
+    check.Frame(std::chrono::milliseconds(500)); // the first frame, loading
+    for (int i = 1; i < SwapCheck::kFrames; ++i)
+        check.Frame(microseconds(300));
+    EXPECT_TRUE(check.waits()) << "the first measure holds the long frame";
+    for (int i = 0; i < SwapCheck::kFrames; ++i)
+        check.Frame(microseconds(300));
+    EXPECT_FALSE(check.waits()) << "the next measure is all fast";
+    for (int i = 0; i < 10 * SwapCheck::kFrames; ++i)
+        check.Frame(microseconds(16667)); // now paced by the loop itself
+    EXPECT_FALSE(check.waits()) << "pacing makes frames slow again; that proves nothing about the swap";
+}
+
 } // namespace
