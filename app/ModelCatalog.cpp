@@ -9,6 +9,7 @@
 #include "config/Table.h"
 #include "config/TableReader.h"
 #include "engine/core/Log.h"
+#include "engine/res/ResourceJson.h"
 #include "savedata/LevelMapParser.h"
 
 namespace fs = std::filesystem;
@@ -77,7 +78,8 @@ std::optional<ModelCatalog> ModelCatalog::Load(const fs::path& resources, std::s
         *error = fmt::format("no model table \"VoxelAsset\" in {}", resources.string());
         return std::nullopt;
     }
-    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false, true);
+    std::optional<nlohmann::json> parsed = engine::ParseResourceJson(*text);
+    nlohmann::json json = parsed ? std::move(*parsed) : nlohmann::json();
     if (!json.is_object() || !json.contains("voxelFiles") || !json["voxelFiles"].is_array()) {
         *error = fmt::format("the model table {} cannot be read", tableFile.string());
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
 #include "savedata/DateManager.h"
+#include "savedata/RecordJson.h"
 
 using engine::Log;
 
@@ -112,7 +113,9 @@ void GameManager::Getusetime() {
     if (!prefs) return;
     const std::string text = prefs->GetString(kUsetimeKey);
     if (text.empty()) return;
-    nlohmann::json table = nlohmann::json::parse(text, nullptr, false);
+    // A stored text is untrusted: its nesting is bounded like every saved record's.
+    std::optional<nlohmann::json> parsed = recordjson::ParseUntrusted(text);
+    const nlohmann::json table = parsed ? std::move(*parsed) : nlohmann::json();
     if (!table.is_object()) {
         Log::Error("the play-time table \"usetime\" does not read; it starts again");
         return;

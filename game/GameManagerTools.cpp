@@ -21,6 +21,10 @@
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
 #include "savedata/DateManager.h"
+#include "services/AdMgr.h"
+#include "services/AppFlyerEvent.h"
+#include "services/MirelEvent.h"
+#include "services/SDKManagerTest.h"
 #include "sound/SoundManager.h"
 #include "voxel/VoxelManager.h"
 
@@ -39,9 +43,9 @@ struct Offer {
     const char* videoType; // the video type of the analytics events
     const char* placement; // the ad scene name
     int32_t gamePropsDefine::*grant;
-    const char* position;         // "fix" (tool button) or "moving" (the moving offer)
-    const char* attributionStart; // none for the moving offer: its window reports the start
-    const char* attributionEnd;
+    const char* position;       // "fix" (tool button) or "moving" (the moving offer)
+    void (*attributionStart)(); // none for the moving offer: its window reports the start
+    void (*attributionEnd)();
     HubSlot<>* grantAnimation;
     bool reportsStatus; // the moving bomb also tells, in its video events, whether a video could play
 };
@@ -49,21 +53,24 @@ struct Offer {
 // By tool number.
 const Offer kButtonOffers[] = {
     {0, &Currency::PaintbucketCount, "b", "porp1", "Item_PaintBucket_AD", &gamePropsDefine::ad_fixed_bucket,
-     "fix", "Item_PaintBucket_AD_Start", "Item_PaintBucket_AD_End", &GameRespons::ShowPro_ani_bucket, false},
+     "fix", &AppFlyerEvent::Item_PaintBucket_AD_Start, &AppFlyerEvent::Item_PaintBucket_AD_End,
+     &GameRespons::ShowPro_ani_bucket, false},
     {1, &Currency::MagnifierCount, "m", "porp2", "Item_hint_AD", &gamePropsDefine::ad_fixed_magnifier, "fix",
-     "Item_hint_AD_Start", "Item_hint_AD_End", &GameRespons::ShowPro_ani_magnifier, false},
+     &AppFlyerEvent::Item_hint_AD_Start, &AppFlyerEvent::Item_hint_AD_End,
+     &GameRespons::ShowPro_ani_magnifier, false},
     {2, &Currency::BoomCount, "g", "porp3", "Item_bomb_AD", &gamePropsDefine::ad_fixed_boom, "fix",
-     "Item_bomb_AD_Start", "Item_bomb_AD_End", &GameRespons::ShowPro_ani_boom, false},
+     &AppFlyerEvent::Item_bomb_AD_Start, &AppFlyerEvent::Item_bomb_AD_End, &GameRespons::ShowPro_ani_boom,
+     false},
 };
 const Offer kMovingOffers[] = {
     {0, &Currency::PaintbucketCount, "b", "porp1", "Item_PaintBucket_4_AD",
-     &gamePropsDefine::ad_probability_bucket, "moving", nullptr, "Item_PaintBucket_5_AD_End",
+     &gamePropsDefine::ad_probability_bucket, "moving", nullptr, &AppFlyerEvent::Item_PaintBucket_5_AD_End,
      &GameRespons::ShowPro_ani_bucket, false},
     {1, &Currency::MagnifierCount, "m", "porp2", "Item_hint_10_AD",
-     &gamePropsDefine::ad_probability_magnifier, "moving", nullptr, "Item_hint_5_AD_End",
+     &gamePropsDefine::ad_probability_magnifier, "moving", nullptr, &AppFlyerEvent::Item_hint_5_AD_End,
      &GameRespons::ShowPro_ani_magnifier, false},
     {2, &Currency::BoomCount, "g", "porp3", "Item_bomb_6_AD", &gamePropsDefine::ad_probability_boom, "moving",
-     nullptr, "Item_bomb_5_AD_End", &GameRespons::ShowPro_ani_boom, true},
+     nullptr, &AppFlyerEvent::Item_bomb_5_AD_End, &GameRespons::ShowPro_ani_boom, true},
 };
 
 constexpr int kBucket = 0, kMagnifier = 1, kBomb = 2;
@@ -108,21 +115,6 @@ float Progress(int done, int total) {
 void PlaySound(const char* name) {
     if (SoundManager* sound = SoundManager::InstanceNotAutoCreate()) sound->PlaySound2D(name);
 }
-
-// Attribution events are hooks without a network behind them on this build.
-void Attribution(const std::string& name, const std::string& value = {}) {
-    Log::Info(value.empty() ? "attribution " + name : fmt::format("attribution {} {}", name, value));
-}
-
-void PropEvent(const char* event, int amount, const std::string& type) {
-    Log::Info(fmt::format("publisher {} {} {} game", event, amount, type));
-}
-
-bool CanPlayVideo() {
-    return false;
-}
-void ShowVideo(const std::string&, std::function<void(bool)>) {}
-void AdClickReport() {}
 
 // Cells sit on the integer grid, so another candidate at a distance of exactly 1 is one of the six
 // face neighbours. The counts come from a dense occupancy grid over the candidates' bounds, or, when
@@ -217,7 +209,7 @@ void GameManager::UseTool(int tool) {
         DicEnmy::Eventdic["layer"] = int64_t(Index_Hight);
         DicEnmy::Eventdic["type"] = std::string(offer.letter);
         SendEvent("s_prop_use");
-        PropEvent("prop_consume", 1, offer.letter);
+        MirelEvent::Prop_Consume(1, offer.letter, "game");
         if (tool == kBucket) {
             IsUsePainBucket = true;
         } else if (tool == kBomb) {
@@ -248,15 +240,15 @@ void GameManager::DynamicProp(int status) {
 
 void GameManager::OfferVideo(int tool, bool moving) {
     const Offer& offer = OfferFor(tool, moving);
-    const bool canPlay = CanPlayVideo();
+    const bool canPlay = AdMgr::IsCanPlayVideo();
     const int status = offer.reportsStatus ? int(canPlay) : -1;
     ToolEvent(CurrentIndex, offer, offer.videoType, status);
     SendEvent("s_video_click");
-    if (offer.attributionStart) Attribution(offer.attributionStart);
+    if (offer.attributionStart) offer.attributionStart();
     if (canPlay) {
         ToolEvent(CurrentIndex, offer, offer.videoType, status);
         SendEvent("s_video_show");
-        ShowVideo(offer.placement, [tool, moving](bool watched) {
+        AdMgr::ShowRewardVideo(offer.placement, [tool, moving](bool watched) {
             if (GameManager* game = GameManager::InstanceNotAutoCreate(); game && watched)
                 game->GrantTool(tool, moving);
         });
@@ -268,7 +260,7 @@ void GameManager::OfferVideo(int tool, bool moving) {
     }
     ToolEvent(CurrentIndex, offer, offer.letter, int(canPlay));
     SendEvent("s_prop_ad");
-    if (!moving) AdClickReport();
+    if (!moving) SDKManagerTest::Instance()->SendADClickFBEvent();
 }
 
 void GameManager::GrantTool(int tool, bool moving) {
@@ -285,8 +277,8 @@ void GameManager::GrantTool(int tool, bool moving) {
     if (tuning) InsertCdforvideo = float(tuning->Interstitial_CD);
     ToolEvent(CurrentIndex, offer, offer.videoType, offer.reportsStatus ? 1 : -1);
     SendEvent("s_video_reward");
-    PropEvent("prop_obtain", amount, std::string(offer.position) + "_" + offer.videoType);
-    Attribution(offer.attributionEnd);
+    MirelEvent::Prop_Obtain(amount, std::string(offer.position) + "_" + offer.videoType, "game");
+    offer.attributionEnd();
 }
 
 void GameManager::ReFlash(int status) {
@@ -303,7 +295,7 @@ void GameManager::ClosePaintAni_Prop() {
 // The paint bucket
 
 void GameManager::GetAllNumber(const std::string& number) {
-    Attribution("Use_Item_PaintBucket", CurrentName);
+    AppFlyerEvent::Use_Item_PaintBucket();
     GetUserDate().PaintbucketCount -= 1;
     ReFlash(kBucket);
     AllNumber.clear();
@@ -398,7 +390,7 @@ engine::Routine GameManager::_Boom(Vec3 point) {
     if (boxs != model) co_return;
     CurrentNumber = num;
     GetUserDate().BoomCount -= 1;
-    Attribution("Use_Item_bomb", CurrentName);
+    AppFlyerEvent::Use_Item_bomb();
     ReFlash(kBomb);
 }
 
@@ -423,7 +415,7 @@ void GameManager::Calculation() {
     for (size_t i = 0; i < candidates.size(); ++i)
         adjs[start[size_t(counts[i])]++] = candidates[i];
     CameraMove_Magnifier();
-    Attribution("Use_Item_hint", CurrentName);
+    AppFlyerEvent::Use_Item_hint();
 }
 
 void GameManager::CameraMove_Magnifier() {

@@ -8,9 +8,11 @@
 #include <set>
 #include <utility>
 
+#include "config/ExcelDataMgr.h"
 #include "game/EventSender.h"
 #include "game/GameRespons.h"
 #include "savedata/DateManager.h"
+#include "services/SDKManager.h"
 
 namespace {
 
@@ -56,6 +58,17 @@ std::map<std::pair<int, int>, SceneBox*> FrontCells(const std::vector<SceneBox*>
     }
     return front;
 }
+
+// A back-end with a video always ready, whose outcome the test decides.
+class ReadyVideos : public SDKManager {
+public:
+    std::vector<std::string> placements;
+    bool IsCanPlayVideo(const std::string&) override { return true; }
+    void ShowRewardVideo(const std::string& scene, std::function<void(bool)> complete) override {
+        placements.push_back(scene);
+        PlayVideoComplete = std::move(complete);
+    }
+};
 
 class ToolsTest : public ColouringTest {
 protected:
@@ -497,6 +510,102 @@ TEST_F(ToolsTest, TheGuideOfTheBucketEndsWithClosePaintAniProp) {
     EXPECT_FALSE(game->UsePaintbucket());
     game->ClosePaintAni_Prop();
     EXPECT_TRUE(game->UsePaintbucket());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Videos
+
+TEST_F(ToolsTest, AWatchedVideoGrantsTheToolOfItsOfferAndAClosedOneNothing) {
+    Open(kSmall);
+    // In place of the run's plain back-end, which never has a video.
+    if (SDKManager* plain = SDKManager::InstanceNotAutoCreate())
+        run().scene().DestroyImmediate(plain->node());
+    auto* videos = run().scene().CreateNode("videos")->AddComponent<ReadyVideos>();
+    ASSERT_EQ(SDKManager::Instance(), videos);
+    table::gamePropsDefine& tuning = *ExcelDataMgr::Instance()->GetgameProps();
+    tuning.ad_fixed_bucket = 2;
+    tuning.ad_fixed_magnifier = 3;
+    tuning.ad_fixed_boom = 4;
+    tuning.ad_probability_bucket = 5;
+    tuning.ad_probability_magnifier = 6;
+    tuning.ad_probability_boom = 7;
+    tuning.Interstitial_CD = 45;
+    currency().first_Watch_Popup = false;
+    int32_t* counts[] = {&currency().PaintbucketCount, &currency().MagnifierCount, &currency().BoomCount};
+    HubSlot<>* animations[] = {&GameRespons::ShowPro_ani_bucket, &GameRespons::ShowPro_ani_magnifier,
+                               &GameRespons::ShowPro_ani_boom};
+    struct Case {
+        int tool;
+        bool moving;
+        int32_t before;
+        const char* placement;
+        const char* videoType;
+        const char* letter;
+        int32_t after; // when watched
+    };
+    const Case cases[] = {
+        {0, false, 0, "Item_PaintBucket_AD", "porp1", "b", 2},
+        {1, false, 0, "Item_hint_AD", "porp2", "m", 3},
+        {2, false, 0, "Item_bomb_AD", "porp3", "g", 4},
+        {0, true, 2, "Item_PaintBucket_4_AD", "porp1", "b", 7},
+        {1, true, 0, "Item_hint_10_AD", "porp2", "m", 6},
+        {2, true, 1, "Item_bomb_6_AD", "porp3", "g", 8},
+        // A damaged save below zero: the grant starts from none.
+        {0, false, -4, "Item_PaintBucket_AD", "porp1", "b", 2},
+        {2, true, -9, "Item_bomb_6_AD", "porp3", "g", 7},
+    };
+    for (const Case& c : cases)
+        for (const bool watched : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.placement << " from " << c.before << (watched ? " watched" : " closed"));
+            *counts[c.tool] = c.before;
+            events.events.clear();
+            videos->placements.clear();
+            game->InsertCdforvideo = 0;
+            if (c.moving)
+                game->DynamicProp(c.tool);
+            else if (c.tool == 0)
+                game->UsePaintbucket();
+            else if (c.tool == 1)
+                game->GetAllNumber_Magnifier();
+            else
+                game->UseBoom();
+            EXPECT_EQ(videos->placements, std::vector<std::string>{c.placement});
+            EXPECT_EQ(events.Names(),
+                      (std::vector<std::string>{"s_video_click", "s_video_show", "s_prop_ad"}));
+            for (const auto& [name, params] : events.events) {
+                EXPECT_EQ(Text(params, "position"), c.moving ? "moving" : "fix") << name;
+                EXPECT_EQ(Text(params, "type"), name == "s_prop_ad" ? c.letter : c.videoType) << name;
+                const bool status = name == "s_prop_ad" || (c.moving && c.tool == 2);
+                EXPECT_EQ(Text(params, "status"), status ? "True" : "<missing>") << name;
+            }
+            std::string shown;
+            int animated = 0;
+            GameRespons::UsePaintbucket.Add([&](int, const std::string& text) { shown = text; }, this);
+            animations[c.tool]->Add([&] { ++animated; }, this);
+            events.events.clear();
+            videos->DeliverVideoResult(watched);
+            GameRespons::UsePaintbucket.RemoveOwner(this);
+            animations[c.tool]->RemoveOwner(this);
+            if (!watched) {
+                EXPECT_EQ(*counts[c.tool], c.before);
+                EXPECT_TRUE(events.events.empty());
+                EXPECT_EQ(animated, 0);
+                continue;
+            }
+            EXPECT_EQ(*counts[c.tool], c.after);
+            EXPECT_EQ(shown, std::to_string(c.after));
+            EXPECT_EQ(animated, 1);
+            EXPECT_EQ(game->InsertCdforvideo, 45);
+            ASSERT_EQ(events.Names(), std::vector<std::string>{"s_video_reward"});
+            EXPECT_EQ(Text(events.events[0].second, "type"), c.videoType);
+            EXPECT_EQ(Text(events.events[0].second, "status"),
+                      c.moving && c.tool == 2 ? "True" : "<missing>");
+        }
+    // The last grant was stored at once.
+    currency().BoomCount = 0;
+    game->dateManager->GetCurrencyDate();
+    EXPECT_EQ(currency().BoomCount, 7);
 }
 
 } // namespace
