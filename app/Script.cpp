@@ -36,6 +36,7 @@ const std::map<std::string, Shape, std::less<>>& Shapes() {
         {"paint", {Kind::Paint, 1, 1, false, 1e9f}},
         {"paint-all", {Kind::PaintAll, 0, 0, false, 0}},
         {"tool", {Kind::Tool, 0, 0, true, 0}},
+        {"clock", {Kind::Clock, 0, 0, true, 0}},
         {"screenshot", {Kind::Screenshot, 0, 0, true, 0}},
         {"state", {Kind::State, 0, 0, false, 0}},
         {"quit", {Kind::Quit, 0, 0, false, 0}},
@@ -58,6 +59,19 @@ std::optional<float> Number(std::string_view word) {
     if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
+
+} // namespace
+
+std::optional<double> ClockSeconds(std::string_view text) {
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+namespace {
 
 std::vector<std::string> Words(std::string_view line) {
     std::vector<std::string> words;
@@ -103,6 +117,12 @@ std::string ParseLine(const std::vector<std::string>& words, ScriptCommand& out)
         out.text = joined;
         if (s.kind == Kind::Tool && joined != "bucket" && joined != "magnifier" && joined != "bomb")
             return fmt::format("unknown tool \"{}\" (bucket, magnifier or bomb)", joined);
+        if (s.kind == Kind::Clock) {
+            // Seconds are kept as text: a float would round a year's worth of them.
+            if (!ClockSeconds(joined))
+                return fmt::format("\"{}\" is not a number of seconds (clock +SECONDS or clock -SECONDS)",
+                                   joined);
+        }
         return "";
     }
     const size_t given = words.size() - next;

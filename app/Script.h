@@ -27,6 +27,7 @@ struct ScriptCommand {
         Paint,    // number, count
         PaintAll, //
         Tool,     // bucket, magnifier or bomb
+        Clock,    // seconds to move the wall clock by (text, signed)
         Screenshot,
         State,
         Quit,
@@ -37,6 +38,9 @@ struct ScriptCommand {
     std::string text;      // name, file, key, tool, condition kind
     std::string condition; // until: the condition's argument
 };
+
+// The seconds of a "clock" command ("+86400", "-3600", "90"); nullopt when it is not a number.
+std::optional<double> ClockSeconds(std::string_view text);
 
 struct Script {
     std::string file;

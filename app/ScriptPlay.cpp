@@ -52,6 +52,13 @@ std::optional<engine::KeyCode> KeyNamed(const std::string& name) {
 
 } // namespace
 
+// The system clock moved by the scripted amount, so that the game's away time can be played.
+class ScriptPlay::ShiftedClock : public engine::Clock {
+public:
+    engine::WallTime Now() const override { return std::chrono::system_clock::now() + shift; }
+    engine::WallTime::duration shift{};
+};
+
 ScriptPlay::ScriptPlay(engine::Engine& run, Script script, Hooks hooks)
     : run_(run), input_(&engine::Input::Of(run)), script_(std::move(script)), hooks_(std::move(hooks)),
       desktop_(*input_) {
@@ -148,6 +155,9 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
             return false;
         }
         PressTool(*game, c);
+        return false;
+    case Kind::Clock:
+        MoveClock(*ClockSeconds(c.text));
         return false;
     case Kind::State:
         std::cout << ScriptStateJson(run_) << std::endl;
@@ -371,6 +381,20 @@ void ScriptPlay::PressTool(GameManager& game, const ScriptCommand& c) {
         game.CancelBucket();
         game.CancelBoom();
     }
+}
+
+void ScriptPlay::MoveClock(double seconds) {
+    // The app goes to the background, the clock moves, the app comes back: the pause saves the
+    // step record and the resume counts the time away, as on a phone.
+    run_.Pause(true);
+    if (!clock_) {
+        auto clock = std::make_unique<ShiftedClock>();
+        clock_ = clock.get();
+        run_.SetClock(std::move(clock));
+    }
+    clock_->shift +=
+        std::chrono::duration_cast<engine::WallTime::duration>(std::chrono::duration<double>(seconds));
+    run_.Pause(false);
 }
 
 bool ScriptPlay::Condition(const ScriptCommand& c) const {

@@ -62,6 +62,7 @@ private:
     bool StepPointer();
     bool Condition(const ScriptCommand& command) const;
     void PressTool(GameManager& game, const ScriptCommand& command);
+    void MoveClock(double seconds);
     void Fail(const std::string& message);
     void Finish();
     engine::Vec2 ToScreen(float x, float y) const;
@@ -83,6 +84,8 @@ private:
     int pendingShotLine_ = 0;
     bool finished_ = false;
     int exitCode_ = 0;
+    class ShiftedClock;
+    ShiftedClock* clock_ = nullptr; // the run's wall clock once a "clock" command has moved it
 };
 
 // The state line of the "state" command: one JSON object.

@@ -114,6 +114,8 @@ std::string ScriptStateJson(engine::Engine& run) {
     state["zoom"] = camera ? camera->Cameraoptical() : 0.0f;
     state["orthoSize"] = camera && camera->MainCamera ? camera->MainCamera->orthographicSize : 0.0f;
     state["steps"] = game ? game->stepnum : 0;
+    state["stepCap"] = game ? game->StepCap() : 0;
+    state["stepSeconds"] = game ? game->sec : 0;
     DateManager* data = DateManager::InstanceNotAutoCreate();
     state["tools"] = {{"bucket", data ? data->currency.PaintbucketCount : 0},
                       {"magnifier", data ? data->currency.MagnifierCount : 0},

@@ -246,4 +246,31 @@ private:
     void GrantTool(int tool, bool moving);
     engine::RoutineHandle fillRoutine_;
     engine::RoutineHandle boomRoutine_;
+
+    // Paint steps (GameManagerSteps.cpp): the budget a plain paint spends and its refill.
+public:
+    static constexpr int kStepCeiling = 99999; // no grant or refill goes past it
+    void InitStep();
+    void InitTime();
+    void InitTimeUI();
+    void StartToStepTime();
+    engine::Routine TimetoStep();
+    void ShowADforStep(int count);
+    void WatchStepAD(std::function<void()> complet);
+    void UpdateToUI(int time);
+    void GetStepTime();
+    void GetStepNumber();
+    // The cap a refill fills to: the tuning cap with the earned capacity, within 0..kStepCeiling.
+    int StepCap() const;
+    // The step record of a pause or quit: the time and count now, stored.
+    void SaveSteps();
+    // StepTime's text ("2026-12-25T12:54:11Z", UTC) and its reading; a text without the "Z" is
+    // read as local time. False for a text that is not a time.
+    static std::string FormatStepTime(engine::WallTime t);
+    static bool ParseStepTime(const std::string& text, engine::WallTime* out);
+
+private:
+    void SendStepVideoEvent(const char* name);
+    engine::RoutineHandle stepRoutine_;
+    uint64_t stepADHandler_ = 0;
 };

@@ -146,10 +146,18 @@ double GameManager::GetUsetime() {
 }
 
 void GameManager::OnApplicationPause(bool paused) {
+    if (!paused) {
+        // The steps earned while away.
+        InitTime();
+        InitTimeUI();
+        return;
+    }
     // The replay rewrites the cells it shows; a save in the middle of it would store that.
-    if (paused && curentGameScene == GameScene::ColouringScene && RePlayStage != 0) SaveMapInfo();
+    if (curentGameScene == GameScene::ColouringScene && RePlayStage != 0) SaveMapInfo();
+    SaveSteps();
 }
 
 void GameManager::OnApplicationQuit() {
+    SaveSteps();
     if (curentGameScene == GameScene::ColouringScene && RePlayStage != 0) SaveMapInfo();
 }

@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 extern char** environ;
 
@@ -77,6 +79,24 @@ protected:
         result.err = ReadFile(err);
         return result;
     }
+    // Every key of the data folder's store with its value as text.
+    std::map<std::string, std::string> Store() {
+        std::map<std::string, std::string> keys;
+        sqlite3* db = nullptr;
+        const std::string file = (dir_ / "data" / "prefs.db").string();
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* rows = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &rows, nullptr) == SQLITE_OK)
+                while (sqlite3_step(rows) == SQLITE_ROW) {
+                    const auto* value = sqlite3_column_text(rows, 1);
+                    keys[reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))] =
+                        value ? reinterpret_cast<const char*>(value) : "";
+                }
+            sqlite3_finalize(rows);
+        }
+        sqlite3_close(db);
+        return keys;
+    }
     fs::path dir_;
 };
 
@@ -116,6 +136,59 @@ TEST_F(PlayTest, PaintedCellsSurviveAQuitAndANewStart) {
     EXPECT_FLOAT_EQ(after["progress"].get<float>(), before["progress"].get<float>());
 }
 
+TEST_F(PlayTest, AClockMovedBackADayAndForwardAYearKeepsTheStepsInRangeAndTheRestOfTheSaves) {
+    // Spend a few steps; the quit saves the budget with the progress.
+    fs::path first =
+        Write("first.txt", std::string("play ") + kModel + "\nuntil layout\nselect 1\npaint 1 12\nstate\n");
+    Result a = Run({"--script", first.string()});
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(a.states().size(), 1u);
+    const int spent = a.states()[0]["steps"];
+    ASSERT_LT(spent, a.states()[0]["stepCap"].get<int>()) << a.out;
+    const std::map<std::string, std::string> before = Store();
+    ASSERT_EQ(before.count("timeforgame"), 1u);
+
+    // The clock goes back a day while the app is away, then forward a year; the quit saves a time a
+    // year ahead, which the third run's clock is then behind.
+    fs::path second = Write("second.txt", "state\nclock -86400\nstate\nclock +31536000\nstate\n");
+    Result b = Run({"--script", second.string()});
+    ASSERT_EQ(b.status, 0) << b.err;
+    Result c = Run({"--script", Write("third.txt", "state\n").string()});
+    ASSERT_EQ(c.status, 0) << c.err;
+    std::vector<nlohmann::json> states = b.states();
+    ASSERT_EQ(states.size(), 3u) << b.out;
+    ASSERT_EQ(c.states().size(), 1u) << c.out;
+    states.push_back(c.states()[0]);
+    int last = spent;
+    for (const nlohmann::json& state : states) {
+        SCOPED_TRACE(state.dump());
+        const int steps = state["steps"], sec = state["stepSeconds"];
+        EXPECT_EQ(state["stepCap"], 3000);
+        EXPECT_GE(steps, last); // no step is ever taken away
+        EXPECT_LE(steps, 99999);
+        EXPECT_GE(sec, 0);
+        EXPECT_LE(sec, 360);
+        last = steps;
+    }
+    EXPECT_EQ(states[1]["steps"], spent); // a day back earns nothing
+    EXPECT_EQ(states[2]["steps"], 3000);  // a year on fills the budget
+    EXPECT_EQ(states[2]["stepSeconds"], 0);
+    EXPECT_EQ(states[3]["steps"], 3000); // and a clock a year behind keeps it
+
+    // Only the step record has changed, and in it only the budget and its time.
+    const std::map<std::string, std::string> after = Store();
+    std::map<std::string, std::string> others = before, othersAfter = after;
+    others.erase("timeforgame");
+    othersAfter.erase("timeforgame");
+    EXPECT_EQ(othersAfter, others);
+    nlohmann::json oldSteps = nlohmann::json::parse(before.at("timeforgame"));
+    nlohmann::json newSteps = nlohmann::json::parse(after.at("timeforgame"));
+    EXPECT_EQ(newSteps["stepnumber"], 3000);
+    EXPECT_EQ(newSteps["time"], 0);
+    for (const char* unchanged : {"gameStartTime", "LimtStep"})
+        EXPECT_EQ(newSteps[unchanged], oldSteps[unchanged]) << unchanged;
+}
+
 TEST_F(PlayTest, ABadScriptLineIsNamedAndEndsWithStatusTwo) {
     struct Case {
         std::string text;
@@ -125,6 +198,7 @@ TEST_F(PlayTest, ABadScriptLineIsNamedAndEndsWithStatusTwo) {
         {"state\njump 3\n", ":2: unknown command \"jump\""},
         {"# a comment\n\ntap 10 ten\n", ":3: \"ten\" is not a number"},
         {"until painted\n", ":1: until painted needs an argument"},
+        {"clock soon\n", ":1: \"soon\" is not a number of seconds"},
         {"play 没有这个模型\n", ":1: no model named"},
         {std::string("play ").append(kModel).append("\nuntil painted 5 0.5\n").c_str(),
          ":2: until painted 5"},
