@@ -57,6 +57,8 @@ float ProgressFloor(float p) {
 // Stable, by pos.y ascending. Sorting keys held next to the boxes keeps a level of 65,536 boxes
 // from chasing a pointer for every comparison.
 void SortByHeight(std::vector<SceneBox*>& boxes) {
+    auto lower = [](const SceneBox* a, const SceneBox* b) { return a->pos.y < b->pos.y; };
+    if (std::is_sorted(boxes.begin(), boxes.end(), lower)) return;
     std::vector<std::pair<float, SceneBox*>> keyed;
     keyed.reserve(boxes.size());
     for (SceneBox* box : boxes)
@@ -218,10 +220,18 @@ void GameManager::BuildModel(float progress) {
     Vec3 centreSum;
     bool any = false;
     engine::Bounds bounds;
+    struct Made {
+        engine::Node* node;
+        engine::Node* label;
+        Vec3 at; // world position
+        BoxFactory::Parts parts;
+    };
+    std::vector<Made> made;
+    std::vector<uint32_t> byHeight;
     for (const auto& [key, cells] : *infos) {
-        std::vector<SceneBox*> level;
-        level.reserve(cells.size());
         const int hight = LevelOf(key);
+        made.clear();
+        made.reserve(cells.size());
         for (const VoxelInfo& v : cells) {
             BoxFactory::Parts parts;
             engine::Node* node = factory.Make(boxs, &parts);
@@ -233,12 +243,8 @@ void GameManager::BuildModel(float progress) {
             const Vec3 at(float(v.x), float(v.y), float(v.z));
             node->SetLocalPosition(worldToBoxs.MultiplyPoint3x4(at));
             if (parts.renderer) parts.renderer->SetEnabled(false);
-            engine::Color32 c{v.r, v.g, v.b, 255};
-            boxStore_.push_back(std::make_unique<SceneBox>(
-                std::to_string(v.Index), c, boxsToWorld.MultiplyPoint3x4(node->localPosition()), node,
-                node->Find("Text"), hight, v.ISdyeing, v.id, parts.collider, parts.renderer,
-                Vec3(v.r / 255.0f, v.g / 255.0f, v.b / 255.0f)));
-            level.push_back(boxStore_.back().get());
+            made.push_back(
+                {node, node->Find("Text"), boxsToWorld.MultiplyPoint3x4(node->localPosition()), parts});
             // The cube's bounds: a unit cube about the node.
             const engine::Bounds cube{at, {0.5f, 0.5f, 0.5f}};
             centreSum = centreSum + cube.center;
@@ -246,6 +252,26 @@ void GameManager::BuildModel(float progress) {
             any = true;
             bounds.Encapsulate(cube.Min());
             bounds.Encapsulate(cube.Max());
+        }
+        // The boxes are allocated in the order the layout sorts them (by height) while the list
+        // keeps the level map's order: the layout, the recolour of every zoom step and the
+        // colour summary then walk memory in order.
+        byHeight.resize(cells.size());
+        for (uint32_t i = 0; i < byHeight.size(); ++i)
+            byHeight[i] = i;
+        std::stable_sort(byHeight.begin(), byHeight.end(),
+                         [&cells](uint32_t a, uint32_t b) { return cells[a].y < cells[b].y; });
+        std::vector<SceneBox*> level(cells.size());
+        const size_t first = boxStore_.size();
+        boxStore_.resize(first + cells.size());
+        for (uint32_t i : byHeight) {
+            const VoxelInfo& v = cells[i];
+            const Made& m = made[i];
+            engine::Color32 c{v.r, v.g, v.b, 255};
+            boxStore_[first + i] = std::make_unique<SceneBox>(
+                std::to_string(v.Index), c, m.at, m.node, m.label, hight, v.ISdyeing, v.id, m.parts.collider,
+                m.parts.renderer, Vec3(v.r / 255.0f, v.g / 255.0f, v.b / 255.0f));
+            level[i] = boxStore_[first + i].get();
         }
         if (!level.empty()) SceneBoxsDir[level.front()->hight] = std::move(level);
     }
@@ -351,11 +377,17 @@ void GameManager::ReColorUI() {
     };
     std::vector<Tally> tallies;
     std::unordered_map<uint32_t, size_t> slotOf;
+    uint32_t lastRgb = ~0u;
+    size_t slot = 0;
     for (const SceneBox* box : SceneBoxs) {
         const uint32_t rgb = uint32_t(box->color.r) << 16 | uint32_t(box->color.g) << 8 | box->color.b;
-        auto [it, added] = slotOf.try_emplace(rgb, tallies.size());
-        if (added) tallies.push_back({box->color, box});
-        Tally& t = tallies[it->second];
+        if (rgb != lastRgb) { // neighbours mostly share a colour
+            auto [it, added] = slotOf.try_emplace(rgb, tallies.size());
+            if (added) tallies.push_back({box->color, box});
+            slot = it->second;
+            lastRgb = rgb;
+        }
+        Tally& t = tallies[slot];
         t.count += 1;
         if (box->IsColouring != 0) t.painted += 1;
     }
