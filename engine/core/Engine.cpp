@@ -37,7 +37,7 @@ void Engine::RunHooks(FramePhase phase) {
     size_t count = hooks_.size();
     for (size_t i = 0; i < count; ++i) {
         if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
-        auto fn = hooks_[i].fn;  // a hook may add hooks, which can move the list
+        auto fn = hooks_[i].fn; // a hook may add hooks, which can move the list
         fn();
     }
     std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
