@@ -1,6 +1,8 @@
 #include "savedata/DateManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "config/ExcelDataMgr.h"
 #include "engine/core/Engine.h"
@@ -302,9 +304,27 @@ void DateManager::FinishModelLoad(const std::string& name) {
     gameDate = {};
     if (!prefs().HasKey(key)) {
         if (userDate.version < version) userDate.version = version;
-        if (!voxelInfos.empty())
+        if (!voxelInfos.empty()) {
+            // Keys sorted as text go in at the map's end without a search each. The digits of an
+            // id read as a fraction (0.d1d2...) order as its text does, the shorter text first.
+            auto textOrder = [](int32_t id) {
+                const uint64_t neg = id < 0 ? 0 : 1; // '-' sorts before the digits
+                uint64_t digits = id < 0 ? uint64_t(-int64_t(id)) : uint64_t(id);
+                uint64_t count = 1, scaled = digits;
+                for (uint64_t d = digits; d >= 10; d /= 10)
+                    ++count;
+                for (uint64_t i = count; i < 10; ++i)
+                    scaled *= 10;
+                return neg << 40 | scaled << 4 | count;
+            };
+            std::vector<std::pair<uint64_t, int32_t>> keys;
+            keys.reserve(voxelInfos.begin()->second.size());
             for (const VoxelInfo& v : voxelInfos.begin()->second)
-                gameDate.SceneMap[std::to_string(v.id)] = 0;
+                keys.emplace_back(textOrder(v.id), v.id);
+            std::sort(keys.begin(), keys.end());
+            for (const auto& [order, id] : keys)
+                gameDate.SceneMap.emplace_hint(gameDate.SceneMap.end(), std::to_string(id), 0);
+        }
         LoadOver = true;
         return;
     }
