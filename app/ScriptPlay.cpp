@@ -18,6 +18,7 @@
 #include "engine/render/Screen.h"
 #include "game/GameManager.h"
 #include "game/GameWindows.h"
+#include "savedata/Records.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -370,6 +371,14 @@ void ScriptPlay::PressTool(GameManager& game, const ScriptCommand& c) {
                   << std::endl;
         return;
     }
+    // A button without tools opens its offer popup first (the bucket's only once its guide is
+    // done); the press stands for that popup's watch button too, which calls the same operation.
+    Currency& currency = game.GetUserDate();
+    const int32_t count = c.text == "bucket" ? currency.PaintbucketCount
+                          : c.text == "bomb" ? currency.BoomCount
+                                             : currency.MagnifierCount;
+    if (count <= 0 && currency.Popup_Panle && (c.text != "bucket" || game.GetProp()))
+        currency.first_Watch_Popup = false;
     if (c.text == "bucket") {
         game.UsePaintbucket();
         game.CancelBoom();

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -89,6 +90,38 @@ TEST_F(ToolsPlayTest, TheBucketArmedByTheScriptFillsTheSelectedNumberWithOneTap)
     EXPECT_EQ(after["painted"], cells);
     EXPECT_EQ(after["tools"]["bucket"], before["tools"]["bucket"].get<int>() - 1);
     EXPECT_EQ(after["steps"], before["steps"]) << "a fill costs no steps";
+}
+
+// The last magnifier spent, the next press opens the offer and the reward card, whose two-second
+// fill grants the button's amount; the events file tells the same story.
+TEST_F(ToolsPlayTest, AMagnifierPressWithNoneLeftGrantsMoreThroughTheRewardCard) {
+    ASSERT_EQ(Play(std::string("play ") + kModel +
+                   "\nuntil layout\nselect 1\nstate\ntool magnifier\ntool magnifier\ntool magnifier\nstate\n"
+                   "tool magnifier\nstate\nwait 3\nstate\n"),
+              0)
+        << err_;
+    ASSERT_EQ(states_.size(), 4u) << err_;
+    ASSERT_EQ(states_[0]["tools"]["magnifier"], 3) << "the shipped starting amount";
+    EXPECT_EQ(states_[1]["tools"]["magnifier"], 0);
+    EXPECT_EQ(states_[2]["tools"]["magnifier"], 0) << "nothing until the card has run";
+    EXPECT_NE(states_[2]["windows"].dump().find("Panel_Reward"), std::string::npos) << states_[2].dump();
+    EXPECT_GT(states_[3]["tools"]["magnifier"].get<int>(), 0);
+
+    std::map<std::string, nlohmann::json> last; // event name → its last line
+    std::istringstream lines(ReadFile(dir_ / "data" / "events.jsonl"));
+    for (std::string line; std::getline(lines, line);) {
+        nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+        if (event.is_object()) last[event["event"]] = event;
+    }
+    for (const char* name : {"s_prop_use", "s_video_click", "s_video_show", "s_prop_ad", "s_video_reward"})
+        ASSERT_EQ(last.count(name), 1u) << name;
+    EXPECT_EQ(last["s_prop_use"]["params"]["type"], "m");
+    EXPECT_TRUE(last["s_prop_use"]["params"]["stage"].is_number_integer());
+    EXPECT_EQ(last["s_video_reward"]["params"]["position"], "fix");
+    EXPECT_EQ(last["s_video_reward"]["params"]["type"], "porp2");
+    EXPECT_EQ(last["s_prop_ad"]["params"]["status"], "True");
+    EXPECT_EQ(last["prop_obtain"]["params"]["product_type"], "fix_porp2");
+    EXPECT_EQ(last["prop_obtain"]["params"]["coin_num"], states_[3]["tools"]["magnifier"]);
 }
 
 TEST_F(ToolsPlayTest, AnUnknownToolIsNamedOnItsLine) {
