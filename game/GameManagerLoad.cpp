@@ -97,8 +97,7 @@ void GameManager::InitDate() {
         timeforInsertAD = tuning->Interstitial_time;
     }
     if (cameraMove) cameraMove->Initdate();
-    // The paint-step budget (InitStep) comes with the step timers; until then stepnum keeps its
-    // constructor value and painting spends from it.
+    if (ABStep) InitStep();
 }
 
 void GameManager::InitMap(const std::string& name) {

@@ -92,8 +92,6 @@ GameManager* Start(engine::Engine& run) {
     maps->LoadSprites();
     maps->InitMapList();
     game->InitDate();
-    // The step budget starts with the saved records, before anything can paint.
-    if (game->ABStep) game->InitStep();
     GameRespons::Game_Start.Raise();
     return game;
 }
