@@ -189,9 +189,9 @@ void BM_BoomWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_BoomWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A fill of 10,000 cells paced at the model's rate (5 a frame): the CPU of the first frame (both
-// counts at once) and the largest and mean CPU of the painting frames after it, each less the
-// CPU of an idle frame of the same scene.
+// A fill of 10,000 cells paced at the model's rate (5 a frame): the CPU of the fill's first frame
+// (the counting pass and the first cells) and the largest and mean CPU of the whole frames that
+// paint after it, beside an idle frame of the same scene for scale (null renderer).
 void BM_BucketFill10000(benchmark::State& state) {
     Game g;
     std::vector<SceneBox*> cells;
@@ -222,7 +222,7 @@ void BM_BucketFill10000(benchmark::State& state) {
         while (!g.game->UsePaintbucketing) {
             t = ThreadSeconds();
             g.host->RunFrames(1);
-            const double spent = ThreadSeconds() - t - idle;
+            const double spent = ThreadSeconds() - t;
             if (g.game->CurrentCount == int(cells.size()) && frames * 5 < int(cells.size())) {
                 worst = std::max(worst, spent);
                 mean += spent;
