@@ -488,6 +488,13 @@ TEST_F(ToolsTest, WithoutToolsAndNoVideoTheButtonOffersNothingButTheNoVideoPopup
         EXPECT_FALSE(game->IsUsePainBucket || game->IsUseBoom);
     }
     EXPECT_EQ(currency().PaintbucketCount + currency().MagnifierCount + currency().BoomCount, 0);
+    // A moving offer for a tool that does not exist is refused before anything is reported.
+    events.events.clear();
+    noVideo = 0;
+    game->DynamicProp(3);
+    game->DynamicProp(-1);
+    EXPECT_TRUE(events.events.empty());
+    EXPECT_EQ(noVideo, 0);
     GameRespons::PopNoad_gamePanel.RemoveOwner(this);
 }
 
