@@ -25,6 +25,11 @@ bool ParseIsoTime(const std::string& text, WallTime* out) {
         return false;
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;
+    // A closing "Z" marks UTC; anything else is read as local time.
+    if (size_t(n) + 1 == text.size() && text[size_t(n)] == 'Z') {
+        *out = std::chrono::system_clock::from_time_t(timegm(&tm));
+        return true;
+    }
     tm.tm_isdst = -1;
     std::time_t tt = std::mktime(&tm);
     if (tt == static_cast<std::time_t>(-1)) return false;

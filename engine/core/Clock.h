@@ -33,7 +33,8 @@ private:
     WallTime now_;
 };
 
-// Wall time as local ISO 8601 text ("2026-12-22T19:23:09") and back. Parse returns false on bad text.
+// Wall time as local ISO 8601 text ("2026-12-22T19:23:09") and back; Parse also reads a UTC text
+// with a closing "Z". Parse returns false on bad text.
 std::string FormatIsoTime(WallTime t);
 bool ParseIsoTime(const std::string& text, WallTime* out);
 
