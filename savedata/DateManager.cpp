@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "config/ExcelDataMgr.h"
@@ -257,11 +258,15 @@ engine::Routine DateManager::LoadModel(std::string name, uint64_t loadId) {
         co_return;
     }
     prefs().SetString(name, "1");
-    auto text = std::make_shared<std::string>(request->text());
+    // The text keeps zeros behind it so that the worker parses it where it lies.
+    const std::vector<uint8_t>& bytes = request->bytes();
+    const size_t size = bytes.size();
+    auto text = std::make_shared<std::string>(size + kLevelMapPadding, '\0');
+    if (size) std::memcpy(text->data(), bytes.data(), size);
     resourceRequest.reset();
-    engine::RunOnWorker([text, loadId] {
+    engine::RunOnWorker([text, size, loadId] {
         std::string error;
-        auto parsed = ParseLevelMap(*text, &error);
+        auto parsed = ParseLevelMapInPlace(std::string_view(text->data(), size), &error);
         auto map = std::make_shared<LevelMap>(parsed ? std::move(*parsed) : LevelMap{});
         if (parsed) error.clear();
         engine::PostToMainThread([map, loadId, error = std::move(error)]() mutable {

@@ -217,19 +217,200 @@ bool ReadCell(od::object& cell, VoxelInfo& v, std::string* error) {
     return true;
 }
 
-bool Parse(std::string_view text, LevelMap& map, std::string* error) {
-    // On-Demand builds no tape: the structural index (picked for this CPU at run time) is walked
-    // once, straight into the map. It reads past the end of its input, so the text is copied into
-    // a padded buffer that each worker thread keeps between parses.
-    thread_local od::parser parser;
-    thread_local std::vector<char> buffer;
-    if (buffer.size() < text.size() + simdjson::SIMDJSON_PADDING)
-        buffer.resize(text.size() + simdjson::SIMDJSON_PADDING);
-    if (!text.empty()) std::memcpy(buffer.data(), text.data(), text.size());
-    std::memset(buffer.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+// The layout the game's writers emit, read without simdjson: a root object of levels, each an
+// array of cells whose members are the nine known names with plain integers of at most seven
+// digits, whitespace between any tokens, and ASCII level names without escapes. Every text read
+// this way is valid JSON with nothing left unchecked, so it reads as the general parser would
+// read it; anything else (another member, a float, an escape, an error) returns false and goes
+// to the general parser, which decides. It needs zero bytes after the text: no match takes a
+// zero byte, so no read goes further than a few bytes past the end.
+namespace plain {
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+void SkipBlanks(const char*& p) {
+    while (IsBlank(*p))
+        ++p;
+}
+
+// A plain integer read from the eight bytes at its start at once: a loop over the digits would
+// mispredict its end once per member, which costs more than the rest of reading the member.
+const char* ReadInt(const char* p, int32_t& out) {
+    const bool negative = *p == '-';
+    p += negative;
+    uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    // A byte is a digit when its high nibble is 3 both as it is and with 6 added. A carry out of
+    // a byte above 0xF9 only reaches the bytes after it, which come after the first non-digit.
+    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0, kThrees = 0x3030303030303030;
+    const uint64_t other = ((bytes & kHigh) ^ kThrees) | (((bytes + 0x0606060606060606) & kHigh) ^ kThrees);
+    const int digits = other ? __builtin_ctzll(other) / 8 : 8;
+    if (digits == 0 || digits == 8 || (*p == '0' && digits > 1)) return nullptr;
+    // The digits moved to the top bytes behind zeros, then summed in pairs, fours and eights.
+    uint64_t v = (bytes - kThrees) << (8 * (8 - digits));
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+        32;
+    const auto n = static_cast<int32_t>(v);
+    out = negative ? -n : n;
+    return p + digits;
+}
+
+// p is at the cell's '{'.
+bool ReadCell(const char*& p, VoxelInfo& v) {
+    ++p;
+    SkipBlanks(p);
+    if (*p == '}') {
+        ++p;
+        return true;
+    }
+    for (;;) {
+        if (*p != '"') return false;
+        ++p;
+        int32_t* field = nullptr;
+        uint8_t* byte = nullptr;
+        switch (*p) {
+        case 'x':
+            field = &v.x;
+            break;
+        case 'y':
+            field = &v.y;
+            break;
+        case 'z':
+            field = &v.z;
+            break;
+        case 'r':
+            byte = &v.r;
+            break;
+        case 'g':
+            byte = &v.g;
+            break;
+        case 'b':
+            byte = &v.b;
+            break;
+        case 'i':
+            if (p[1] != 'd') return false;
+            field = &v.id;
+            ++p;
+            break;
+        case 'I':
+            if (std::memcmp(p, "Index", 5) == 0) {
+                field = &v.Index;
+                p += 4;
+            } else if (std::memcmp(p, "ISdyeing", 8) == 0) {
+                field = &v.ISdyeing;
+                p += 7;
+            } else {
+                return false;
+            }
+            break;
+        default:
+            return false;
+        }
+        if (p[1] != '"') return false;
+        p += 2;
+        SkipBlanks(p);
+        if (*p != ':') return false;
+        ++p;
+        SkipBlanks(p);
+        int32_t n;
+        const char* after = ReadInt(p, n);
+        if (!after) return false;
+        p = after;
+        if (byte) {
+            if (static_cast<uint32_t>(n) > 255) return false;
+            *byte = static_cast<uint8_t>(n);
+        } else {
+            *field = n;
+        }
+        SkipBlanks(p);
+        if (*p == '}') {
+            ++p;
+            return true;
+        }
+        if (*p != ',') return false;
+        ++p;
+        SkipBlanks(p);
+    }
+}
+
+bool Parse(const char* p, const char* end, LevelMap& map) {
+    SkipBlanks(p);
+    if (*p != '{') return false;
+    ++p;
+    SkipBlanks(p);
+    if (*p != '}') {
+        for (;;) {
+            if (*p != '"') return false;
+            const char* name = ++p;
+            while (*p >= 0x20 && *p < 0x7F && *p != '"' && *p != '\\')
+                ++p;
+            if (*p != '"') return false;
+            std::string key(name, p);
+            ++p;
+            SkipBlanks(p);
+            if (*p != ':') return false;
+            ++p;
+            SkipBlanks(p);
+            if (*p != '[') return false;
+            ++p;
+            SkipBlanks(p);
+            // A writer's cell takes about 80 bytes, so the rest of the text bounds this level's
+            // list closely enough to fill it in place.
+            std::vector<VoxelInfo> cells;
+            cells.reserve(static_cast<size_t>(end - p) / 72 + 1);
+            if (*p != ']') {
+                for (;;) {
+                    if (*p != '{' || !ReadCell(p, cells.emplace_back())) return false;
+                    SkipBlanks(p);
+                    if (*p == ']') break;
+                    if (*p != ',') return false;
+                    ++p;
+                    SkipBlanks(p);
+                }
+            }
+            ++p;
+            map[std::move(key)] = std::move(cells);
+            SkipBlanks(p);
+            if (*p == '}') break;
+            if (*p != ',') return false;
+            ++p;
+            SkipBlanks(p);
+        }
+    }
+    ++p;
+    SkipBlanks(p);
+    return p == end;
+}
+
+} // namespace plain
+
+static_assert(kLevelMapPadding >= simdjson::SIMDJSON_PADDING);
+
+// `padded`: the text is followed by kLevelMapPadding zero bytes.
+bool Parse(std::string_view text, bool padded, LevelMap& map, std::string* error) {
+    // Both readers read past the end of the text, so a text without the zeros behind it is copied
+    // into a padded buffer that each worker thread keeps between parses.
+    const char* data = text.data();
+    if (!padded) {
+        thread_local std::vector<char> buffer;
+        if (buffer.size() < text.size() + kLevelMapPadding) buffer.resize(text.size() + kLevelMapPadding);
+        if (!text.empty()) std::memcpy(buffer.data(), text.data(), text.size());
+        std::memset(buffer.data() + text.size(), 0, kLevelMapPadding);
+        data = buffer.data();
+    }
+    if (plain::Parse(data, data + text.size(), map)) return true;
+    map.clear();
+
+    // On-Demand builds no tape: the structural index (picked for this CPU at run time) is walked
+    // once, straight into the map.
+    thread_local od::parser parser;
     od::document doc;
-    if (auto e = parser.iterate(buffer.data(), text.size(), buffer.size()).get(doc)) return Fail(error, e);
+    if (auto e = parser.iterate(data, text.size(), text.size() + kLevelMapPadding).get(doc))
+        return Fail(error, e);
     od::object root;
     if (auto e = doc.get_object().get(root))
         return Fail(error, e == simdjson::INCORRECT_TYPE ? std::string("the level map is not a JSON object")
@@ -269,7 +450,13 @@ bool Parse(std::string_view text, LevelMap& map, std::string* error) {
 
 std::optional<LevelMap> ParseLevelMap(std::string_view text, std::string* error) {
     LevelMap map;
-    if (!Parse(text, map, error)) return std::nullopt;
+    if (!Parse(text, false, map, error)) return std::nullopt;
+    return map;
+}
+
+std::optional<LevelMap> ParseLevelMapInPlace(std::string_view text, std::string* error) {
+    LevelMap map;
+    if (!Parse(text, true, map, error)) return std::nullopt;
     return map;
 }
 

@@ -7,6 +7,7 @@
 // into the map, so large maps (every cell of a 256 x 256 front) parse while the loading window runs.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,5 +15,10 @@
 #include "voxel/VoxelInfo.h"
 
 std::optional<LevelMap> ParseLevelMap(std::string_view text, std::string* error = nullptr);
+// The zero bytes a text must have behind it in memory for ParseLevelMapInPlace.
+inline constexpr size_t kLevelMapPadding = 64;
+// The same parse of a text followed by kLevelMapPadding zero bytes, read where it lies instead of
+// being copied first (a loader that reads the file can leave the room).
+std::optional<LevelMap> ParseLevelMapInPlace(std::string_view text, std::string* error = nullptr);
 // The level data text of a map, in the file's layout (tests and tools).
 std::string WriteLevelMap(const LevelMap& map);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 
+#include "fuzz/LevelMapDomReference.h"
 #include "savedata/JsonHelper.h"
 #include "savedata/LevelMapParser.h"
 #include "savedata/Records.h"
@@ -298,6 +299,76 @@ TEST(LevelMapParser, ReadsWhatItWrites) {
     ASSERT_EQ(back->at("0").size(), 50u);
     EXPECT_EQ(back->at("0")[49].id, 1049);
     EXPECT_EQ(back->at("0")[49].y, 98);
+}
+
+// Texts in and around the writers' plain layout, which has a reader of its own: each must be read,
+// or refused, as the DOM parser the game's parser replaced reads it, with the text copied or in place.
+void ExpectReadAsReference(const std::string& text) {
+    LevelMap expected;
+    const bool ok = levelmap_reference::ParseWithDom(text, expected, nullptr);
+    const std::string padded = text + std::string(kLevelMapPadding, '\0');
+    std::string error;
+    for (const auto& map :
+         {ParseLevelMap(text, &error), ParseLevelMapInPlace(std::string_view(padded.data(), text.size()))}) {
+        ASSERT_EQ(map.has_value(), ok) << text;
+        if (!ok) continue;
+        ASSERT_EQ(map->size(), expected.size()) << text;
+        for (const auto& [level, cells] : expected) {
+            ASSERT_EQ(map->count(level), 1u) << text;
+            const auto& got = map->at(level);
+            ASSERT_EQ(got.size(), cells.size()) << text;
+            for (size_t i = 0; i < cells.size(); ++i) {
+                const VoxelInfo &a = got[i], &b = cells[i];
+                EXPECT_EQ((std::tuple{a.x, a.y, a.z, a.Index, a.ISdyeing, a.r, a.g, a.b, a.id}),
+                          (std::tuple{b.x, b.y, b.z, b.Index, b.ISdyeing, b.r, b.g, b.b, b.id}))
+                    << text;
+            }
+        }
+    }
+    if (!ok) {
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST(LevelMapParser, ReadsTheWritersLayoutAsTheDomParserDoes) {
+    const std::string levelgen = "{\"0\":[\n{\"x\":7,\"y\":-3,\"z\":0,\"Index\":12,\"ISdyeing\":0,\"r\":255,"
+                                 "\"g\":0,\"b\":9,\"id\":1234567},\n{\"x\":-0,\"id\":9999999}\n]}\n";
+    const std::string cases[] = {
+        levelgen,
+        R"({"1":[{"ISdyeing":1,"Index":2,"b":3,"g":4,"id":5,"r":6,"x":7,"y":8,"z":9}],"0":[]})",
+        "\r\n\t {\t\"0\" : [ { \"x\" :\n1 , \"id\" : 2 } , { } ] } \n",
+        R"({"0":[{"x":1,"x":2}],"0":[{"y":3}],"a b":[{}]})",
+        R"({"0":[{"id":12345678}]})",
+        R"({"0":[{"id":-1234567}]})",
+        R"({"0":[{"id":123456789}]})",
+        R"({"0":[{"r":256}]})",
+        R"({"0":[{"b":-1}]})",
+        R"({"0":[{"x":00}]})",
+        R"({"0":[{"x":-}]})",
+        R"({"0":[{"x":1.0,"y":2e1}]})",
+        R"({"0":[{"x":1x}]})",
+        R"({"0":[{"x":1 2}]})",
+        R"({"0":[{"x":1,}]})",
+        R"({"0":[{"x":1},]})",
+        R"({"0":[],})",
+        R"({"0":[{"i":1,"Indexx":2,"Inde":3,"ISdyeingg":4,"xx":5,"X":6}]})",
+        R"({"0":[{"x":1,"note":"ok"}]})",
+        R"({"\u0030":[{"\u0078":1}]})",
+        "{\"\xc3\xa9\":[{\"x\":1}]}",
+        "{\"\xff\":[{\"x\":1}]}",
+        "{\"\t\":[{\"x\":1}]}",
+        std::string("{\"0\":[{\"x\":1}]}\0", 16),
+        std::string("{\"0\":[{\"x\":1\0}]}", 16),
+        R"({"0":[{"x":1}]}})",
+        R"({"0":[{"x":1}]} [])",
+        R"({"0":[{"x":1}]] )",
+        R"([{"x":1}])",
+    };
+    for (const std::string& c : cases)
+        ExpectReadAsReference(c);
+    // A text cut anywhere is refused, as a whole map it is read.
+    for (size_t n = 0; n <= levelgen.size(); ++n)
+        ExpectReadAsReference(levelgen.substr(0, n));
 }
 
 } // namespace
