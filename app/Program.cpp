@@ -25,6 +25,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/UiSystem.h"
 #include "services/DesktopServices.h"
+#include "windows/Windows.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ void Program::StartRun() {
     InstallDesktopServices(
         *run_,
         {.rewards = !options_.noRewards, .analytics = !options_.noAnalytics, .dataDir = services.dataDir});
+    RegisterColouringWindows();
     if (!options_.lang.empty()) engine::SetDeviceLanguageOverride(options_.lang);
     if (host_) StartRenderer();
     StartAudio();

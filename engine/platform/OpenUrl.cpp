@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -84,7 +85,28 @@ bool IsOpenableUrl(std::string_view url) {
     });
 }
 
+namespace {
+UrlOpener& ReplacedOpener() {
+    static UrlOpener opener;
+    return opener;
+}
+} // namespace
+
+UrlOpener SetUrlOpener(UrlOpener opener) {
+    return std::exchange(ReplacedOpener(), std::move(opener));
+}
+
 bool OpenUrl(std::string_view url) {
+    if (const UrlOpener& replaced = ReplacedOpener()) {
+        if (!IsOpenableUrl(url)) {
+            Log::Warning(fmt::format(
+                "refusing to open \"{}\": only http, https and mailto addresses are opened", url));
+            return false;
+        }
+        if (replaced(url)) return true;
+        Log::Error(fmt::format("cannot open \"{}\": the opener refused it", url));
+        return false;
+    }
     return OpenUrlWith("xdg-open", url);
 }
 

@@ -7,6 +7,7 @@
 // true means it started, not that a browser showed the page.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,11 @@ bool IsOpenableUrl(std::string_view url);
 bool OpenUrl(std::string_view url);
 // The same with another opener program (looked up on PATH unless it holds a '/').
 bool OpenUrlWith(const std::string& opener, std::string_view url);
+
+// Puts a function in the opener's place for the whole process (tests, so that no browser or mail
+// program starts); OpenUrl then checks the address as always and hands it to the function, whose
+// answer it returns. An empty function puts xdg-open back. Returns the function it replaced.
+using UrlOpener = std::function<bool(std::string_view url)>;
+UrlOpener SetUrlOpener(UrlOpener opener);
 
 } // namespace engine

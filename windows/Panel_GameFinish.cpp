@@ -1,0 +1,97 @@
+#include "windows/Panel_GameFinish.h"
+
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "game/GameManager.h"
+#include "game/GameRespons.h"
+#include "savedata/DateManager.h"
+#include "ui/UIManager.h"
+#include "windows/Panel_Star.h"
+#include "windows/WindowKit.h"
+
+void Panel_GameFinish::OnInit() {
+    next_ = FindNode("btn_next");
+    gotoScenes_ = FindNode("btn_GOTO SCENES");
+    hand_ = FindNode("btn_GOTO SCENES/hand");
+    mask_ = FindNode("Mask");
+    if (mask_) mask_->SetActive(false);
+    if (hand_) hand_->SetActive(false);
+    GameRespons::ShowGuid_GotoScene.Add([this] { ShowGuid_GotoScene(); }, this);
+    // The rating prompt comes up over the finish window when the game says it is due.
+    GameRespons::Showevaluate.Add([] { UIManager::Instance()->ShowWindow<Panel_Star>(); }, this);
+}
+
+void Panel_GameFinish::OnDestroyWindow() {
+    GameRespons::RemoveOwner(this);
+}
+
+void Panel_GameFinish::OnBeforeShow(UIWindowContextData* data) {
+    const bool hasModel = data && !data->name.empty();
+    if (!hasModel) {
+        if (gotoScenes_) gotoScenes_->SetActive(false);
+        if (mask_) mask_->SetActive(false);
+    } else {
+        if (gotoScenes_) gotoScenes_->SetActive(true);
+        if (next_) next_->SetActive(true);
+    }
+}
+
+bool Panel_GameFinish::GuideShowing() const {
+    return mask_ && mask_->activeSelf();
+}
+
+void Panel_GameFinish::ShowGuid_GotoScene() {
+    if (WindowKit::SceneGuideShown() || !mask_ || !gotoScenes_) return;
+    mask_->SetActive(true);
+    Lift(mask_);
+    if (hand_) {
+        hand_->SetActive(true);
+        hand_->SetLocalScale({1, 1, 1});
+        pulse_.Kill();
+        pulse_ = engine::DOScale(hand_, {1.5f, 1.5f, 1.5f}, 0.5f)
+                     .SetEase(engine::Ease::Linear)
+                     .SetLoops(-1, engine::LoopType::Yoyo);
+    }
+    WindowKit::SendEvent("s_props_guide", {{"stage", WindowKit::Stage()}, {"style", std::string("active")}});
+    Lift(gotoScenes_);
+}
+
+void Panel_GameFinish::Lift(engine::Node* node) {
+    auto* canvas = node->GetComponent<engine::ui::Canvas>();
+    if (!canvas) canvas = node->AddComponent<engine::ui::Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = MinPanelDepth + kGuideLift;
+    if (!node->GetComponent<engine::ui::TouchReceiver>()) node->AddComponent<engine::ui::TouchReceiver>();
+}
+
+void Panel_GameFinish::Lower(engine::Node* node) {
+    if (auto* receiver = node->GetComponent<engine::ui::TouchReceiver>()) node->scene()->Destroy(receiver);
+    if (auto* canvas = node->GetComponent<engine::ui::Canvas>()) node->scene()->Destroy(canvas);
+}
+
+void Panel_GameFinish::OnClickCollider(engine::Node* button) {
+    const std::string& name = button->name();
+    if (name == "btn_next") {
+        Leave(0);
+    } else if (name == "btn_GOTO SCENES") {
+        if (UserDate* user = WindowKit::User(); user && !user->SceneGuide) {
+            user->SceneGuide = true;
+            if (GuideShowing()) {
+                mask_->SetActive(false);
+                Lower(mask_);
+                Lower(gotoScenes_);
+                pulse_.Kill();
+                if (hand_) hand_->SetActive(false);
+            }
+        }
+        Leave(1);
+    }
+}
+
+void Panel_GameFinish::Leave(int target) {
+    GameRespons::Btn_Return.Raise(target);
+    Hide();
+    GameRespons::StopRotation.Raise();
+    WindowKit::PlayClick();
+    if (GameManager* game = GameManager::InstanceNotAutoCreate()) WindowKit::PlayInsert(*game);
+}

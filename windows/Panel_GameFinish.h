@@ -1,0 +1,42 @@
+// Panel_GameFinish: the finish window under a finished model — back to the gallery ("btn_next")
+// or on to the model's scenery ("btn_GOTO SCENES"). The first time, a mask dims everything but
+// the scenery button and a pulsing hand points at it, so the player learns where models go.
+#pragma once
+
+#include <string_view>
+
+#include "engine/tween/Tween.h"
+#include "ui/BaseWindow.h"
+#include "ui/UIResourceDefine.h"
+#include "ui/UIWindowProperty.h"
+
+class Panel_GameFinish : public BaseWindow {
+public:
+    static constexpr UIResPathAttribute UIResPath{"UIPrefabs/Common/Panel_GameFinish"};
+    static constexpr UIWindowProperty UIProperty{UIWindowType::Normal, UIWindowBgMaskMode::None};
+    static constexpr std::string_view UINodePaths[] = {"btn_next", "btn_GOTO SCENES", "btn_GOTO SCENES/hand",
+                                                       "Mask"};
+    // How far above the window's panel the mask and the scenery button are lifted.
+    static constexpr int kGuideLift = 700;
+
+    // The scenery guide: the mask, the lifted button and the pulsing hand.
+    void ShowGuid_GotoScene();
+    bool GuideShowing() const;
+
+protected:
+    void OnInit() override;
+    void OnBeforeShow(UIWindowContextData* data) override;
+    void OnClickCollider(engine::Node* button) override;
+    void OnDestroyWindow() override;
+
+private:
+    void Leave(int target);
+    void Lift(engine::Node* node);
+    void Lower(engine::Node* node);
+
+    engine::Node* next_ = nullptr;
+    engine::Node* gotoScenes_ = nullptr;
+    engine::Node* hand_ = nullptr;
+    engine::Node* mask_ = nullptr;
+    engine::TweenRef pulse_;
+};

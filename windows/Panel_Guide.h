@@ -1,0 +1,35 @@
+// Panel_Guide: the first game's guide, a few pages the player turns with "btn_next" and
+// "btn_next2" and closes with "close" or "close_gui"; closing it marks the guide as seen.
+#pragma once
+
+#include <string_view>
+
+#include "ui/BaseWindow.h"
+#include "ui/UIResourceDefine.h"
+#include "ui/UIWindowProperty.h"
+
+class Panel_Guide : public BaseWindow {
+public:
+    static constexpr UIResPathAttribute UIResPath{"UIPrefabs/Common/Panel_Guide"};
+    static constexpr UIWindowProperty UIProperty{UIWindowType::Top, UIWindowBgMaskMode::Black, 0.45f};
+    static constexpr std::string_view UINodePaths[] = {"Image/Scroll View",
+                                                       "Image/Scroll View/Viewport/Content", "Image/Dots"};
+    static constexpr float kTurnSeconds = 0.3f;
+
+    int page() const { return page_; }
+    int pageCount() const;
+    void NextPage();
+
+protected:
+    void OnInit() override;
+    void OnAddBgMask(engine::Node* bg) override;
+    void OnBeforeShow(UIWindowContextData* data) override;
+    void OnClickCollider(engine::Node* button) override;
+
+private:
+    void ShowPage(bool animate);
+    void Close(int how);
+
+    engine::Node* content_ = nullptr;
+    int page_ = 0;
+};

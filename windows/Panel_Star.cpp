@@ -1,0 +1,96 @@
+#include "windows/Panel_Star.h"
+
+#include <charconv>
+#include <string>
+
+#include "config/LocalizationText.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "windows/FeedbackLinks.h"
+#include "windows/WindowKit.h"
+
+void Panel_Star::OnInit() {
+    bg = FindNode("bg");
+    text = FindComponent<LocalizationText>("bg/Text");
+    startlist = FindNode("bg/startlist");
+}
+
+void Panel_Star::OnAddBgMask(engine::Node* bgMask) {
+    if (auto* image = bgMask->GetComponent<engine::ui::Image>())
+        image->color = {0x1E / 255.0f, 0x18 / 255.0f, 0x30 / 255.0f, 0.45f};
+}
+
+bool Panel_Star::StarLit(int index) const {
+    engine::Node* star = startlist ? startlist->GetChild(size_t(index)) : nullptr;
+    engine::Node* lit = star ? star->GetChild(0) : nullptr;
+    return lit && lit->activeSelf();
+}
+
+void Panel_Star::ShowText() {
+    if (text) text->SetKeyString(currentStar < 4 ? fourStar : fiveStar);
+}
+
+void Panel_Star::OnBeforeShow(UIWindowContextData* /*data*/) {
+    if (startlist)
+        for (size_t i = 0; i < startlist->ChildCount(); ++i)
+            if (engine::Node* lit = startlist->GetChild(i)->GetChild(0)) lit->SetActive(false);
+    ShowText();
+    if (bg) {
+        bg->SetLocalScale({0, 0, 0});
+        engine::DOScale(bg, {1, 1, 1}, 0.5f).SetEase(engine::Ease::OutBack);
+    }
+}
+
+void Panel_Star::ChooseStar(int star) {
+    WindowKit::PlayClick(WindowKit::kCardClick);
+    currentStar = star + 1;
+    for (size_t i = 0; startlist && i < startlist->ChildCount(); ++i) {
+        engine::Node* lit = startlist->GetChild(i)->GetChild(0);
+        if (!lit) continue;
+        const bool on = int(i) < currentStar;
+        const bool was = lit->activeSelf();
+        lit->SetActive(on);
+        if (on && !was) {
+            lit->SetLocalScale({0.6f, 0.6f, 1});
+            engine::DOScale(lit, {1, 1, 1}, 0.2f).SetEase(engine::Ease::OutBack);
+        }
+    }
+    ShowText();
+}
+
+void Panel_Star::OnClickCollider(engine::Node* button) {
+    const std::string& name = button->name();
+    if (startlist && button->parent() == startlist) {
+        int star = 0;
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), star);
+        if (ec == std::errc() && end == name.data() + name.size() && star >= 0 && star < 5) ChooseStar(star);
+        return;
+    }
+    if (name == "reward_btn") {
+        FeedbackLinks::Open(currentStar == 5 ? std::string(FeedbackLinks::kStorePage)
+                                             : FeedbackLinks::FeedbackMailUrl());
+        Close();
+    } else if (name == "cancle_btn" || name == "close") {
+        Close();
+    }
+}
+
+void Panel_Star::Close() {
+    Hide();
+    WindowKit::PlayClick(WindowKit::kCardClick);
+}
+
+void Panel_Star::OnAndroidBackDown() {
+    Close();
+}
+
+void EmailManager::Start() {
+    engine::Node* email = node()->Find("email");
+    auto* button = email ? email->GetComponent<engine::ui::Button>() : nullptr;
+    if (!button) return;
+    button->AddListener([] {
+        WindowKit::PlayClick();
+        FeedbackLinks::Open(FeedbackLinks::FeedbackMailUrl());
+    });
+}

@@ -1,0 +1,54 @@
+// Panel_Star: the rating window. Five stars; five opens the game's page, fewer open a feedback
+// mail, so a player who is unhappy can tell us why. EmailManager: a stand-alone feedback button.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "ui/BaseWindow.h"
+#include "ui/UIResourceDefine.h"
+#include "ui/UIWindowProperty.h"
+
+class LocalizationText;
+
+class Panel_Star : public BaseWindow {
+public:
+    static constexpr UIResPathAttribute UIResPath{"UIPrefabs/Common/Panel_Star"};
+    static constexpr UIWindowProperty UIProperty{UIWindowType::Top2, UIWindowBgMaskMode::Black, 0.45f};
+    static constexpr std::string_view UINodePaths[] = {"bg",
+                                                       "bg/Text",
+                                                       "bg/startlist",
+                                                       "bg/startlist/0",
+                                                       "bg/startlist/4",
+                                                       "bg/reward_btn",
+                                                       "bg/cancle_btn",
+                                                       "bg/close"};
+    static constexpr std::string_view fourStar = "Please give us some encouragement, thank you!";
+    static constexpr std::string_view fiveStar = "Do you like our game?Please grade it~";
+
+    engine::Node* bg = nullptr;
+    LocalizationText* text = nullptr;
+    engine::Node* startlist = nullptr;
+    int32_t currentStar = 0;
+
+    // The star's lit image is its first child.
+    bool StarLit(int index) const;
+
+protected:
+    void OnInit() override;
+    void OnAddBgMask(engine::Node* bgMask) override;
+    void OnBeforeShow(UIWindowContextData* data) override;
+    void OnClickCollider(engine::Node* button) override;
+    void OnAndroidBackDown() override;
+
+private:
+    void ChooseStar(int star);
+    void ShowText();
+    void Close();
+};
+
+class EmailManager : public engine::Component {
+protected:
+    void Start() override;
+};

@@ -1,0 +1,87 @@
+// Panel_Time: the paint-step panel — steps left, the capacity, the refill countdown and a fill of
+// steps ÷ capacity — with the step video offer, the no-video notice and the screenshot button.
+// It sits left of the menu's content and in the middle over a model or a scenery.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/routine/Routine.h"
+#include "ui/BaseWindow.h"
+#include "ui/UIResourceDefine.h"
+#include "ui/UIWindowProperty.h"
+
+class ScreenShot;
+class TriggerforPopu;
+
+class Panel_Time : public BaseWindow {
+public:
+    static constexpr UIResPathAttribute UIResPath{"UIPrefabs/Common/Panel_Time"};
+    static constexpr UIWindowProperty UIProperty{UIWindowType::Popup2, UIWindowBgMaskMode::None};
+    static constexpr std::string_view UINodePaths[] = {"HuaBi_amin",
+                                                       "HuaBi_amin_time",
+                                                       "StepTime",
+                                                       "StepTime/btn_time",
+                                                       "StepTime/btn_time/pro",
+                                                       "StepTime/time",
+                                                       "StepTime/stepnumber",
+                                                       "StepTime/limt",
+                                                       "StepTime/screenShot",
+                                                       "Popup",
+                                                       "Popup/content_ima/Text",
+                                                       "Popup/trigger",
+                                                       "Popup/Watch_boom",
+                                                       "Popup/close_pop",
+                                                       "Popup_noad",
+                                                       "Popup_noad/watch",
+                                                       "Popup_noad/close",
+                                                       "Toast",
+                                                       "Toast/Text"};
+    static constexpr engine::Vec2 kLeft{261, -93};
+    static constexpr engine::Vec2 kMiddle{540, -110};
+    static constexpr float kGrantSeconds = 0.99f;
+    static constexpr float kToastSeconds = 2.0f;
+    static constexpr std::string_view kSavedKey = "Screenshot saved";
+    static constexpr std::string_view kNotSavedKey = "The screenshot could not be saved";
+
+    engine::Node* HuaBi_amin_left = nullptr;
+
+    // The countdown text for `elapsed` seconds of a refill period of `period` seconds.
+    static std::string CountdownText(int period, int elapsed);
+    // steps ÷ capacity; above 1 when the steps exceed the capacity, 0 for no capacity.
+    float fill() const { return fill_; }
+    engine::Vec2 StepPanelPosition() const;
+    std::string Text(std::string_view path) const;
+    ScreenShot* screenShot() const { return shot_; }
+
+    void UpdateTimeUI(int elapsed);
+    void UpdateNumber(int steps);
+    void UpdateLimt(int capacity);
+    void ChanggeUILaout();
+    void ShowNoAD();
+    void ShowPopStepAD();
+
+protected:
+    void OnInit() override;
+    void OnBeforeShow(UIWindowContextData* data) override;
+    void OnClickCollider(engine::Node* button) override;
+    void OnDestroyWindow() override;
+
+private:
+    void SetText(std::string_view path, std::string text);
+    void SetFill(float value);
+    void WatchStepVideo();
+    void TakeScreenShot();
+    void Toast(std::string_view key);
+    engine::Routine PlayGrant(engine::Node* animation);
+    engine::Routine HideToast();
+
+    float fill_ = 0;
+    int steps_ = 0;
+    int capacity_ = 0;
+    ScreenShot* shot_ = nullptr;
+    TriggerforPopu* trigger_ = nullptr;
+    engine::RoutineHandle grant_;
+    engine::RoutineHandle toast_;
+};

@@ -1,0 +1,47 @@
+#include "windows/Panel_noad.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
+#include "windows/WindowKit.h"
+
+namespace {
+// The shared scrim colour rather than plain black.
+void Scrim(engine::Node* bg) {
+    if (auto* image = bg->GetComponent<engine::ui::Image>())
+        image->color = {0x1E / 255.0f, 0x18 / 255.0f, 0x30 / 255.0f, 0.45f};
+}
+} // namespace
+
+void Panel_noad::OnAddBgMask(engine::Node* bg) {
+    Scrim(bg);
+}
+
+void Panel_noad::OnClickCollider(engine::Node* button) {
+    if (button->name() == "watch" || button->name() == "close") {
+        WindowKit::PlayClick();
+        Hide();
+    }
+}
+
+void Panel_noad::OnAndroidBackDown() {
+    Hide();
+}
+
+void Panle_Loading::OnBeforeShow(UIWindowContextData* /*data*/) {
+    elapsed_ = 0;
+}
+
+// The three dots swell one after another while a load runs, so a long one never looks frozen.
+void Panle_Loading::OnUpdate() {
+    elapsed_ += engine::Engine::Current().time().deltaTime;
+    engine::Node* dots = node()->Find("Card/Dots");
+    if (!dots) return;
+    for (size_t i = 0; i < dots->ChildCount(); ++i) {
+        const float phase = elapsed_ * 4.0f - float(i) * 0.7f;
+        const float s = 0.7f + 0.3f * std::max(0.0f, std::sin(phase));
+        dots->GetChild(i)->SetLocalScale({s, s, 1});
+    }
+}

@@ -1,0 +1,21 @@
+#include "windows/Windows.h"
+
+#include "ui/UIWindowRegistry.h"
+#include "windows/Panel_GameFinish.h"
+#include "windows/Panel_Guide.h"
+#include "windows/Panel_Set.h"
+#include "windows/Panel_Settlement.h"
+#include "windows/Panel_Star.h"
+#include "windows/Panel_Time.h"
+#include "windows/Panel_noad.h"
+
+std::vector<const UIWindowClass*> ColouringWindowClasses() {
+    return {&UIWindowRegistry::Register<Panel_Settlement>(), &UIWindowRegistry::Register<Panel_GameFinish>(),
+            &UIWindowRegistry::Register<Panel_Time>(),       &UIWindowRegistry::Register<Panel_Set>(),
+            &UIWindowRegistry::Register<Panel_Star>(),       &UIWindowRegistry::Register<Panel_Guide>(),
+            &UIWindowRegistry::Register<Panle_Loading>(),    &UIWindowRegistry::Register<Panel_noad>()};
+}
+
+void RegisterColouringWindows() {
+    (void)ColouringWindowClasses();
+}

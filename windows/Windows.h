@@ -1,0 +1,12 @@
+// The windows of this folder, made known to the window manager by class name, so that the game
+// can show them by the names it gives ("Panel_Settlement", "Panle_Loading") and their templates
+// can be checked against their code. The program calls it once per run, before the game starts.
+#pragma once
+
+#include <vector>
+
+struct UIWindowClass;
+
+void RegisterColouringWindows();
+// The registered classes, in the order above (for the template check).
+std::vector<const UIWindowClass*> ColouringWindowClasses();
