@@ -22,6 +22,7 @@
 #include "game/GameRespons.h"
 #include "savedata/DateManager.h"
 #include "services/AdMgr.h"
+#include "services/AppFlyerEvent.h"
 
 using engine::Log;
 
@@ -58,11 +59,6 @@ engine::WallTime Now() {
     return engine::Engine::Current().clock().Now();
 }
 
-// Attribution events are hooks without a network behind them on this build.
-void Attribution(const char* name) {
-    Log::Info(std::string("attribution ") + name);
-}
-
 } // namespace
 
 void GameManager::SendStepVideoEvent(const char* name) {
@@ -90,21 +86,8 @@ bool GameManager::ParseStepTime(const std::string& text, engine::WallTime* out) 
     // of 1970; a year beyond that is not a time it can hold.
     const int year = std::atoi(text.substr(0, 4).c_str());
     if (text.size() < 4 || year < 1970 || year > 2200) return false;
-    if (text.size() == kLocalLength) return engine::ParseIsoTime(text, out);
-    if (text.size() != kLocalLength + 1 || text.back() != 'Z') return false;
-    std::tm tm{};
-    int used = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                    &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &used) != 6 ||
-        size_t(used) != text.size())
-        return false;
-    if (tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 ||
-        tm.tm_min > 59 || tm.tm_sec > 60)
-        return false;
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
-    *out = std::chrono::system_clock::from_time_t(timegm(&tm));
-    return true;
+    if (text.size() != kLocalLength && (text.size() != kLocalLength + 1 || text.back() != 'Z')) return false;
+    return engine::ParseIsoTime(text, out);
 }
 
 int GameManager::StepCap() const {
@@ -226,7 +209,7 @@ void GameManager::WatchStepAD(std::function<void()> complet) {
     SendEvent("s_step_ad");
     StopRoutine(stepRoutine_);
     SendStepVideoEvent("s_video_click");
-    Attribution("Item_Brush_AD_Start");
+    AppFlyerEvent::Item_Brush_AD_Start();
     if (!AdMgr::IsCanPlayVideo()) {
         SendStepVideoEvent("s_video_notready");
         StartToStepTime();
@@ -244,7 +227,7 @@ void GameManager::WatchStepAD(std::function<void()> complet) {
                                game->ShowADforStep(int(std::clamp<int64_t>(t.perVideo, 0, kStepCeiling)));
                                game->InsertCdforvideo = float(t.interstitial);
                                game->SendStepVideoEvent("s_video_reward");
-                               Attribution("Item_Brush_AD_End");
+                               AppFlyerEvent::Item_Brush_AD_End();
                                if (complet) complet();
                            });
 }
