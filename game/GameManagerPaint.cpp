@@ -155,13 +155,21 @@ void GameManager::ShowCurrentColorforSelect() {
     GameRespons::OnNumberAlpha.Raise(t > 0.2f ? 1.5f * t : t);
     VoxelManager* voxels = VoxelManager::Instance();
     const engine::Color highlight = ToColor(color);
+    // Neighbouring cells mostly share a colour: the fade is worked out again only when the grey
+    // changes from one box to the next.
+    float lastGrey = -1;
+    engine::Color fill;
     for (SceneBox* box : SceneBoxs) {
         if (box->IsColouring == 1) continue;
         if (box->number != CurrentNumber) {
-            const float grey = box->colorGary.x + (1 - box->colorGary.x) * t;
-            const auto g = uint8_t(std::lround(grey * 255));
-            NullColor = engine::Color32{g, g, g, 255};
-            voxels->ChangeBlockColor(box->pos, ToColor(NullColor));
+            if (box->colorGary.x != lastGrey) {
+                lastGrey = box->colorGary.x;
+                const float grey = lastGrey + (1 - lastGrey) * t;
+                const auto g = uint8_t(std::lround(grey * 255));
+                NullColor = engine::Color32{g, g, g, 255};
+                fill = ToColor(NullColor);
+            }
+            voxels->ChangeBlockColor(box->pos, fill);
         } else {
             if (box->collider) box->collider->SetEnabled(true);
             voxels->ChangeBlockColor(box->pos, highlight);
