@@ -4,59 +4,25 @@
 
 namespace engine {
 
+bool BoundedJsonBuilder::Enter(std::size_t items) {
+    if (++depth_ > maxDepth_) {
+        if (error_.empty()) error_ = fmt::format("nested deeper than {} levels", maxDepth_);
+        return false;
+    }
+    // Text declares no sizes (-1); a binary format that declares more than its bytes could hold lies.
+    if (items != static_cast<std::size_t>(-1) && items > maxItems_) {
+        if (error_.empty()) error_ = fmt::format("declares {} items", items);
+        return false;
+    }
+    return true;
+}
+
 namespace {
-
-// nlohmann's own tree builder, with the nesting counted on the way in: a start past the bound ends
-// the parse before the tree grows any deeper.
-class BoundedBuilder {
-public:
-    explicit BoundedBuilder(nlohmann::json& out) : dom_(out, /*allow_exceptions=*/false) {}
-    using number_integer_t = nlohmann::json::number_integer_t;
-    using number_unsigned_t = nlohmann::json::number_unsigned_t;
-    using number_float_t = nlohmann::json::number_float_t;
-    using string_t = nlohmann::json::string_t;
-    using binary_t = nlohmann::json::binary_t;
-
-    bool null() { return dom_.null(); }
-    bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(number_unsigned_t v) { return dom_.number_unsigned(v); }
-    bool number_float(number_float_t v, const string_t& s) { return dom_.number_float(v, s); }
-    bool string(string_t& v) { return dom_.string(v); }
-    bool binary(binary_t& v) { return dom_.binary(v); }
-    bool start_object(std::size_t n) { return Enter() && dom_.start_object(n); }
-    bool key(string_t& k) { return dom_.key(k); }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
-    }
-    bool start_array(std::size_t n) { return Enter() && dom_.start_array(n); }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
-    }
-    template <class Exception>
-    bool parse_error(std::size_t, const std::string&, const Exception& e) {
-        if (error_.empty()) error_ = e.what();
-        return false;
-    }
-    const std::string& error() const { return error_; }
-
-private:
-    bool Enter() {
-        if (++depth_ <= kMaxResourceJsonDepth) return true;
-        error_ = fmt::format("nested deeper than {} levels", kMaxResourceJsonDepth);
-        return false;
-    }
-    nlohmann::detail::json_sax_dom_parser<nlohmann::json> dom_;
-    int depth_ = 0;
-    std::string error_;
-};
 
 template <class Iterator>
 std::optional<nlohmann::json> Parse(Iterator first, Iterator last, std::string* error) {
     nlohmann::json out;
-    BoundedBuilder builder(out);
+    BoundedJsonBuilder builder(out, kMaxResourceJsonDepth);
     bool ok = false;
     std::string why;
     try {

@@ -26,6 +26,55 @@ namespace engine {
 // each of which takes two levels (the node object and its "children" array) plus a few for fields.
 inline constexpr int kMaxResourceJsonDepth = 256;
 
+// nlohmann's own tree builder for sax_parse, with the nesting counted on the way in: a start past
+// maxDepth (or a container declaring more than maxItems, which only binary formats declare) ends
+// the parse before the tree grows any further. error() holds the reason of a refused text.
+class BoundedJsonBuilder {
+public:
+    using number_integer_t = nlohmann::json::number_integer_t;
+    using number_unsigned_t = nlohmann::json::number_unsigned_t;
+    using number_float_t = nlohmann::json::number_float_t;
+    using string_t = nlohmann::json::string_t;
+    using binary_t = nlohmann::json::binary_t;
+
+    BoundedJsonBuilder(nlohmann::json& out, int maxDepth, std::size_t maxItems = static_cast<std::size_t>(-1))
+        : dom_(out, /*allow_exceptions=*/false), maxDepth_(maxDepth), maxItems_(maxItems) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& s) { return dom_.number_float(v, s); }
+    bool string(string_t& v) { return dom_.string(v); }
+    bool binary(binary_t& v) { return dom_.binary(v); }
+    bool start_object(std::size_t n) { return Enter(n) && dom_.start_object(n); }
+    bool key(string_t& k) { return dom_.key(k); }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) { return Enter(n) && dom_.start_array(n); }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        if (error_.empty()) error_ = e.what();
+        return false;
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    bool Enter(std::size_t items);
+
+    nlohmann::detail::json_sax_dom_parser<nlohmann::json> dom_;
+    int maxDepth_;
+    std::size_t maxItems_;
+    int depth_ = 0;
+    std::string error_;
+};
+
 // The parsed tree, or nullopt with the reason in `error` (when given): a syntax error, or nesting
 // deeper than kMaxResourceJsonDepth.
 std::optional<nlohmann::json> ParseResourceJson(std::span<const uint8_t> bytes, std::string* error = nullptr);
