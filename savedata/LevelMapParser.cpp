@@ -1,5 +1,6 @@
 #include "savedata/LevelMapParser.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -247,7 +248,7 @@ const char* ReadInt(const char* p, int32_t& out) {
     constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0, kThrees = 0x3030303030303030;
     const uint64_t other = ((bytes & kHigh) ^ kThrees) | (((bytes + 0x0606060606060606) & kHigh) ^ kThrees);
     const int digits = other ? __builtin_ctzll(other) / 8 : 8;
-    if (digits == 0 || digits == 8 || (*p == '0' && digits > 1)) return nullptr;
+    if (static_cast<unsigned>(digits - 1) >= 7 || (*p == '0' && digits > 1)) return nullptr;
     // The digits moved to the top bytes behind zeros, then summed in pairs, fours and eights.
     uint64_t v = (bytes - kThrees) << (8 * (8 - digits));
     v = (v * 10) + (v >> 8);
@@ -257,6 +258,139 @@ const char* ReadInt(const char* p, int32_t& out) {
     const auto n = static_cast<int32_t>(v);
     out = negative ? -n : n;
     return p + digits;
+}
+
+// The bytes of a short text as the little-endian word that loading them gives.
+constexpr uint64_t Word(std::string_view text) {
+    uint64_t w = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        w |= static_cast<uint64_t>(static_cast<uint8_t>(text[i])) << (8 * i);
+    return w;
+}
+
+constexpr uint64_t Low(size_t bytes) {
+    return bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
+}
+
+uint64_t Load(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The writers' forms of the names with their colons, as words.
+constexpr uint64_t kNameX = Word("\"x\":");
+constexpr uint64_t kNameY = Word("\"y\":");
+constexpr uint64_t kNameZ = Word("\"z\":");
+constexpr uint64_t kNameR = Word("\"r\":");
+constexpr uint64_t kNameG = Word("\"g\":");
+constexpr uint64_t kNameB = Word("\"b\":");
+constexpr uint64_t kNameId = Word("\"id\":");
+constexpr uint64_t kNameIndex = Word("\"Index\":");
+constexpr uint64_t kNameISdyeingStart = Word("\"ISdyein");
+constexpr uint64_t kNameISdyeingEnd = Word("g\":");
+
+// A member's name and colon, p at its opening quote. The writers' form ("x": with no blanks) is
+// matched a word at a time; names with blanks before the colon take the slower way.
+bool ReadName(const char*& p, VoxelInfo& v, int32_t*& field, uint8_t*& byte) {
+    static_assert(std::endian::native == std::endian::little);
+    const uint64_t w = Load(p);
+    const auto is = [&](uint64_t form, size_t size) {
+        if ((w & Low(size)) != form) return false;
+        p += size;
+        return true;
+    };
+    switch (p[1]) {
+    case 'x':
+        field = &v.x;
+        if (is(kNameX, 4)) return true;
+        break;
+    case 'y':
+        field = &v.y;
+        if (is(kNameY, 4)) return true;
+        break;
+    case 'z':
+        field = &v.z;
+        if (is(kNameZ, 4)) return true;
+        break;
+    case 'r':
+        byte = &v.r;
+        if (is(kNameR, 4)) return true;
+        break;
+    case 'g':
+        byte = &v.g;
+        if (is(kNameG, 4)) return true;
+        break;
+    case 'b':
+        byte = &v.b;
+        if (is(kNameB, 4)) return true;
+        break;
+    case 'i':
+        field = &v.id;
+        if (is(kNameId, 5)) return true;
+        break;
+    case 'I':
+        if (is(kNameIndex, 8)) {
+            field = &v.Index;
+            return true;
+        }
+        if (w == kNameISdyeingStart && (Load(p + 8) & Low(3)) == kNameISdyeingEnd) {
+            field = &v.ISdyeing;
+            p += 11;
+            return true;
+        }
+        break;
+    default:
+        return false;
+    }
+    // The name, maybe longer than the member's, then blanks and the colon.
+    field = nullptr;
+    byte = nullptr;
+    ++p;
+    switch (*p) {
+    case 'x':
+        field = &v.x;
+        break;
+    case 'y':
+        field = &v.y;
+        break;
+    case 'z':
+        field = &v.z;
+        break;
+    case 'r':
+        byte = &v.r;
+        break;
+    case 'g':
+        byte = &v.g;
+        break;
+    case 'b':
+        byte = &v.b;
+        break;
+    case 'i':
+        if (p[1] != 'd') return false;
+        field = &v.id;
+        ++p;
+        break;
+    case 'I':
+        if (std::memcmp(p, "Index", 5) == 0) {
+            field = &v.Index;
+            p += 4;
+        } else if (std::memcmp(p, "ISdyeing", 8) == 0) {
+            field = &v.ISdyeing;
+            p += 7;
+        } else {
+            return false;
+        }
+        break;
+    default:
+        return false;
+    }
+    if (p[1] != '"') return false;
+    p += 2;
+    SkipBlanks(p);
+    if (*p != ':') return false;
+    ++p;
+    return true;
 }
 
 // p is at the cell's '{'.
@@ -269,52 +403,9 @@ bool ReadCell(const char*& p, VoxelInfo& v) {
     }
     for (;;) {
         if (*p != '"') return false;
-        ++p;
         int32_t* field = nullptr;
         uint8_t* byte = nullptr;
-        switch (*p) {
-        case 'x':
-            field = &v.x;
-            break;
-        case 'y':
-            field = &v.y;
-            break;
-        case 'z':
-            field = &v.z;
-            break;
-        case 'r':
-            byte = &v.r;
-            break;
-        case 'g':
-            byte = &v.g;
-            break;
-        case 'b':
-            byte = &v.b;
-            break;
-        case 'i':
-            if (p[1] != 'd') return false;
-            field = &v.id;
-            ++p;
-            break;
-        case 'I':
-            if (std::memcmp(p, "Index", 5) == 0) {
-                field = &v.Index;
-                p += 4;
-            } else if (std::memcmp(p, "ISdyeing", 8) == 0) {
-                field = &v.ISdyeing;
-                p += 7;
-            } else {
-                return false;
-            }
-            break;
-        default:
-            return false;
-        }
-        if (p[1] != '"') return false;
-        p += 2;
-        SkipBlanks(p);
-        if (*p != ':') return false;
-        ++p;
+        if (!ReadName(p, v, field, byte)) return false;
         SkipBlanks(p);
         int32_t n;
         const char* after = ReadInt(p, n);
@@ -326,12 +417,14 @@ bool ReadCell(const char*& p, VoxelInfo& v) {
         } else {
             *field = n;
         }
-        SkipBlanks(p);
-        if (*p == '}') {
-            ++p;
-            return true;
+        if (*p != ',') {
+            SkipBlanks(p);
+            if (*p == '}') {
+                ++p;
+                return true;
+            }
+            if (*p != ',') return false;
         }
-        if (*p != ',') return false;
         ++p;
         SkipBlanks(p);
     }
