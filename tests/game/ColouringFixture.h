@@ -44,9 +44,14 @@ protected:
         options.width = kWidth;
         options.height = kHeight;
         host_ = std::make_unique<engine::HeadlessHost>(options);
+        BeforeGame(host_->run());
         game = GameWorld::Start(host_->run());
         input = &engine::Input::Of(host_->run());
+        AfterGame();
     }
+    // Hooks of a fixture that sets the run up differently (a clock, a sender).
+    virtual void BeforeGame(engine::Engine&) {}
+    virtual void AfterGame() {}
     engine::Engine& run() { return host_->run(); }
     void Frames(int n) { host_->RunFrames(n); }
     // Runs frames until done; the level data parses on a worker, so the limit is real time too.

@@ -51,14 +51,6 @@ public:
 // A headless run whose wall clock stands still until the test moves it; a restart keeps the time.
 class StepsTest : public ColouringTest {
 protected:
-    void SetUp() override {
-        data_ = std::filesystem::temp_directory_path() /
-                ("steps_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(data_);
-        std::filesystem::create_directories(data_);
-        Restart();
-    }
     void TearDown() override {
         GameRespons::UpdatetimeUI.RemoveOwner(this);
         GameRespons::UpdatenumberUI.RemoveOwner(this);
@@ -66,21 +58,12 @@ protected:
         GameRespons::ShowNoStepAD.RemoveOwner(this);
         ColouringTest::TearDown();
     }
-    void Restart() {
-        host_.reset();
-        engine::HostOptions options;
-        options.resources = TESSERA_RESOURCES_DIR;
-        options.dataDir = data_;
-        options.width = kWidth;
-        options.height = kHeight;
-        host_ = std::make_unique<engine::HeadlessHost>(options);
+    void BeforeGame(engine::Engine& run) override {
         auto owned = std::make_unique<engine::FakeClock>(now_);
         clock_ = owned.get();
-        run().SetClock(std::move(owned));
-        game = GameWorld::Start(run());
-        input = &engine::Input::Of(run());
-        game->Event_sDK = &sender_;
+        run.SetClock(std::move(owned));
     }
+    void AfterGame() override { game->Event_sDK = &sender_; }
     // Moves the wall clock (the time away, or a clock the player set).
     void Move(int64_t s) {
         now_ += seconds(s);
@@ -270,13 +253,13 @@ TEST_F(StepsTest, AQuitSavesTheBudgetAndTheNextStartCatchesUp) {
     run().Quit();
     EXPECT_EQ(Stored()["stepnumber"], 1000);
     Move(7200); // 20 periods
-    Restart();
+    Start();
     EXPECT_EQ(game->stepnum, 3000);
     // The earned capacity is added to the tuning cap once at the start.
     TimeforGame& saved = record();
     saved.LimtStep = 40;
     DateManager::Instance()->SetTimeforGame();
-    Restart();
+    Start();
     EXPECT_EQ(game->StepCap(), 3040);
 }
 
@@ -285,7 +268,7 @@ TEST_F(StepsTest, SavedRecordsThatDoNotReadGiveDefaultsAndAreKept) {
     const std::string badCurrency = "[1, 2, 3]";
     prefs().SetString("timeforgame", badTime);
     prefs().SetString("currency", badCurrency);
-    Restart();
+    Start();
     EXPECT_EQ(game->stepnum, 3000);
     EXPECT_EQ(game->StepCap(), 3000);
     EXPECT_EQ(game->sec, 0); // at the cap: the seconds stand
@@ -299,7 +282,7 @@ TEST_F(StepsTest, SavedRecordsThatDoNotReadGiveDefaultsAndAreKept) {
     // A member of the wrong type keeps its default; the rest is read.
     const std::string wrongType = "{\"stepnumber\": \"many\", \"time\": 30, \"LimtStep\": 5}";
     prefs().SetString("timeforgame", wrongType);
-    Restart();
+    Start();
     EXPECT_EQ(record().stepnumber, 3000);
     EXPECT_EQ(game->StepCap(), 3005);
     EXPECT_EQ(prefs().GetString("backup.timeforgame.2"), wrongType);
