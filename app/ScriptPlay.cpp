@@ -16,9 +16,13 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
 #include "game/GameManager.h"
 #include "game/GameWindows.h"
+#include "game/Panle_Game.h"
 #include "savedata/Records.h"
+#include "ui/BaseWindow.h"
+#include "ui/UIManager.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -144,8 +148,8 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
             Fail("the colouring game is not running");
             return false;
         }
-        // The colour bar's buttons come with the in-game window; until it is there, select the
-        // number the way its button does.
+        if (ShownBar()) return Step(); // the colour bar's own button is pressed
+        // No bar on screen (a finished model): select the number the way its button does.
         game->CurrentNumber = std::to_string(int(c.numbers[0]));
         game->ShowCurrentColorforSelect();
         return false;
@@ -226,9 +230,48 @@ bool ScriptPlay::Step() {
         return !finished_;
     case Kind::Paint:
         return StepPaint();
+    case Kind::Select:
+        return StepSelect(elapsed);
     default:
         return StepPointer();
     }
+}
+
+Panle_Game* ScriptPlay::ShownBar() const {
+    UIManager* manager = UIManager::InstanceNotAutoCreate();
+    Panle_Game* bar = manager ? manager->FindWindow<Panle_Game>() : nullptr;
+    return bar && bar->IsShown() && bar->colorparent && bar->colorparent->activeInHierarchy() ? bar : nullptr;
+}
+
+bool ScriptPlay::StepSelect(float elapsed) {
+    const ScriptCommand& c = *active_.command;
+    const int number = int(c.numbers[0]);
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    Panle_Game* bar = ShownBar();
+    if (!bar || !game) return false;
+    const std::vector<int> shown = bar->BarNumbers();
+    const bool onBar = std::find(shown.begin(), shown.end(), number) != shown.end();
+    const bool expanded =
+        !expanded_.empty() && &c >= expanded_.data() && &c < expanded_.data() + expanded_.size();
+    if (!onBar && game->FlashSceneing) {
+        // paint-all also names the colours already finished; they have no button left.
+        if (!expanded) Fail(fmt::format("colour {} is not on the colour bar", number));
+        return false;
+    }
+    engine::Node* button = onBar ? bar->colorBlocks[size_t(number)]->node() : nullptr;
+    auto* press = button ? button->GetComponent<engine::ui::Button>() : nullptr;
+    // A button takes the press once it has slid in, no tool runs and the last tap's debounce is over.
+    // The bar's own automatic selection goes first, so that it cannot undo this one.
+    if (press && press->interactable() && game->IsUseprop() && !BaseWindow::touchQuick &&
+        !bar->SelectionPending()) {
+        bar->PressColor(button);
+        return false;
+    }
+    if (elapsed > kLayoutTimeout) {
+        Fail(fmt::format("the colour bar's button {} could not be pressed", number));
+        return false;
+    }
+    return true;
 }
 
 bool ScriptPlay::StepPointer() {

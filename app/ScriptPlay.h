@@ -24,6 +24,7 @@ class Input;
 } // namespace engine
 class SceneBox;
 class GameManager;
+class Panle_Game;
 
 class ScriptPlay {
 public:
@@ -60,6 +61,8 @@ private:
     bool Step();
     bool StepPaint();
     bool StepPointer();
+    bool StepSelect(float elapsed);
+    Panle_Game* ShownBar() const;
     bool Condition(const ScriptCommand& command) const;
     void PressTool(GameManager& game, const ScriptCommand& command);
     void MoveClock(double seconds);

@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameManager.h"
+#include "game/Panle_Game.h"
 #include "savedata/DateManager.h"
 #include "ui/BaseWindow.h"
 #include "ui/UIManager.h"
@@ -123,6 +124,11 @@ std::string ScriptStateJson(engine::Engine& run) {
     state["armed"] = !game ? "" : game->IsUsePainBucket ? "bucket" : game->IsUseBoom ? "bomb" : "";
     state["replay"] = game ? game->RePlayStage : -1;
     state["error"] = game ? game->LoadError() : "";
+    // The colour bar: the numbers of its shown buttons in slot order, and the framed one.
+    Panle_Game* bar = nullptr;
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) bar = manager->FindWindow<Panle_Game>();
+    state["bar"] = bar ? bar->BarNumbers() : std::vector<int>{};
+    state["selected"] = bar ? bar->SelectedNumber() : -1;
     // Per colour number of the presented level: [cells, painted].
     nlohmann::json numbers = nlohmann::json::object();
     if (game)

@@ -12,7 +12,9 @@
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
 #include "game/GameWindows.h"
+#include "game/Panle_Game.h"
 #include "services/SDKManagerTest.h"
+#include "ui/UIWindowRegistry.h"
 #include "voxel/VoxelManager.h"
 
 namespace {
@@ -65,6 +67,8 @@ GameManager* Start(engine::Engine& run) {
         GameRespons::ClearAll();
         GameWindows::Reset();
     });
+    // The controller shows its windows by class name.
+    UIWindowRegistry::Register<Panle_Game>();
     engine::RenderSettings& settings = engine::RenderSettings::Of(run);
     settings.skybox = MakeSky();
     settings.ambientLight = {0.62f, 0.62f, 0.66f, 1};

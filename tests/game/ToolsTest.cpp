@@ -385,6 +385,7 @@ TEST_F(ToolsTest, InViewNeedsTheViewportAndTheSideInFront) {
 
 TEST_F(ToolsTest, AMagnifierFliesToAnUnpaintedCellOfTheSelectionOrSpendsOneForNothing) {
     Open(kLarge);
+    Frames(30); // the colour bar's own selection after the layout comes first
     engine::Node* eye = camera()->node();
     for (const bool anyLeft : {true, false}) {
         SCOPED_TRACE(anyLeft);
