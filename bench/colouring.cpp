@@ -199,13 +199,18 @@ void BM_FrameWhileZooming(benchmark::State& state) {
     Game g(kGenerated);
     g.Open(kGenerated);
     engine::Input& input = engine::Input::Of(g.host->run());
-    int frame = 0;
+    int frame = 0, zoomed = 0;
     for (auto _ : state) {
+        const float before = g.camera->MainCamera->orthographicSize;
         input.OnPointerMove({270, 480});
         input.OnWheel({0, (frame++ / 30) % 2 ? 1.0f : -1.0f});
         g.host->RunFrames(1);
+        // A wheel step at a zoom limit changes nothing and recolours nothing: count the frames
+        // that really zoomed, so a cheap figure cannot come from idle frames.
+        zoomed += g.camera->MainCamera->orthographicSize != before;
     }
     state.counters["orthoSize"] = g.camera->MainCamera->orthographicSize;
+    state.counters["zoomedFrames"] = frame ? double(zoomed) / frame : 0;
 }
 BENCHMARK(BM_FrameWhileZooming)->Unit(benchmark::kMillisecond);
 
