@@ -1,0 +1,478 @@
+// The finish window, the step panel, the settings, the rating window and feedback mail, the
+// guide, the check box, the screenshot saver and the templates of them all.
+#include <cstdlib>
+#include <fstream>
+
+#include "WindowsFixture.h"
+#include "config/ExcelDataMgr.h"
+#include "config/LocalizationMgr.h"
+#include "config/LocalizationText.h"
+#include "engine/core/Log.h"
+#include "engine/platform/PicturesDir.h"
+#include "engine/platform/Png.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameRespons.h"
+#include "game/GameWindows.h"
+#include "savedata/DateManager.h"
+#include "sound/SoundManager.h"
+#include "ui/UIWindowContentCheck.h"
+#include "windows/FeedbackLinks.h"
+#include "windows/Panel_GameFinish.h"
+#include "windows/Panel_Guide.h"
+#include "windows/Panel_Set.h"
+#include "windows/Panel_Settlement.h"
+#include "windows/Panel_Star.h"
+#include "windows/Panel_Time.h"
+#include "windows/Panel_noad.h"
+#include "windows/Popu_Noad.h"
+#include "windows/ScreenShot.h"
+
+namespace windowstest {
+namespace {
+
+TEST_F(WindowsTest, EveryTemplateHoldsWhatItsWindowLooksUp) {
+    Start();
+    const std::vector<const UIWindowClass*> classes = ColouringWindowClasses();
+    EXPECT_EQ(CheckWindowContent(run(), classes, true), std::vector<std::string>{});
+}
+
+TEST_F(WindowsTest, TheGameShowsTheWindowsByName) {
+    Start();
+    for (std::string_view name : {"Panel_Settlement", "Panel_GameFinish", "Panel_Time", "Panel_Set",
+                                  "Panel_Star", "Panel_Guide", "Panle_Loading", "Panel_noad"}) {
+        SCOPED_TRACE(name);
+        GameWindows::Show(name);
+        Frames(1);
+        EXPECT_TRUE(GameWindows::IsShown(name));
+        GameWindows::Hide(name);
+        Frames(1);
+        EXPECT_FALSE(GameWindows::IsShown(name));
+    }
+}
+
+// ---- finish window ----
+
+class FinishTest : public WindowsTest {
+protected:
+    std::vector<int> returns;
+    int stops = 0;
+    void Begin(bool sceneGuide) {
+        Start();
+        DateManager::Instance()->userDate.SceneGuide = sceneGuide;
+        GameRespons::Btn_Return.Add([this](int t) { returns.push_back(t); });
+        GameRespons::StopRotation.Add([this] { ++stops; });
+    }
+    int Order(BaseWindow* w, std::string_view path) {
+        auto* canvas = w->node()->Find(path)->GetComponent<engine::ui::Canvas>();
+        return canvas ? canvas->sortingOrder : -1;
+    }
+};
+
+TEST_F(FinishTest, WithoutAModelOnlyTheWayBackIsOffered) {
+    Begin(true);
+    Panel_GameFinish* w = Show<Panel_GameFinish>();
+    EXPECT_TRUE(Active(w, "btn_next"));
+    EXPECT_FALSE(Active(w, "btn_GOTO SCENES"));
+    EXPECT_FALSE(Active(w, "Mask"));
+    w->Hide();
+    Frames(2);
+    Show<Panel_GameFinish>("Ferris Wheel");
+    EXPECT_TRUE(Active(w, "btn_next"));
+    EXPECT_TRUE(Active(w, "btn_GOTO SCENES"));
+}
+
+TEST_F(FinishTest, ButtonsLeaveForTheirPlaces) {
+    for (auto [button, target] : {std::pair{"btn_next", 0}, std::pair{"btn_GOTO SCENES", 1}}) {
+        SCOPED_TRACE(button);
+        returns.clear();
+        stops = 0;
+        Begin(true);
+        Panel_GameFinish* w = Show<Panel_GameFinish>("Ferris Wheel");
+        Press(w, button);
+        EXPECT_EQ(returns, std::vector<int>{target});
+        EXPECT_EQ(stops, 1);
+        EXPECT_FALSE(w->IsShown());
+    }
+}
+
+TEST_F(FinishTest, TheSceneryGuideShowsOnceAndOnlyTheSceneryButtonCanBeTapped) {
+    Begin(false);
+    Panel_GameFinish* w = Show<Panel_GameFinish>("Ferris Wheel");
+    GameRespons::ShowGuid_GotoScene.Raise();
+    Frames(1);
+    ASSERT_TRUE(w->GuideShowing());
+    EXPECT_TRUE(Active(w, "btn_GOTO SCENES/hand"));
+    EXPECT_EQ(Order(w, "Mask"), w->MinPanelDepth + Panel_GameFinish::kGuideLift);
+    EXPECT_EQ(Order(w, "btn_GOTO SCENES"), w->MinPanelDepth + Panel_GameFinish::kGuideLift);
+    auto guide = events.Named("s_props_guide");
+    ASSERT_EQ(guide.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(guide[0]->params.at("style")), "active");
+
+    Press(w, "btn_GOTO SCENES");
+    EXPECT_TRUE(DateManager::Instance()->userDate.SceneGuide);
+    EXPECT_EQ(returns, std::vector<int>{1});
+    Frames(1);
+    EXPECT_FALSE(w->GuideShowing());
+    EXPECT_EQ(w->node()->Find("btn_GOTO SCENES")->GetComponent<engine::ui::Canvas>(), nullptr);
+
+    // Seen once: the next finish has no guide.
+    Show<Panel_GameFinish>("Ferris Wheel");
+    GameRespons::ShowGuid_GotoScene.Raise();
+    Frames(1);
+    EXPECT_FALSE(w->GuideShowing());
+    EXPECT_EQ(events.Named("s_props_guide").size(), 1u);
+}
+
+// ---- step panel ----
+
+TEST(StepCountdownText, ShowsHoursMinutesAndSecondsLeft) {
+    struct Case {
+        int period, elapsed;
+        const char* shows;
+    };
+    for (const Case& c : {Case{360, 0, "00:06:00"}, Case{360, 359, "00:00:01"}, Case{360, 360, "00:00:00"},
+                          Case{7384, 0, "02:03:04"}, Case{360, 400, "00:00:00"}}) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_EQ(Panel_Time::CountdownText(c.period, c.elapsed), c.shows);
+    }
+}
+
+TEST_F(WindowsTest, TheStepPanelFollowsTheGame) {
+    Start();
+    Panel_Time* w = Show<Panel_Time>();
+    GameRespons::UpdateLimt.Raise(3000);
+    GameRespons::UpdatenumberUI.Raise(1500);
+    EXPECT_EQ(w->Text("StepTime/stepnumber"), "1500");
+    EXPECT_EQ(w->Text("StepTime/limt"), "3000");
+    EXPECT_FLOAT_EQ(w->fill(), 0.5f);
+    GameRespons::UpdatenumberUI.Raise(4500); // more than the capacity: the fill says so
+    EXPECT_FLOAT_EQ(w->fill(), 1.5f);
+    GameRespons::UpdateLimt.Raise(0);
+    EXPECT_FLOAT_EQ(w->fill(), 0.0f);
+    GameRespons::UpdatetimeUI.Raise(0);
+    EXPECT_EQ(w->Text("StepTime/time"), "00:06:00");
+    EXPECT_EQ(w->Text("Popup/content_ima/Text"), "X2000");
+
+    game->curentGameScene = GameScene::ColouringScene;
+    GameRespons::ChanggeUILaout.Raise();
+    EXPECT_EQ(w->StepPanelPosition(), Panel_Time::kMiddle);
+    EXPECT_EQ(w->HuaBi_amin_left->name(), "HuaBi_amin");
+    game->curentGameScene = GameScene::MainUIScene;
+    GameRespons::ChanggeUILaout.Raise();
+    EXPECT_EQ(w->StepPanelPosition(), Panel_Time::kLeft);
+    EXPECT_EQ(w->HuaBi_amin_left->name(), "HuaBi_amin_time");
+}
+
+TEST_F(WindowsTest, TheStepOfferAndItsNotice) {
+    Start();
+    Panel_Time* w = Show<Panel_Time>();
+    EXPECT_FALSE(Active(w, "Popup"));
+    GameRespons::ShowPopStepAD.Raise();
+    EXPECT_TRUE(Active(w, "Popup"));
+    auto shown = events.Named("s_step_ad_show");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(shown[0]->params.at("stepnumber")), std::to_string(game->stepnum));
+    Press(w, "Popup/close_pop");
+    EXPECT_FALSE(Active(w, "Popup"));
+
+    std::vector<std::function<void()>> asked;
+    GameRespons::StepAD.Add([&](std::function<void()> done) { asked.push_back(std::move(done)); });
+    Press(w, "StepTime/btn_time");
+    EXPECT_TRUE(Active(w, "Popup"));
+    Press(w, "Popup/Watch_boom");
+    EXPECT_FALSE(Active(w, "Popup"));
+    ASSERT_EQ(asked.size(), 1u);
+    asked[0]();
+    EXPECT_TRUE(Active(w, "HuaBi_amin_time"));
+    Seconds(1.1f);
+    EXPECT_FALSE(Active(w, "HuaBi_amin_time"));
+
+    GameRespons::ShowNoStepAD.Raise();
+    EXPECT_TRUE(Active(w, "Popup_noad"));
+    Press(w, "Popup_noad/watch");
+    EXPECT_FALSE(Active(w, "Popup_noad"));
+}
+
+// ---- screenshots ----
+
+TEST_F(WindowsTest, AScreenshotGoesToThePicturesFolderAndAFolderThatCannotBeWrittenIsANotice) {
+    Start();
+    Panel_Time* w = Show<Panel_Time>();
+    ScreenShot* shot = w->screenShot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(game->screenShot, shot);
+
+    shot->folder = data / "Pictures" / "Tessera";
+    Press(w, "StepTime/screenShot");
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(shot->folder))
+        files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = files[0].filename().string();
+    EXPECT_EQ(name.rfind("ARScreenShot", 0), 0u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".png");
+    auto png = engine::ReadPng(files[0]);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_GT(png->width, 0);
+    EXPECT_TRUE(Active(w, "Toast"));
+    EXPECT_EQ(w->node()->Find("Toast/Text")->GetComponent<LocalizationText>()->keyString(),
+              Panel_Time::kSavedKey);
+    Seconds(2.2f);
+    EXPECT_FALSE(Active(w, "Toast"));
+
+    // A file where the folder should be: nothing is written, the player is told, the log says why.
+    std::ofstream(data / "blocked") << "not a folder";
+    shot->folder = data / "blocked" / "Tessera";
+    engine::LogCapture log;
+    Press(w, "StepTime/screenShot");
+    EXPECT_TRUE(log.HasErrors());
+    EXPECT_EQ(w->node()->Find("Toast/Text")->GetComponent<LocalizationText>()->keyString(),
+              Panel_Time::kNotSavedKey);
+    EXPECT_TRUE(w->IsShown());
+    Frames(2);
+}
+
+TEST(ScreenShotName, IsTheTimeAsAFileTime) {
+    EXPECT_EQ(ScreenShot::FileTime(engine::WallTime{}), "116444736000000000");
+    EXPECT_EQ(
+        ScreenShot::FileTime(engine::WallTime{} + std::chrono::seconds(1) + std::chrono::microseconds(5)),
+        "116444736010000050");
+}
+
+class PicturesDirTest : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("tessera-pictures-" + std::to_string(::getpid()));
+    std::map<std::string, std::optional<std::string>> saved;
+    void SetUp() override {
+        for (const char* name : {"HOME", "XDG_PICTURES_DIR", "XDG_CONFIG_HOME"}) {
+            const char* v = std::getenv(name);
+            saved[name] = v ? std::optional<std::string>(v) : std::nullopt;
+        }
+        fs::create_directories(dir / "config");
+    }
+    void TearDown() override {
+        for (auto& [name, value] : saved)
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        fs::remove_all(dir);
+    }
+};
+
+TEST_F(PicturesDirTest, FollowsTheUsersFolders) {
+    struct Case {
+        const char* env;      // XDG_PICTURES_DIR, or nullptr
+        const char* userDirs; // the line in user-dirs.dirs, or nullptr
+        std::string expect;
+    };
+    const std::string home = (dir / "home").string();
+    const Case cases[] = {
+        {"/srv/pics", nullptr, "/srv/pics"},
+        {nullptr, "XDG_PICTURES_DIR=\"$HOME/Bilder\"", home + "/Bilder"},
+        {"relative/pics", nullptr, home + "/Pictures"},
+        {nullptr, nullptr, home + "/Pictures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expect);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        if (c.env)
+            ::setenv("XDG_PICTURES_DIR", c.env, 1);
+        else
+            ::unsetenv("XDG_PICTURES_DIR");
+        fs::remove(dir / "config" / "user-dirs.dirs");
+        if (c.userDirs)
+            std::ofstream(dir / "config" / "user-dirs.dirs") << "# written by xdg-user-dirs\n"
+                                                             << c.userDirs << "\n";
+        EXPECT_EQ(engine::PicturesDir(), fs::path(c.expect));
+        EXPECT_EQ(ScreenShot::DefaultFolder(), fs::path(c.expect) / "Tessera");
+    }
+}
+
+// ---- settings ----
+
+TEST_F(WindowsTest, TheSwitchesHoldAcrossRuns) {
+    Start();
+    Panel_Set* w = Show<Panel_Set>();
+    ASSERT_TRUE(w->sound_con && w->music_con);
+    EXPECT_TRUE(w->sound_con->on());
+    EXPECT_TRUE(w->music_con->on());
+    Press(w, "bg/sound/sound_btn");
+    Seconds(0.4f);
+    EXPECT_FALSE(w->sound_con->on());
+    EXPECT_FALSE(Active(w, "bg/sound/choice"));
+    EXPECT_FLOAT_EQ(
+        w->node()->Find("bg/sound/hand")->GetComponent<engine::ui::RectTransform>()->anchoredPosition().x,
+        -Toogle_com::kKnobX);
+    EXPECT_TRUE(SoundManager::Instance()->soundOff);
+
+    struct Step {
+        const char* press; // pressed in this run, after checking
+        bool soundOn, musicOn;
+    };
+    for (const Step& s : {Step{"bg/music/music_btn", false, true}, Step{"bg/sound/sound_btn", false, false},
+                          Step{nullptr, true, false}}) {
+        Start();
+        w = Show<Panel_Set>();
+        EXPECT_EQ(w->sound_con->on(), s.soundOn);
+        EXPECT_EQ(w->music_con->on(), s.musicOn);
+        EXPECT_EQ(Active(w, "bg/sound/choice"), s.soundOn);
+        EXPECT_EQ(Active(w, "bg/music/choice"), s.musicOn);
+        EXPECT_EQ(SoundManager::Instance()->ISBGMON(), s.musicOn);
+        if (s.press) Press(w, s.press);
+    }
+    Press(w, "bg/close");
+    EXPECT_FALSE(w->IsShown());
+}
+
+// ---- rating window and feedback ----
+
+TEST(FeedbackMail, EscapesAsAFormWithSpacesAsPercentTwenty) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c :
+         {Case{"Tessera", "Tessera"}, Case{"a b+c", "a%20b%2Bc"}, Case{"邮件", "%E9%82%AE%E4%BB%B6"},
+          Case{"x&y=z?\n", "x%26y%3Dz%3F%0A"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(FeedbackLinks::Escape(c.in), c.out);
+    }
+    EXPECT_EQ(FeedbackLinks::MailUrl("me@example.org", "Tessera", "Hi there\n\n"),
+              "mailto:me@example.org?subject=Tessera&body=Hi%20there%0A%0ATessera");
+}
+
+class StarTest : public WindowsTest {
+protected:
+    bool Mail(const std::string& url) { return url.rfind("mailto:", 0) == 0; }
+};
+
+// Fewer than five stars (or none yet) write to us; five open the game's page. The choice is
+// kept between shows.
+TEST_F(StarTest, TheChoiceSendsAMailOrOpensTheStorePage) {
+    struct Case {
+        std::vector<int> taps; // star nodes tapped, in order, before "reward_btn"
+        bool store;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {{}, false, Panel_Star::fourStar}, {{2}, false, Panel_Star::fourStar},
+        {{4}, true, Panel_Star::fiveStar}, {{4, 3}, false, Panel_Star::fiveStar},
+        {{}, false, Panel_Star::fiveStar}, // keeps the 4 of the last case
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "taps " << c.taps.size() << (c.taps.empty() ? -1 : c.taps.back()));
+        opened.clear();
+        Panel_Star* w = Show<Panel_Star>();
+        for (int star = 0; star < 5; ++star)
+            EXPECT_FALSE(w->StarLit(star));
+        for (int t : c.taps)
+            Press(w, "bg/startlist/" + std::to_string(t));
+        for (int star = 0; star < 5; ++star)
+            EXPECT_EQ(w->StarLit(star), !c.taps.empty() && star < w->currentStar);
+        EXPECT_EQ(w->text->keyString(), c.text);
+        Press(w, "bg/reward_btn");
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(Mail(opened[0]), !c.store);
+        if (c.store) {
+            EXPECT_EQ(opened[0], FeedbackLinks::kStorePage);
+        }
+        EXPECT_FALSE(w->IsShown());
+    }
+}
+
+TEST_F(StarTest, TheMailIsAddressedAndWorded) {
+    Start();
+    Press(Show<Panel_Star>(), "bg/reward_btn");
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string expect =
+        "mailto:" + std::string(FeedbackLinks::kFeedbackAddress) + "?subject=Tessera&body=" +
+        FeedbackLinks::Escape(*LocalizationMgr::GetString(FeedbackLinks::kMailBodyKey) + "\n\n") + "Tessera";
+    EXPECT_EQ(opened[0], expect);
+    EXPECT_EQ(FeedbackLinks::FeedbackMailUrl(), expect);
+}
+
+TEST_F(StarTest, AnOpenerThatFailsIsLoggedAndTheWindowClosesAnyway) {
+    Start();
+    openerWorks = false;
+    Panel_Star* w = Show<Panel_Star>();
+    engine::LogCapture log;
+    Press(w, "bg/reward_btn");
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(log.HasErrors());
+    EXPECT_FALSE(w->IsShown());
+    // Declining opens nothing.
+    opened.clear();
+    for (const char* b : {"bg/cancle_btn", "bg/close"}) {
+        Press(Show<Panel_Star>(), b);
+        EXPECT_FALSE(w->IsShown()) << b;
+    }
+    EXPECT_TRUE(opened.empty());
+}
+
+// ---- guide, check box, no video ----
+
+TEST_F(WindowsTest, TheGuideTurnsItsPagesAndIsSeenOnceClosed) {
+    for (auto [button, how] : {std::pair{"Image/close", 0}, std::pair{"Image/close_gui", 1}}) {
+        SCOPED_TRACE(button);
+        Start();
+        std::vector<int> closed;
+        GameRespons::CloseGuide.Add([&](int h) { closed.push_back(h); });
+        Panel_Guide* w = Show<Panel_Guide>();
+        ASSERT_EQ(w->page(), 0);
+        ASSERT_GE(w->pageCount(), 2);
+        for (int i = 1; i < w->pageCount(); ++i)
+            Press(w, "Image/btn_next");
+        EXPECT_EQ(w->page(), w->pageCount() - 1);
+        EXPECT_FALSE(Active(w, "Image/btn_next"));
+        EXPECT_TRUE(Active(w, "Image/close_gui"));
+        Press(w, button);
+        EXPECT_FALSE(w->IsShown());
+        EXPECT_TRUE(DateManager::Instance()->userDate.IsGuide);
+        EXPECT_EQ(closed, std::vector<int>{how});
+    }
+}
+
+TEST_F(WindowsTest, TheCheckBoxStoresWhetherTheOfferMayComeBack) {
+    Start();
+    Panel_Time* w = Show<Panel_Time>();
+    GameRespons::ShowPopStepAD.Raise();
+    auto* box = w->node()->Find("Popup/trigger")->GetComponent<TriggerforPopu>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->GetTriggerState()); // an offer comes up ticked
+    Currency& currency = DateManager::Instance()->currency;
+    box->Init();
+    EXPECT_FALSE(currency.Popup_Panle);
+    Press(w, "Popup/trigger");
+    EXPECT_FALSE(box->GetTriggerState());
+    box->Init();
+    EXPECT_TRUE(currency.Popup_Panle);
+    box->ima = 0; // a box that does not drive the record
+    Press(w, "Popup/trigger");
+    box->Init();
+    EXPECT_TRUE(currency.Popup_Panle);
+}
+
+TEST_F(WindowsTest, TheNoVideoWindowAndNotice) {
+    Start();
+    for (const char* b : {"bg/watch", "bg/close"}) {
+        Panel_noad* w = Show<Panel_noad>();
+        Press(w, b);
+        EXPECT_FALSE(w->IsShown()) << b;
+    }
+    Panel_Time* time = Show<Panel_Time>();
+    engine::Node* notice = time->node()->Find("Popup_noad");
+    auto* plain = notice->AddComponent<Popu_Noad>();
+    notice->SetActive(true);
+    // As a plain node it answers "close" and "ok" only.
+    EXPECT_FALSE(plain->OnButton(time->node()->Find("Popup_noad/watch")));
+    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_TRUE(plain->OnButton(time->node()->Find("Popup_noad/close")));
+    EXPECT_FALSE(notice->activeSelf());
+}
+
+} // namespace
+} // namespace windowstest
