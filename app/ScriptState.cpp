@@ -5,6 +5,7 @@
 #include "camera/CameraMove.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -67,6 +68,18 @@ void ScrollIntoView(engine::Node* node) {
     ui.Layout();
 }
 
+// The open model's progress as the store holds it now (null when it holds none): what a new
+// run would read, not the record in memory.
+nlohmann::json SavedProgress(engine::Engine& run, const std::string& model) {
+    auto* prefs = run.Find<engine::Prefs>();
+    if (!prefs || model.empty()) return nullptr;
+    const nlohmann::json user = nlohmann::json::parse(prefs->GetString("userdate"), nullptr, false);
+    if (!user.is_object() || !user.contains("pros") || !user["pros"].is_object()) return nullptr;
+    const nlohmann::json& pros = user["pros"];
+    auto it = pros.find(model);
+    return it != pros.end() && it->is_number() ? *it : nlohmann::json();
+}
+
 } // namespace
 
 bool ScriptPlay::ClickTarget(const std::string& name, Vec2* at) {
@@ -123,6 +136,8 @@ std::string ScriptStateJson(engine::Engine& run) {
                       {"bomb", data ? data->currency.BoomCount : 0}};
     state["armed"] = !game ? "" : game->IsUsePainBucket ? "bucket" : game->IsUseBoom ? "bomb" : "";
     state["replay"] = game ? game->RePlayStage : -1;
+    state["completed"] = data ? data->userDate.completcount : 0;
+    state["saved"] = SavedProgress(run, game ? game->CurrentName : "");
     state["error"] = game ? game->LoadError() : "";
     // The colour bar: the numbers of its shown buttons in slot order, and the framed one.
     Panle_Game* bar = nullptr;

@@ -4,6 +4,7 @@
 
 void GameManager::OnInit() {
     dateManager = DateManager::Instance();
+    AddFinishHandlers();
 }
 
 Currency& GameManager::GetUserDate() {

@@ -124,12 +124,13 @@ public:
     float Startime = 0;
     std::map<std::string, double> usetime;
     std::string UIStage = "Gallery";
-    std::string Finish_Amin; // the completion animation template
+    std::string Finish_Amin = "box/Finish_Amin"; // the completion animation template
     engine::Node* InsFinish_Amin = nullptr;
     engine::Node* Threed = nullptr;
     engine::Node* Tow = nullptr;
     float z = 0;
     engine::Node* effect_gameover = nullptr;
+    std::string effect_gameover_template = "UIPrefabs/effect_gameover"; // made on first use
 
     // tools
     bool UsePaintbucketing = true;
@@ -183,12 +184,31 @@ public:
     void ShowCurrentColorforSelect();
     void RecordPoint(int32_t id);
 
-    // Level progression and progress saves.
+    // Level progression, finishing a model and progress saves (GameManagerProgress.cpp,
+    // GameManagerFinish.cpp). `action` of a finish takes the model's scenery name.
+    using FinishAction = std::function<void(const std::string&)>;
     void NextScene();
+    void GameWin();
+    void GameOver(FinishAction action);
+    engine::Routine FlashNext(FinishAction action);
+    void PlayAnmaitonfor2D();
+    void InvokeforCanRota();
+    void Replay();
+    void ReturnMenu(int state);
+    engine::Routine Return_Async(int state);
     bool SaveMapInfo();
     double GetUsetime();
     void Getusetime();
     void Saveusetime();
+    void GetSceneProgress(const std::string& sceneName, int& current, int& total);
+    void PlayInsert();
+    // The order a level's replay recolours its boxes in: the saved painting order when it names
+    // every box of the level once, else the boxes by depth (`fallback` tells which).
+    static std::vector<SceneBox*> ReplayOrder(const std::vector<SceneBox*>& level,
+                                              const std::vector<int32_t>& order, bool* fallback = nullptr);
+    // The scenery a model belongs to ("" for none).
+    static std::string SceneryOf(const std::string& model);
+    bool IsReplaying() const { return RePlayStage == 0; }
 
     // Tools: paint bucket (0), magnifier (1) and bomb (2).
     bool IsUseprop() const { return UsePaintbucketing && !boom_effect; }
@@ -246,6 +266,16 @@ private:
     void GrantTool(int tool, bool moving);
     engine::RoutineHandle fillRoutine_;
     engine::RoutineHandle boomRoutine_;
+
+    // Finishing (GameManagerFinish.cpp).
+    void AddFinishHandlers();
+    void PlayCelebration();
+    engine::Node* Celebration();
+    engine::RoutineHandle flashRoutine_;
+    engine::RoutineHandle returnRoutine_;
+    engine::RoutineHandle rotaRoutine_;
+    // Bumped by every return: a settlement still waiting for an earlier finish stays away.
+    uint64_t finishToken_ = 0;
 
     // Paint steps (GameManagerSteps.cpp): the budget a plain paint spends and its refill.
 public:

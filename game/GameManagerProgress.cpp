@@ -10,8 +10,10 @@
 #include "game/EventSender.h"
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
+#include "game/GameWindows.h"
 #include "savedata/DateManager.h"
 #include "savedata/RecordJson.h"
+#include "services/MirelEvent.h"
 
 using engine::Log;
 
@@ -26,6 +28,8 @@ float GameTime() {
 } // namespace
 
 void GameManager::OnDestroy() {
+    GameRespons::Btn_Return.RemoveOwner(this);
+    GameRespons::Replay.RemoveOwner(this);
     ComponentSingleton<GameManager>::OnDestroy();
 }
 
@@ -48,10 +52,11 @@ void GameManager::NextScene() {
         DicEnmy::Eventdic["stage"] = std::to_string(CurrentIndex);
         DicEnmy::Eventdic["index"] = std::to_string(index == excel.index.end() ? 0 : index->second);
         SendEvent("s_home_model_finish");
+        MirelEvent::Game_Finish(CurrentName, GetUsetime());
         curentState = CurentState::GamOverState;
         GetuserDate().completcount += 1;
-        // The completion (the counters, the replay into the 3D model and the settlement window)
-        // comes with the finishing screens; until then the finished picture stays on screen.
+        GameWin();
+        GameOver([](const std::string& scenery) { GameWindows::Show("Panel_Settlement", scenery); });
         return;
     }
     GameRespons::ColouringOver.Raise();
@@ -66,6 +71,7 @@ bool GameManager::SaveMapInfo() {
     dateManager->SetCurrencyDate();
     if (pro == 1 || SceneBoxs.empty() || !infos) return false;
     const int levels = int(infos->size());
+    const bool finished = Index_Hight >= levels;
     Index_Hight = std::min(Index_Hight, levels - 1);
     auto& gameDate = dateManager->gameDate;
     for (const SceneBox* box : SceneBoxs)
@@ -96,7 +102,10 @@ bool GameManager::SaveMapInfo() {
     SendEvent("s_home_model_return");
     dateTimeGaming = GameTime();
 
-    if (Index_Hight < levels) gameDate.userPoints[std::to_string(Index_Hight)] = ids;
+    // A finished model's last order was stored when it finished; a save before its replay has
+    // put that order back into `ids` must not write an empty one over it.
+    if (Index_Hight < levels && !(finished && ids.empty()))
+        gameDate.userPoints[std::to_string(Index_Hight)] = ids;
     UserDate& user = GetuserDate();
     user.pro = p;
     user.LastGMap = CurrentName;

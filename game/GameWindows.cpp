@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "ui/UIManager.h"
+#include "ui/UIWindowContextData.h"
 #include "ui/UIWindowRegistry.h"
 
 namespace {
@@ -33,6 +34,13 @@ void Show(std::string_view className) {
     if (const UIWindowClass* known = Known(className)) UIManager::Instance()->ShowWindow(*known);
 }
 
+void Show(std::string_view className, const std::string& contextName) {
+    if (const UIWindowClass* known = Known(className)) {
+        UIWindowContextData data(contextName);
+        UIManager::Instance()->ShowWindow(*known, &data);
+    }
+}
+
 void Hide(std::string_view className) {
     if (const UIWindowClass* known = Known(className))
         if (BaseWindow* window = Existing(*known)) UIManager::Instance()->HideWindow(window);
@@ -42,6 +50,11 @@ bool IsShown(std::string_view className) {
     const UIWindowClass* known = UIWindowRegistry::Find(className);
     BaseWindow* window = known ? Existing(*known) : nullptr;
     return window && window->IsShown();
+}
+
+void SetLocked(std::string_view className, bool locked) {
+    const UIWindowClass* known = UIWindowRegistry::Find(className);
+    if (BaseWindow* window = known ? Existing(*known) : nullptr) locked ? window->Lock() : window->UnLock();
 }
 
 void ShowMessage(const std::string& text) {

@@ -11,8 +11,12 @@
 namespace GameWindows {
 
 void Show(std::string_view className);
+// Shows the window with a context whose name is `contextName` (a model or scenery name).
+void Show(std::string_view className, const std::string& contextName);
 void Hide(std::string_view className);
 bool IsShown(std::string_view className);
+// Locks or unlocks a window that exists against input; one that does not is left alone.
+void SetLocked(std::string_view className, bool locked);
 // Tells the player something went wrong (a model that cannot be opened).
 void ShowMessage(const std::string& text);
 // Forgets which names were reported missing (a new run).
