@@ -198,6 +198,13 @@ TEST_F(InGameWindowTest, ABombCountOfZeroReadsADAndItsButtonOpensThePopupInstead
     EXPECT_TRUE(window->boom_choiceed->activeSelf());
     EXPECT_TRUE(window->tip_boom->activeSelf());
     EXPECT_FALSE(window->Btn_Boom->GetComponent<engine::ui::Button>()->interactable());
+    // With no video to show, the controller asks for the notice; either of its buttons closes it.
+    for (const char* button : {"noad_ok", "noad_close"}) {
+        GameRespons::PopNoad_gamePanel.Raise();
+        EXPECT_TRUE(window->Popup_noad->activeSelf());
+        Press(window->Popup_noad->Find(button));
+        EXPECT_FALSE(window->Popup_noad->activeSelf()) << button;
+    }
     // Arming the bucket cancels the bomb in the window and in the controller.
     wallet.PaintbucketCount = 1;
     game->ReFlash(0);

@@ -1,0 +1,475 @@
+// Panle_Game: the progress, the tools and their popups, the buttons, the moving offer, the idle
+// hint, the paint-bucket guide and the desktop keys.
+#include "game/Panle_Game.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "camera/CameraMove.h"
+#include "common/DelayedActionRunner.h"
+#include "config/ExcelDataMgr.h"
+#include "config/LocalizationText.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/res/Resources.h"
+#include "engine/routine/Scheduler.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+#include "game/DicEnmy.h"
+#include "game/EventSender.h"
+#include "game/GameManager.h"
+#include "game/GameRespons.h"
+#include "game/Panle_GameKit.h"
+#include "savedata/DateManager.h"
+#include "savedata/Records.h"
+#include "services/AppFlyerEvent.h"
+#include "sound/SoundManager.h"
+
+using engine::Log;
+using engine::Node;
+using engine::Vec2;
+using engine::Vec3;
+using engine::ui::Animator;
+using engine::ui::Button;
+using engine::ui::Image;
+using engine::ui::Text;
+
+using namespace PanleGameKit;
+
+// ---------------------------------------------------------------- progress and tools
+
+std::string Panle_Game::PercentText(float p) {
+    // In float, as the bar has always computed it: 0.29 shows 29%, not 28.9%.
+    const float scaled = std::floor(p * 1000.0f);
+    const long tenths = std::lround(scaled);
+    if (tenths % 10 == 0) return fmt::format("{}%", tenths / 10);
+    return fmt::format("{}{}.{}%", tenths < 0 && tenths > -10 ? "-" : "", tenths / 10,
+                       std::labs(tenths % 10));
+}
+
+void Panle_Game::ShowAllPro(float p) {
+    if (text_pro) text_pro->SetText(PercentText(p));
+    if (p >= 1) {
+        SetActive(Btn_Remove, false);
+        p = 1;
+        SetActive(Btn_Replay, true);
+    } else {
+        SetActive(Btn_Replay, false);
+    }
+    if (pro_vuale) pro_vuale->SetFillAmount(p);
+    pro = p;
+}
+
+void Panle_Game::InitPro() {
+    if (GameManager* game = Game()) ShowAllPro(game->GetPro());
+}
+
+void Panle_Game::SetBadge(Text* text, const std::string& count) {
+    if (!text) return;
+    const bool ad = ReadsAsZero(count);
+    text->SetText(ad ? "AD" : count);
+    text->color = ad ? engine::Color::White() : kInk;
+    if (Node* parent = text->node()->parent())
+        if (auto* badge = ComponentOf<Image>(parent->Find("badge"))) badge->color = ad ? kDanger : kWarm;
+}
+
+void Panle_Game::UsePaintbucket(int tool, const std::string& count) {
+    SetActive(tip, false);
+    SetActive(tip_boom, false);
+    if (tool == 1) {
+        SetBadge(text_Magnifier, count);
+    } else if (tool == 2) {
+        SetBadge(text_boom, count);
+        SetInteractable(Btn_Boom, true);
+        SetActive(boom_choiceed, false);
+    } else if (tool == 0) {
+        SetBadge(text_PaintBucket, count);
+        SetInteractable(Btn_Paintbucket, true);
+        SetActive(paint_choiceed, false);
+        if (auto* image = ComponentOf<Image>(Btn_Paintbucket)) image->SetEnabled(true);
+    }
+}
+
+void Panle_Game::CancelBucket() {
+    SetActive(paint_choiceed, false);
+    SetInteractable(Btn_Paintbucket, true);
+    if (auto* image = ComponentOf<Image>(Btn_Paintbucket)) image->SetEnabled(true);
+    SetActive(tip, false);
+    if (GameManager* game = Game()) game->CancelBucket();
+}
+
+void Panle_Game::CancelBoom() {
+    SetActive(boom_choiceed, false);
+    SetInteractable(Btn_Boom, true);
+    SetActive(tip_boom, false);
+    if (GameManager* game = Game()) game->CancelBoom();
+}
+
+void Panle_Game::ShowPopup(Node* popup) {
+    if (!popup) return;
+    popup->SetActive(true);
+    // The box starts ticked each time it shows.
+    if (Node* trigger = popup->Find("trigger")) SetActive(trigger->Find("gou"), true);
+    if (SoundManager* sound = SoundManager::InstanceNotAutoCreate()) sound->PlaySound2D("popup_open");
+}
+
+void Panle_Game::ResetTrigger(Node* trigger) {
+    Currency* wallet = Wallet();
+    if (!trigger || !wallet) return;
+    Node* tick = trigger->Find("gou");
+    wallet->Popup_Panle = !(tick && tick->activeSelf());
+    if (DateManager* data = DateManager::InstanceNotAutoCreate()) data->SetCurrencyDate();
+}
+
+void Panle_Game::HidePopup(Node* popup, Node* trigger) {
+    SetActive(popup, false);
+    ResetTrigger(trigger);
+}
+
+void Panle_Game::ToolButton(int tool) {
+    GameManager* game = Game();
+    if (!game) return;
+    Text* label = tool == 0 ? text_PaintBucket : tool == 1 ? text_Magnifier : text_boom;
+    const bool ad = label && label->text() == "AD";
+    Currency* wallet = Wallet();
+    const bool popups = wallet && wallet->Popup_Panle;
+    if (ad && popups && (tool != 0 || game->GetProp())) {
+        ShowPopup(tool == 0 ? Popup_bucket : tool == 1 ? Popup_light : Popup_boom);
+        wallet->first_Watch_Popup = false;
+        if (tool != 2) CancelBoom();
+        if (tool != 0) CancelBucket();
+        return;
+    }
+    if (tool == 0) {
+        if (!ad) {
+            SetActive(paint_choiceed, true);
+            if (auto* image = ComponentOf<Image>(Btn_Paintbucket)) image->SetEnabled(false);
+            SetActive(tip, true);
+        }
+        if (!game->UsePaintbucket()) SetActive(Guide_Animation_Panle, true);
+        CloseProp();
+        CancelBoom();
+    } else if (tool == 2) {
+        if (!ad) {
+            SetActive(boom_choiceed, true);
+            SetInteractable(Btn_Boom, false);
+            SetActive(tip_boom, true);
+        }
+        CancelBucket();
+        game->UseBoom();
+    } else {
+        time = 0;
+        if (Btn_ma_ani && Btn_ma_ani->IsInState("New State 0")) Btn_ma_ani->SetTrigger("return");
+        game->GetAllNumber_Magnifier();
+        CancelBucket();
+        CancelBoom();
+    }
+}
+
+void Panle_Game::ShowNoad() {
+    SetActive(Popup_noad, true);
+}
+
+void Panle_Game::ShowPro_ani_bucket() {
+    if (!bukct_btn_ani) return;
+    bukct_btn_ani->SetEnabled(true);
+    bukct_btn_ani->Play("Btn_Paintbucket", 0);
+}
+
+void Panle_Game::ShowPro_ani_boom() {
+    if (!boom_btn_ani) return;
+    boom_btn_ani->SetEnabled(true);
+    boom_btn_ani->Play("Btn_Paintbucket", 0);
+}
+
+void Panle_Game::ShowPro_ani_magnifier() {
+    if (Btn_ma_ani) Btn_ma_ani->SetTrigger("get");
+}
+
+// ---------------------------------------------------------------- buttons
+
+void Panle_Game::PlayButtonSound() {
+    if (SoundManager* sound = SoundManager::InstanceNotAutoCreate()) sound->PlaySound2D("button");
+}
+
+void Panle_Game::SendEvent(const std::string& name) {
+    GameManager* game = Game();
+    if (game && game->Event_sDK)
+        game->Event_sDK->SendEvent(name, DicEnmy::Eventdic);
+    else
+        Log::Info("analytics event " + name + " (no sender)");
+}
+
+void Panle_Game::OnClickCollider(Node* button) {
+    if (!button) return;
+    GameManager* game = Game();
+    const std::string& name = button->name();
+    if (name != "Btn_Magnifier") PlayButtonSound();
+    const bool free = game && game->IsUseprop();
+    const bool laidOut = game && game->FlashSceneing;
+
+    if (name == "Pop_close") {
+        HidePopup(Popup_bucket, triggerforPopu_bucket);
+        HidePopup(Popup_light, triggerforPopu_light);
+        HidePopup(Popup_boom, triggerforPopu_boom);
+    } else if (name == "noad_close" || name == "noad_ok") {
+        SetActive(Popup_noad, false);
+    } else if (button->CompareTag("UI_Color")) {
+        if (free) SelectColor(button);
+    } else if (name == "Btn_Remove" || name == "Btn_Return") {
+        // The camera's flag is true while it is not flying to a magnifier target.
+        const bool still = game && game->cameraMove && game->cameraMove->isMoveing_Magnifier;
+        if (!free || !still) return;
+        if (name == "Btn_Remove") {
+            GameRespons::Btb_Remove.Raise();
+        } else {
+            Hide();
+            GameRespons::Btn_Return.Raise(0);
+            PlayInsert(*game);
+        }
+    } else if (name == "Btn_RePlay") {
+        GameRespons::Replay.Raise();
+        AppFlyerEvent::s_replay_click();
+    } else if (name == "Btn_Paintbucket") {
+        if (free && laidOut) ToolButton(0);
+    } else if (name == "Btn_Guide_ok") {
+        SetActive(Guide_Animation_Panle, false);
+        if (game) game->ClosePaintAni_Prop();
+    } else if (name == "Btn_Magnifier") {
+        if (free && laidOut) ToolButton(1);
+    } else if (name == "Btn_Boom") {
+        ToolButton(2);
+    } else if (name == "Paintbucket_ani" || name == "Light_ani" || name == "Boom_ani") {
+        TakeOffer();
+    } else if (name == "Watch_light" || name == "Watch_bucket" || name == "Watch_boom") {
+        if (name == "Watch_light") HidePopup(Popup_light, triggerforPopu_light);
+        if (name == "Watch_bucket") HidePopup(Popup_bucket, triggerforPopu_bucket);
+        if (name == "Watch_boom") HidePopup(Popup_boom, triggerforPopu_boom);
+        if (!game) return;
+        if (name == "Watch_light") game->GetAllNumber_Magnifier();
+        if (name == "Watch_bucket") game->UsePaintbucket();
+        if (name == "Watch_boom") game->UseBoom();
+    } else if (name == "trigger") {
+        // The popup's "don't show again" box.
+        if (Node* tick = button->Find("gou")) tick->SetActive(!tick->activeSelf());
+    }
+}
+
+// ---------------------------------------------------------------- the moving offer
+
+void Panle_Game::HideOffers() {
+    SetActive(Bucket_Ani_bucket, false);
+    SetActive(Bucket_Ani_magnifier, false);
+    SetActive(Bucket_Ani_boom, false);
+}
+
+void Panle_Game::SetAni_Paintbucket() {
+    for (Button* b : {Bucket_Ani_bucket_btn, Bucket_Ani_magnifier_btn, Bucket_Ani_boom_btn})
+        if (b) b->SetInteractable(false);
+    const float r = engine::Engine::Current().random().Value();
+    State = r < 0.4f ? 0 : r <= 0.6f ? 1 : 2;
+    Node* shown = State == 0 ? Bucket_Ani_bucket : State == 1 ? Bucket_Ani_magnifier : Bucket_Ani_boom;
+    for (Node* offer : {Bucket_Ani_bucket, Bucket_Ani_magnifier, Bucket_Ani_boom})
+        SetActive(offer, offer == shown);
+    Animator* animator = State == 0 ? animator1 : State == 1 ? animator2 : animator3;
+    if (animator) {
+        animator->ResetTrigger("out");
+        animator->Play("in", 0);
+    }
+    line = State == 0 ? line1 : State == 1 ? line2 : line3;
+    button_ani = State == 0   ? Bucket_Ani_bucket_btn
+                 : State == 1 ? Bucket_Ani_magnifier_btn
+                              : Bucket_Ani_boom_btn;
+    if (State == 0)
+        AppFlyerEvent::Item_PaintBucket_5_AD_Show();
+    else if (State == 1)
+        AppFlyerEvent::Item_hint_5_AD_Show();
+    else
+        AppFlyerEvent::Item_bomb_5_AD_Show();
+}
+
+engine::Routine Panle_Game::RunOffer(float threshold) {
+    SetAni_Paintbucket();
+    if (line) line->SetFillAmount(0);
+    float fill = 0;
+    // The frame time at the start paces the whole fill, as a fixed step.
+    const float d = std::max(engine::Engine::Current().time().deltaTime, 1.0f / 240);
+    for (float elapsed = 0; elapsed <= 10; elapsed += d) {
+        if (fill > threshold && button_ani) button_ani->SetInteractable(true);
+        fill += d / 10;
+        if (line) line->SetFillAmount(fill);
+        co_await engine::WaitForSeconds{d};
+    }
+    Animator* animator = State == 0 ? animator1 : State == 1 ? animator2 : animator3;
+    if (animator) animator->SetTrigger("out");
+}
+
+engine::Routine Panle_Game::Paintbucket_in_IE() {
+    offerRunning_ = true;
+    int n = 1;
+    co_await engine::WaitForSeconds{wait};
+    for (;;) {
+        if (n < 100 && pro > 0.5f && !isbofang) {
+            isbofang = true;
+            co_await RunOffer(0.08f);
+            n = 1;
+            co_await engine::WaitForSeconds{wait};
+        } else if (n < 100) {
+            ++n;
+            co_await engine::WaitForSeconds{wait};
+        } else {
+            co_await RunOffer(0.05f);
+            co_await engine::WaitForSeconds{1.25f};
+            HideOffers();
+            n = 1;
+            co_await engine::WaitForSeconds{wait};
+        }
+    }
+}
+
+void Panle_Game::TakeOffer() {
+    StopRoutine(offerRoutine_);
+    Animator* animator = State == 0 ? animator1 : State == 1 ? animator2 : animator3;
+    if (animator) animator->SetTrigger("out");
+    Button* button = State == 0   ? Bucket_Ani_bucket_btn
+                     : State == 1 ? Bucket_Ani_magnifier_btn
+                                  : Bucket_Ani_boom_btn;
+    if (button) button->SetInteractable(false);
+    if (GameManager* game = Game()) game->DynamicProp(State);
+    offerRoutine_ = StartRoutine(Paintbucket_in_IE());
+    if (State == 0)
+        AppFlyerEvent::Item_PaintBucket_5_AD_Start();
+    else if (State == 1)
+        AppFlyerEvent::Item_hint_5_AD_Start();
+    else
+        AppFlyerEvent::Item_bomb_5_AD_Start();
+}
+
+// ---------------------------------------------------------------- idle hint
+
+engine::Routine Panle_Game::ShotColor() {
+    idleRunning_ = true;
+    for (;;) {
+        GameManager* game = Game();
+        if (game && game->isShotColor) {
+            time = 0;
+        } else {
+            time += engine::Engine::Current().time().deltaTime;
+            if (time >= kIdleSeconds) {
+                if (Btn_ma_ani) {
+                    Btn_ma_ani->SetTrigger("set");
+                    Btn_ma_ani->SetTrigger("return");
+                }
+                time = 0;
+            }
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+// ---------------------------------------------------------------- paint-bucket guide
+
+void Panle_Game::ShowpPropguide() {
+    if (Mask) {
+        Mask->SetActive(true);
+        if (auto* canvas = Mask->GetComponent<engine::ui::Canvas>()) {
+            canvas->overrideSorting = true;
+            canvas->sortingOrder = MinPanelDepth + kMaskAbove;
+        }
+    }
+    if (hand) {
+        hand->SetActive(true);
+        engine::CurrentScheduler().tweens().KillTarget(hand);
+        hand->SetLocalScale({1, 1, 1});
+        engine::DOScale(hand, {1.5f, 1.5f, 1}, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
+    }
+    DicEnmy::Eventdic.clear();
+    DicEnmy::Eventdic["stage"] = int64_t(Game() ? Game()->CurrentIndex : 0);
+    DicEnmy::Eventdic["style"] = std::string("active");
+    SendEvent("s_props_guide");
+    ShowGuide();
+}
+
+void Panle_Game::ShowGuide() {
+    if (!Btn_Paintbucket) return;
+    addedReceiver_ = !Btn_Paintbucket->GetComponent<engine::ui::TouchReceiver>();
+    if (addedReceiver_) Btn_Paintbucket->AddComponent<engine::ui::TouchReceiver>();
+    liftedCanvas_ = Btn_Paintbucket->GetComponent<engine::ui::Canvas>();
+    addedCanvas_ = !liftedCanvas_;
+    if (addedCanvas_) liftedCanvas_ = Btn_Paintbucket->AddComponent<engine::ui::Canvas>();
+    liftedCanvas_->overrideSorting = true;
+    liftedCanvas_->sortingOrder = MinPanelDepth + kLiftAbove;
+}
+
+void Panle_Game::CloseProp() {
+    if (!Mask || !Mask->activeSelf()) return;
+    Mask->SetActive(false);
+    if (auto* canvas = Mask->GetComponent<engine::ui::Canvas>()) canvas->overrideSorting = false;
+    if (hand) {
+        engine::CurrentScheduler().tweens().KillTarget(hand);
+        hand->SetLocalScale({1, 1, 1});
+        hand->SetActive(false);
+    }
+    CloseGuide();
+}
+
+void Panle_Game::CloseGuide() {
+    if (!Btn_Paintbucket) return;
+    engine::Scene& scene = engine::Engine::Current().scene();
+    if (liftedCanvas_ && addedCanvas_)
+        scene.Destroy(liftedCanvas_);
+    else if (liftedCanvas_)
+        liftedCanvas_->overrideSorting = false;
+    if (addedReceiver_)
+        if (auto* receiver = Btn_Paintbucket->GetComponent<engine::ui::TouchReceiver>())
+            scene.Destroy(receiver);
+    liftedCanvas_ = nullptr;
+    addedCanvas_ = addedReceiver_ = false;
+}
+
+// ---------------------------------------------------------------- desktop
+
+void Panle_Game::OnUpdate() {
+    DesktopInput();
+}
+
+void Panle_Game::DesktopInput() {
+    GameManager* game = Game();
+    if (!game || game->IsComplet() || !colorparent || !colorparent->activeInHierarchy()) return;
+    engine::Input& input = engine::Input::Of(engine::Engine::Current());
+    static constexpr engine::KeyCode kDigits[] = {
+        engine::KeyCode::Alpha1, engine::KeyCode::Alpha2, engine::KeyCode::Alpha3, engine::KeyCode::Alpha4,
+        engine::KeyCode::Alpha5, engine::KeyCode::Alpha6, engine::KeyCode::Alpha7, engine::KeyCode::Alpha8,
+        engine::KeyCode::Alpha9, engine::KeyCode::Alpha0};
+    for (size_t slot = 0; slot < std::size(kDigits); ++slot)
+        if (input.GetKeyDown(kDigits[slot]))
+            if (Node* button = ButtonInSlot(slot)) PressColor(button);
+
+    // The swatch under the pointer lights up.
+    int over = -1;
+    const Vec2 pointer = input.mousePosition();
+    for (size_t i = 0; i < colorBlocks.size(); ++i) {
+        const ColorBlock& block = *colorBlocks[i];
+        if (block.rect && block.node()->activeInHierarchy() && block.rect->ContainsScreenPoint(pointer))
+            over = int(i);
+    }
+    if (over == hovered_) return;
+    if (hovered_ >= 0 && colorBlocks[size_t(hovered_)]->hover)
+        colorBlocks[size_t(hovered_)]->hover->node()->SetActive(false);
+    if (over >= 0 && colorBlocks[size_t(over)]->hover)
+        colorBlocks[size_t(over)]->hover->node()->SetActive(true);
+    hovered_ = over;
+}
