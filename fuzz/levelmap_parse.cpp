@@ -19,6 +19,17 @@ bool Same(const VoxelInfo& a, const VoxelInfo& b) {
            a.r == b.r && a.g == b.g && a.b == b.b && a.id == b.id;
 }
 
+bool Same(const LevelMap& a, const LevelMap& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& [level, cells] : a) {
+        auto it = b.find(level);
+        if (it == b.end() || it->second.size() != cells.size()) return false;
+        for (size_t i = 0; i < cells.size(); ++i)
+            if (!Same(cells[i], it->second[i])) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool referenceOk = ParseWithDom(text, expected, &referenceError);
     auto map = ParseLevelMap(text, &error);
     if (referenceOk != map.has_value()) __builtin_trap();
+    // The loader's way, the text read where it lies with zeros behind it, reads the same.
+    const std::string padded = std::string(text) + std::string(kLevelMapPadding, '\0');
+    auto inPlace = ParseLevelMapInPlace(std::string_view(padded.data(), text.size()));
+    if (inPlace.has_value() != map.has_value() || (inPlace && !Same(*inPlace, *map))) __builtin_trap();
     if (!map) {
         if (error.empty()) __builtin_trap(); // a refusal always says why
         return 0;

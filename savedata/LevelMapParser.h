@@ -3,8 +3,9 @@
 // Runs on a worker thread (it touches nothing shared). The text is untrusted: a value of the wrong
 // type, a colour out of 0..255, a truncated file or trailing bytes fail the whole parse with a
 // message naming what was wrong, never a partial map. Unknown members of a cell are ignored. A
-// level that appears twice keeps its last list. simdjson's On-Demand API walks the text once, straight
-// into the map, so large maps (every cell of a 256 x 256 front) parse while the loading window runs.
+// level that appears twice keeps its last list. The layout the game's writers emit is read in one
+// pass of its own; any other text is walked once by simdjson's On-Demand API, straight into the
+// map, so large maps (every cell of a 256 x 256 front) parse while the loading window runs.
 #pragma once
 
 #include <cstddef>
