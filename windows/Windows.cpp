@@ -1,5 +1,6 @@
 #include "windows/Windows.h"
 
+#include "engine/res/ComponentRegistry.h"
 #include "ui/UIWindowRegistry.h"
 #include "windows/Panel_GameFinish.h"
 #include "windows/Panel_Guide.h"
@@ -8,6 +9,7 @@
 #include "windows/Panel_Star.h"
 #include "windows/Panel_Time.h"
 #include "windows/Panel_noad.h"
+#include "windows/Popu_Noad.h"
 
 std::vector<const UIWindowClass*> ColouringWindowClasses() {
     return {&UIWindowRegistry::Register<Panel_Settlement>(), &UIWindowRegistry::Register<Panel_GameFinish>(),
@@ -18,4 +20,9 @@ std::vector<const UIWindowClass*> ColouringWindowClasses() {
 
 void RegisterColouringWindows() {
     (void)ColouringWindowClasses();
+    // The widgets, so that other windows' templates can carry them.
+    engine::ComponentRegistry::Register<Toogle_com>("Toogle_com");
+    engine::ComponentRegistry::Register<TriggerforPopu>("TriggerforPopu");
+    engine::ComponentRegistry::Register<Popu_Noad>("Popu_Noad");
+    engine::ComponentRegistry::Register<EmailManager>("EmailManager");
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PicturesDir.h"
 #include "engine/platform/Png.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameRespons.h"
@@ -411,6 +412,28 @@ TEST_F(StarTest, AnOpenerThatFailsIsLoggedAndTheWindowClosesAnyway) {
         EXPECT_FALSE(w->IsShown()) << b;
     }
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(StarTest, TheFeedbackButtonWritesTheMail) {
+    Start();
+    engine::Node* holder = run().scene().CreateNode("Feedback");
+    engine::Node* email = run().scene().CreateNode("email", holder);
+    email->AddComponent<engine::ui::RectTransform>();
+    auto* button = email->AddComponent<engine::ui::Button>();
+    holder->AddComponent<EmailManager>();
+    Frames(1);
+    button->Click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], FeedbackLinks::FeedbackMailUrl());
+}
+
+TEST_F(FinishTest, TheRatingPromptComesUpWhenTheGameSaysItIsDue) {
+    Begin(true);
+    Show<Panel_GameFinish>("Ferris Wheel");
+    EXPECT_FALSE(Shown<Panel_Star>());
+    GameRespons::Showevaluate.Raise();
+    Frames(2);
+    EXPECT_TRUE(Shown<Panel_Star>());
 }
 
 // ---- guide, check box, no video ----
