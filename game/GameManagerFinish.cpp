@@ -221,25 +221,29 @@ void GameManager::PlayAnmaitonfor2D() {
         boxs_parent->SetParent(Tow, true);
         boxs_parent->SetPosition({0, boxs_parent->position().y, 0});
     }
+    // The model rides along with the cubes' move, so it stays right behind the picture on its
+    // front: centring each on its own pivot would set the two apart by the difference of the
+    // cubes' mean and the grid's centre.
     engine::Node* model = VoxelManager::Instance()->GetRuntimeVoxelTrans();
-    float y = 0;
+    Vec3 at;
     if (model) {
-        y = model->position().y;
+        at = model->position();
         model->SetParent(Threed, true);
         model->SetRotation(engine::Quat::Identity());
-        model->SetPosition({0, y, 0});
+        model->SetPosition(at);
     }
+    const float y = at.y;
     // The soft shadow lies on the ground under the model, a little wider than its footprint.
     if (engine::Node* shadow = Threed->Find("Shadow")) {
         const VoxelController* voxel = VoxelController::InstanceNotAutoCreate();
         const float groundY = plan ? plan->position().y : -0.5f;
         const float w = voxel ? float(voxel->sizeX) : 8, d = voxel ? float(voxel->sizeZ) : 8;
-        shadow->SetPosition({0, groundY + 0.03f, 0});
+        shadow->SetPosition({at.x, groundY + 0.03f, at.z});
         shadow->SetLocalScale({w * 1.5f + 2, 1, d * 1.5f + 2});
     }
     if (cameraMove && cameraMove->MainCamera) {
         engine::Node* eye = cameraMove->MainCamera->node();
-        eye->SetPosition({0, y, eye->position().z});
+        eye->SetPosition({at.x, y, eye->position().z});
         z = eye->position().z - cameraMove->node()->position().z;
     }
     InsFinish_Amin->SetActive(true);
@@ -261,7 +265,7 @@ void GameManager::InvokeforCanRota() {
     const float oldRigZ = rig->position().z;
     rig->SetPosition(model->position());
     if (cameraMove->MainCamera)
-        cameraMove->MainCamera->node()->SetPosition({0, rig->position().y, oldRigZ + z});
+        cameraMove->MainCamera->node()->SetPosition({rig->position().x, rig->position().y, oldRigZ + z});
     cameraMove->CanRota();
 }
 
@@ -290,12 +294,23 @@ void GameManager::PlayCelebration() {
     }
     std::stable_sort(counts.begin(), counts.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
-    std::vector<engine::Color> colours;
+    // Greys read as dust and near-blacks as holes in the air: the picture's lively colours go
+    // first, dark ones lifted, and greys only when the picture has few others.
+    std::vector<engine::Color> lively, greys;
     for (const auto& [rgb, n] : counts) {
-        if (colours.size() == kConfettiColours) break;
-        colours.push_back(
-            {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, 1});
+        engine::Color c{((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, 1};
+        const float high = std::max({c.r, c.g, c.b}), low = std::min({c.r, c.g, c.b});
+        if (high > 0 && high < 0.55f) {
+            const float lift = 0.55f / high;
+            c = {c.r * lift, c.g * lift, c.b * lift, 1};
+        }
+        (high - low < 0.12f ? greys : lively).push_back(c);
     }
+    std::vector<engine::Color> colours;
+    for (const engine::Color& c : lively)
+        if (colours.size() < kConfettiColours) colours.push_back(c);
+    for (const engine::Color& c : greys)
+        if (colours.size() < 3) colours.push_back(c);
     effect->SetActive(true);
     std::vector<engine::ui::ParticleEffect*> bursts;
     effect->GetComponentsInChildren(bursts, true);
