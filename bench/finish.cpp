@@ -1,0 +1,104 @@
+// links: tessera_game tessera_camera engine_host engine_registry
+// Finishing the largest shipped model (20,480 cubes at its own Rate): the main-thread CPU of the
+// whole replay and of its busiest frame (one batch of recoloured cubes and its upload, or the
+// staging at the end), and the return to the menu (the save and the teardown of every box).
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/host/Host.h"
+#include "game/GameManager.h"
+#include "game/GameWorld.h"
+#include "savedata/DateManager.h"
+
+namespace {
+
+constexpr const char* kLargest = "山谷风景";
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Finished {
+    Finished() {
+        engine::Log::SetFilter(engine::LogLevel::Error);
+        engine::HostOptions options;
+        options.resources = TESSERA_RESOURCES_DIR;
+        options.width = 540;
+        options.height = 960;
+        host = std::make_unique<engine::HeadlessHost>(options);
+        game = GameWorld::Start(host->run());
+        game->GetuserDate().IsGuide = true; // no guide window over the model
+        game->InitMap(kLargest);
+        while (!game->FlashSceneing && game->LoadError().empty()) {
+            host->RunFrames(1);
+            if (!game->dateManager->LoadOver) usleep(100);
+        }
+        // Every cube painted in list order; the level's end finishes the model.
+        for (SceneBox* box : game->SceneBoxs) {
+            box->IsColouring = 1;
+            game->RecordPoint(box->id);
+        }
+        game->CurrentCount = game->CurrentScene;
+    }
+    std::unique_ptr<engine::HeadlessHost> host;
+    GameManager* game = nullptr;
+};
+
+void BM_ReplayOfTheLargestModel(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Finished f;
+        state.ResumeTiming();
+        double total = 0, busiest = 0;
+        int frames = 0;
+        double start = ThreadSeconds();
+        f.game->NextScene();
+        total += ThreadSeconds() - start;
+        while (f.game->RePlayStage != 1) {
+            start = ThreadSeconds();
+            f.host->RunFrames(1);
+            const double spent = ThreadSeconds() - start;
+            total += spent;
+            busiest = std::max(busiest, spent);
+            ++frames;
+        }
+        state.SetIterationTime(total);
+        state.counters["cubes"] = double(f.game->SceneBoxs.size());
+        state.counters["rate"] = f.game->ReSpeed;
+        state.counters["frames"] = frames;
+        state.counters["busiestFrameMs"] = busiest * 1e3;
+    }
+}
+BENCHMARK(BM_ReplayOfTheLargestModel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReturnAfterTheFinish(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Finished f;
+        f.game->NextScene();
+        while (f.game->RePlayStage != 1)
+            f.host->RunFrames(1);
+        state.ResumeTiming();
+        double total = 0;
+        double start = ThreadSeconds();
+        f.game->ReturnMenu(0);
+        total += ThreadSeconds() - start;
+        while (!f.game->AllBoxes().empty()) {
+            start = ThreadSeconds();
+            f.host->RunFrames(1);
+            total += ThreadSeconds() - start;
+        }
+        state.SetIterationTime(total);
+    }
+}
+BENCHMARK(BM_ReturnAfterTheFinish)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
