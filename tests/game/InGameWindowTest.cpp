@@ -324,6 +324,26 @@ TEST_F(InGameWindowTest, DigitKeysPressTheBarInSlotOrderAndADestroyedWindowLeave
     GameRespons::ShotColor.Raise(3, false, false); // nobody left to call
 }
 
+TEST_F(InGameWindowTest, TheWheelOverTheBarScrollsItAndTheSwatchUnderThePointerLightsUp) {
+    ColorSummary twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.Add({uint8_t(10 + i * 12), uint8_t(200 - i * 9), 90, 255}, i, 4, 0);
+    GameRespons::ReColors.Raise(twenty);
+    GameRespons::SceneFlash.Raise(0);
+    Seconds(0.6f);
+    ASSERT_EQ(window->BarNumbers().size(), 20u);
+    const Vec2 over = Block(1).rect->LocalToScreen({0, 0});
+    input->OnPointerMove(over);
+    Frames(2);
+    EXPECT_TRUE(Block(1).hover->node()->activeSelf());
+    EXPECT_FALSE(Block(0).hover->node()->activeSelf());
+
+    const float before = window->rect->anchoredPosition().x;
+    input->OnWheel({0, 1});
+    Frames(2);
+    EXPECT_LT(window->rect->anchoredPosition().x, before - 1) << "the bar moved towards its later colours";
+}
+
 // The template holds every node the window looks up, and builds without a warning.
 TEST(InGameWindowContentTest, TheTemplatesHoldEveryNodeTheWindowLooksUp) {
     engine::ui::RegisterUiComponents();
