@@ -185,9 +185,8 @@ engine::Routine GameManager::FlashNext(FinishAction action) {
 
     const uint64_t token = finishToken_;
     DelayedActionRunner::Instance()->DelayedAction(kSettlementDelay, [this, token, action, scenery] {
-        if (token != finishToken_) return; // the player left the model meanwhile
-        if (action) action(scenery);
         GameWindows::SetLocked("Panel_Time", false);
+        if (token == finishToken_ && action) action(scenery); // unless the player left meanwhile
     });
     PlayCelebration();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound2D("cheer");
@@ -347,6 +346,8 @@ void GameManager::ReturnMenu(int state) {
     }
     if (auto* input = engine::Engine::Current().Find<engine::Input>()) input->multiTouchEnabled = false;
     StopRoutine(flashRoutine_);
+    // A replay cut short never reaches its unlock of the step window.
+    GameWindows::SetLocked("Panel_Time", false);
     curentState = CurentState::UIState;
     ++finishToken_;
     StopRoutine(returnRoutine_);
