@@ -82,7 +82,13 @@ TEST_F(FinishTest, AOneLevelFinishCountsReplaysIntoTheModelAndAsksForTheSettleme
     ASSERT_EQ(game->Index_Hight, 0);
     UserDate& user = game->GetuserDate();
     const int completed = user.completcount, all = user.All_Completed;
+    // The finish that reaches the tuning's count asks for a rating.
+    const auto* tuning = ExcelDataMgr::Instance()->GetgameProps();
+    ASSERT_NE(tuning, nullptr);
+    game->GetUserDate().ISevaluate = tuning->Panel_Model - 1;
     const int evaluate = game->GetUserDate().ISevaluate;
+    int ratings = 0;
+    GameRespons::Showevaluate.Add([&] { ++ratings; }, this);
     std::vector<std::string> hub;
     GameRespons::GameFinish_ForMesh.Add([&] { hub.push_back("GameFinish_ForMesh"); }, this);
     GameRespons::Animation_StarPlay.Add([&] { hub.push_back("Animation_StarPlay"); }, this);
@@ -97,6 +103,7 @@ TEST_F(FinishTest, AOneLevelFinishCountsReplaysIntoTheModelAndAsksForTheSettleme
     EXPECT_EQ(user.completcount, completed + 1);
     EXPECT_EQ(user.All_Completed, all + 1);
     EXPECT_EQ(game->GetUserDate().ISevaluate, evaluate + 1);
+    EXPECT_EQ(ratings, 1);
     const AnalyticsParams* finish = events.Last("s_home_model_finish");
     ASSERT_NE(finish, nullptr);
     EXPECT_EQ(std::get<std::string>(finish->at("stage")), std::to_string(game->CurrentIndex));
