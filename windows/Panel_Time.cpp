@@ -94,6 +94,16 @@ void Panel_Time::SetFill(float value) {
     if (auto* bar = FindComponent<engine::ui::Image>("StepTime/btn_time/pro")) bar->SetFillAmount(value);
 }
 
+// A number that changed pops to 1.15 and back, so a grant or a raise is seen.
+void Panel_Time::Pop(std::string_view path) {
+    engine::Node* label = FindNode(path);
+    if (!label || !label->activeInHierarchy()) return;
+    engine::TweenRef& pop = pops_[std::string(path)];
+    pop.Kill();
+    label->SetLocalScale({1, 1, 1});
+    pop = engine::DOScale(label, {1.15f, 1.15f, 1}, 0.1f).SetLoops(2, engine::LoopType::Yoyo);
+}
+
 void Panel_Time::UpdateTimeUI(int elapsed) {
     SetText("StepTime/time", CountdownText(RefillPeriod(), elapsed));
 }
@@ -104,14 +114,11 @@ void Panel_Time::UpdateNumber(int steps) {
     SetText("StepTime/stepnumber", std::to_string(steps));
     capacity_ = Number(Text("StepTime/limt"));
     SetFill(capacity_ > 0 ? float(steps) / float(capacity_) : 0.0f);
-    if (changed && steps > 0)
-        if (engine::Node* label = FindNode("StepTime/stepnumber"); label && label->activeInHierarchy()) {
-            label->SetLocalScale({1, 1, 1});
-            engine::DOScale(label, {1.15f, 1.15f, 1}, 0.1f).SetLoops(2, engine::LoopType::Yoyo);
-        }
+    if (changed) Pop("StepTime/stepnumber");
 }
 
 void Panel_Time::UpdateLimt(int capacity) {
+    if (capacity != capacity_) Pop("StepTime/limt");
     capacity_ = capacity;
     SetText("StepTime/limt", std::to_string(capacity));
     const int steps = Number(Text("StepTime/stepnumber"));

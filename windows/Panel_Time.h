@@ -3,11 +3,13 @@
 // It sits left of the menu's content and in the middle over a model or a scenery.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
 #include "ui/BaseWindow.h"
 #include "ui/UIResourceDefine.h"
 #include "ui/UIWindowProperty.h"
@@ -71,12 +73,14 @@ protected:
 private:
     void SetText(std::string_view path, std::string text);
     void SetFill(float value);
+    void Pop(std::string_view path);
     void WatchStepVideo();
     void TakeScreenShot();
     void Toast(std::string_view key);
     engine::Routine PlayGrant(engine::Node* animation);
     engine::Routine HideToast();
 
+    std::map<std::string, engine::TweenRef, std::less<>> pops_;
     float fill_ = 0;
     int steps_ = 0;
     int capacity_ = 0;
