@@ -128,16 +128,16 @@ engine::Routine GameManager::Load(std::string name) {
     co_await engine::WaitUntil{[data] { return data->LoadOver; }};
 
     auto& excel = *ExcelDataMgr::Instance();
-    if (!GetuserDate().IsGuide) {
-        auto scenery = excel.SceneNametoModel.find(name);
-        if (scenery != excel.SceneNametoModel.end() && !scenery->second.empty())
-            GameWindows::Show("Panel_Guide");
-    }
-
     infos = &dateManager->voxelInfos;
     if (infos->empty()) {
         FailLoad(fmt::format("the level data of \"{}\" is missing or does not read", name));
         co_return;
+    }
+    // The guide waits for level data that reads, so a model that fails never leaves it open.
+    if (!GetuserDate().IsGuide) {
+        auto scenery = excel.SceneNametoModel.find(name);
+        if (scenery != excel.SceneNametoModel.end() && !scenery->second.empty())
+            GameWindows::Show("Panel_Guide");
     }
     Index_Hight = dateManager->gameDate.Level;
     BoxHight = dateManager->gameDate.BoxHight;
@@ -192,6 +192,7 @@ void GameManager::FailLoad(const std::string& why) {
     loadError_ = why;
     ClearModel();
     GameWindows::Hide("Panle_Loading");
+    GameWindows::Hide("Panel_Guide");
     GameWindows::ShowMessage(why);
     Loading = true;
     loadingModel_ = false;

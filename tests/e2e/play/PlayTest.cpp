@@ -1,108 +1,16 @@
 // The desktop program played by scripts, headless: tessera --headless --script on shipped models,
 // through the real touch path, with a private data folder per test.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
-#include <sqlite3.h>
-
-extern char** environ;
+#include "tests/e2e/play/PlayFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace play;
 constexpr const char* kModel = "路灯"; // the smallest shipped model
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-    // The "state" lines, in order.
-    std::vector<nlohmann::json> states() const {
-        std::vector<nlohmann::json> lines;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] == '{') lines.push_back(nlohmann::json::parse(line, nullptr, false));
-        return lines;
-    }
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-class PlayTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("play_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "data");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / name) << text;
-        return dir_ / name;
-    }
-    // Runs the program headless on this test's data folder with the given arguments.
-    Result Run(std::vector<std::string> args, const std::string& resources = TESSERA_RESOURCES_DIR) {
-        std::vector<std::string> all = {TESSERA_PROGRAM,          "--headless",  "--data-dir",
-                                        (dir_ / "data").string(), "--resources", resources};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        Result result;
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = ReadFile(out);
-        result.err = ReadFile(err);
-        return result;
-    }
-    // Every key of the data folder's store with its value as text.
-    std::map<std::string, std::string> Store() {
-        std::map<std::string, std::string> keys;
-        sqlite3* db = nullptr;
-        const std::string file = (dir_ / "data" / "prefs.db").string();
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* rows = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &rows, nullptr) == SQLITE_OK)
-                while (sqlite3_step(rows) == SQLITE_ROW) {
-                    const auto* value = sqlite3_column_text(rows, 1);
-                    keys[reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))] =
-                        value ? reinterpret_cast<const char*>(value) : "";
-                }
-            sqlite3_finalize(rows);
-        }
-        sqlite3_close(db);
-        return keys;
-    }
-    fs::path dir_;
-};
+class PlayTest : public ScriptedPlay {};
 
 TEST_F(PlayTest, PaintAllFinishesTheModel) {
-    fs::path script =
-        Write("all.txt", std::string("play ") + kModel + "\nuntil layout\nstate\npaint-all\nstate\n");
+    fs::path script = Write("all.txt", OpenFirstTime(kModel) + "state\npaint-all\nstate\n");
     Result r = Run({"--script", script.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     auto states = r.states();
@@ -117,9 +25,8 @@ TEST_F(PlayTest, PaintAllFinishesTheModel) {
 }
 
 TEST_F(PlayTest, PaintedCellsSurviveAQuitAndANewStart) {
-    fs::path first =
-        Write("first.txt", std::string("play ") + kModel +
-                               "\nuntil layout\nselect 1\npaint 1 12\nselect 2\npaint 2 5\nstate\nquit\n");
+    fs::path first = Write("first.txt", OpenFirstTime(kModel) +
+                                            "select 1\npaint 1 12\nselect 2\npaint 2 5\nstate\nquit\n");
     Result a = Run({"--script", first.string()});
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(a.states().size(), 1u);
@@ -138,8 +45,7 @@ TEST_F(PlayTest, PaintedCellsSurviveAQuitAndANewStart) {
 
 TEST_F(PlayTest, AClockMovedBackADayAndForwardAYearKeepsTheStepsInRangeAndTheRestOfTheSaves) {
     // Spend a few steps; the quit saves the budget with the progress.
-    fs::path first =
-        Write("first.txt", std::string("play ") + kModel + "\nuntil layout\nselect 1\npaint 1 12\nstate\n");
+    fs::path first = Write("first.txt", OpenFirstTime(kModel) + "select 1\npaint 1 12\nstate\n");
     Result a = Run({"--script", first.string()});
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(a.states().size(), 1u);

@@ -1,80 +1,27 @@
 // The tools played by a script on a shipped model: tessera --headless --script, the bucket armed
 // by "tool bucket" and a tap through the real touch path that fills the selected number.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
-
-extern char** environ;
+#include "tests/e2e/play/PlayFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace play;
 constexpr const char* kModel = "路灯"; // the smallest shipped model
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-class ToolsPlayTest : public ::testing::Test {
+class ToolsPlayTest : public ScriptedPlay {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tools_play_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "data");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs a script headless on this test's data folder; returns the exit status.
+    // Runs a script headless; returns the exit status, with its output in err_ and states_.
     int Play(const std::string& script) {
-        std::ofstream(dir_ / "script.txt") << script;
-        std::vector<std::string> all = {
-            TESSERA_PROGRAM, "--headless",          "--data-dir", (dir_ / "data").string(),
-            "--resources",   TESSERA_RESOURCES_DIR, "--script",   (dir_ / "script.txt").string()};
-        std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int status = -1;
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int raw = 0;
-            waitpid(pid, &raw, 0);
-            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        err_ = ReadFile(err);
-        states_.clear();
-        std::istringstream in(ReadFile(out));
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] == '{')
-                states_.push_back(nlohmann::json::parse(line, nullptr, false));
-        return status;
+        Result r = RunScript(script);
+        err_ = r.err;
+        states_ = r.states();
+        return r.status;
     }
-
-    fs::path dir_;
     std::string err_;
     std::vector<nlohmann::json> states_;
 };
 
 TEST_F(ToolsPlayTest, TheBucketArmedByTheScriptFillsTheSelectedNumberWithOneTap) {
-    ASSERT_EQ(Play(std::string("play ") + kModel +
-                   "\nuntil layout\nselect 1\nstate\ntool bucket\nstate\npaint 1 1\nwait 2\nstate\n"),
+    ASSERT_EQ(Play(OpenFirstTime(kModel) + "select 1\nstate\ntool bucket\nstate\npaint 1 1\nwait 2\nstate\n"),
               0)
         << err_;
     ASSERT_EQ(states_.size(), 3u) << err_;
@@ -95,8 +42,8 @@ TEST_F(ToolsPlayTest, TheBucketArmedByTheScriptFillsTheSelectedNumberWithOneTap)
 // The last magnifier spent, the next press opens the offer and the reward card, whose two-second
 // fill grants the button's amount; the events file tells the same story.
 TEST_F(ToolsPlayTest, AMagnifierPressWithNoneLeftGrantsMoreThroughTheRewardCard) {
-    ASSERT_EQ(Play(std::string("play ") + kModel +
-                   "\nuntil layout\nselect 1\nstate\ntool magnifier\ntool magnifier\ntool magnifier\nstate\n"
+    ASSERT_EQ(Play(OpenFirstTime(kModel) +
+                   "select 1\nstate\ntool magnifier\ntool magnifier\ntool magnifier\nstate\n"
                    "tool magnifier\nstate\nwait 3\nstate\n"),
               0)
         << err_;

@@ -1,0 +1,119 @@
+// The desktop program run headless by a test: tessera --headless on a private data folder, with
+// its output, its "state" lines and its store at hand afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+extern char** environ;
+
+namespace play {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+    // The "state" lines, in order.
+    std::vector<nlohmann::json> states() const {
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] == '{') lines.push_back(nlohmann::json::parse(line, nullptr, false));
+        return lines;
+    }
+};
+
+// The first play of a model of a scenery opens the painting guide over it; a player closes it
+// before painting.
+inline std::string OpenFirstTime(const std::string& model) {
+    return "play " + model + "\nuntil window Panel_Guide\nwait 1\nclick close\nuntil layout\n";
+}
+
+class ScriptedPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("play_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name) << text;
+        return dir_ / name;
+    }
+    // Runs the program headless on this test's data folder with the given arguments.
+    Result Run(std::vector<std::string> args, const std::string& resources = TESSERA_RESOURCES_DIR) {
+        std::vector<std::string> all = {TESSERA_PROGRAM,          "--headless",  "--data-dir",
+                                        (dir_ / "data").string(), "--resources", resources};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        Result result;
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.out = ReadFile(out);
+        result.err = ReadFile(err);
+        return result;
+    }
+    // Runs a script (written to script.txt) with the given further arguments.
+    Result RunScript(const std::string& script, std::vector<std::string> extra = {}) {
+        extra.push_back("--script");
+        extra.push_back(Write("script.txt", script).string());
+        return Run(extra);
+    }
+    // Every key of the data folder's store with its value as text.
+    std::map<std::string, std::string> Store() {
+        std::map<std::string, std::string> keys;
+        sqlite3* db = nullptr;
+        const std::string file = (dir_ / "data" / "prefs.db").string();
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* rows = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &rows, nullptr) == SQLITE_OK)
+                while (sqlite3_step(rows) == SQLITE_ROW) {
+                    const auto* value = sqlite3_column_text(rows, 1);
+                    keys[reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))] =
+                        value ? reinterpret_cast<const char*>(value) : "";
+                }
+            sqlite3_finalize(rows);
+        }
+        sqlite3_close(db);
+        return keys;
+    }
+
+    fs::path dir_;
+};
+
+} // namespace play
