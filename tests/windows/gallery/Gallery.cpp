@@ -143,7 +143,17 @@ int main(int argc, char** argv) {
         },
         [&] { ui.HideWindow(ui.FindWindow<Panel_Time>()); });
     each(
-        "Panel_Set", [&] { ui.ShowWindow<Panel_Set>(); }, [&] { ui.HideWindow(ui.FindWindow<Panel_Set>()); });
+        "Panel_Set",
+        [&] {
+            ui.ShowWindow<Panel_Set>();
+            frames(20);
+            ui.FindWindow<Panel_Set>()
+                ->node()
+                ->Find("bg/music/music_btn")
+                ->GetComponent<engine::ui::Button>()
+                ->Click();
+        },
+        [&] { ui.HideWindow(ui.FindWindow<Panel_Set>()); });
     each(
         "Panel_Star",
         [&] {
