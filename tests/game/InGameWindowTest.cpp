@@ -339,9 +339,9 @@ TEST_F(InGameWindowTest, TheWheelOverTheBarScrollsItAndTheSwatchUnderThePointerL
     EXPECT_FALSE(Block(0).hover->node()->activeSelf());
 
     const float before = window->rect->anchoredPosition().x;
-    input->OnWheel({0, 1});
+    input->OnWheel({0, -1});
     Frames(2);
-    EXPECT_LT(window->rect->anchoredPosition().x, before - 1) << "the bar moved towards its later colours";
+    EXPECT_LT(window->rect->anchoredPosition().x, before - 1) << "wheel down moves on to the later colours";
 }
 
 // The template holds every node the window looks up, and builds without a warning.
