@@ -17,8 +17,33 @@ void Panel_GameFinish::OnInit() {
     if (mask_) mask_->SetActive(false);
     if (hand_) hand_->SetActive(false);
     GameRespons::ShowGuid_GotoScene.Add([this] { ShowGuid_GotoScene(); }, this);
-    // The rating prompt comes up over the finish window when the game says it is due.
-    GameRespons::Showevaluate.Add([] { UIManager::Instance()->ShowWindow<Panel_Star>(); }, this);
+}
+
+namespace {
+bool ratingDue = false;
+} // namespace
+
+// The game says so when the completion begins; the prompt waits for the finish window, so it
+// never covers the replay and is not lost when this window was not made yet in this run.
+void Panel_GameFinish::ListenForRating() {
+    ratingDue = false;
+    GameRespons::Showevaluate.Add([] {
+        ratingDue = true;
+        UIManager* manager = UIManager::InstanceNotAutoCreate();
+        if (auto* shown = manager ? manager->FindWindow<Panel_GameFinish>() : nullptr;
+            shown && shown->IsShown())
+            shown->ShowRatingIfDue();
+    });
+}
+
+void Panel_GameFinish::ShowRatingIfDue() {
+    if (!ratingDue) return;
+    ratingDue = false;
+    UIManager::Instance()->ShowWindow<Panel_Star>();
+}
+
+void Panel_GameFinish::OnAfterShow(UIWindowContextData* /*data*/) {
+    ShowRatingIfDue();
 }
 
 void Panel_GameFinish::OnDestroyWindow() {
@@ -93,5 +118,5 @@ void Panel_GameFinish::Leave(int target) {
     Hide();
     GameRespons::StopRotation.Raise();
     WindowKit::PlayClick();
-    if (GameManager* game = GameManager::InstanceNotAutoCreate()) WindowKit::PlayInsert(*game);
+    if (GameManager* game = GameManager::InstanceNotAutoCreate()) game->PlayInsert();
 }

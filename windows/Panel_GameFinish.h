@@ -1,6 +1,7 @@
 // Panel_GameFinish: the finish window under a finished model — back to the gallery ("btn_next")
 // or on to the model's scenery ("btn_GOTO SCENES"). The first time, a mask dims everything but
-// the scenery button and a pulsing hand points at it, so the player learns where models go.
+// the scenery button and a pulsing hand points at it, so the player learns where models go. When
+// the game asks for a rating, the rating window comes up over it.
 #pragma once
 
 #include <string_view>
@@ -19,6 +20,10 @@ public:
     // How far above the window's panel the mask and the scenery button are lifted.
     static constexpr int kGuideLift = 700;
 
+    // Hears the game's "rating due" for this run (the window itself may not exist yet); the
+    // rating window then comes up over the next finish window.
+    static void ListenForRating();
+
     // The scenery guide: the mask, the lifted button and the pulsing hand.
     void ShowGuid_GotoScene();
     bool GuideShowing() const;
@@ -26,11 +31,13 @@ public:
 protected:
     void OnInit() override;
     void OnBeforeShow(UIWindowContextData* data) override;
+    void OnAfterShow(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
     void OnDestroyWindow() override;
 
 private:
     void Leave(int target);
+    void ShowRatingIfDue();
     void Lift(engine::Node* node);
     void Lower(engine::Node* node);
 

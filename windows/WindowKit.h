@@ -40,11 +40,4 @@ void ShowFinish(const std::string& modelName);
 // Whether a colouring or scenery scene is the one on screen.
 bool InGameScene();
 
-// The colouring game's interstitial hook after a finished model, called when the game has one
-// (this build shows no interstitials, so it may not).
-template <class Game>
-void PlayInsert(Game& game) {
-    if constexpr (requires { game.PlayInsert(); }) game.PlayInsert();
-}
-
 } // namespace WindowKit

@@ -20,6 +20,7 @@ std::vector<const UIWindowClass*> ColouringWindowClasses() {
 
 void RegisterColouringWindows() {
     (void)ColouringWindowClasses();
+    Panel_GameFinish::ListenForRating();
     // The widgets, so that other windows' templates can carry them.
     engine::ComponentRegistry::Register<Toogle_com>("Toogle_com");
     engine::ComponentRegistry::Register<TriggerforPopu>("TriggerforPopu");

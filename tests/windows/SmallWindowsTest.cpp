@@ -427,8 +427,18 @@ TEST_F(StarTest, TheFeedbackButtonWritesTheMail) {
     EXPECT_EQ(opened[0], FeedbackLinks::FeedbackMailUrl());
 }
 
-TEST_F(FinishTest, TheRatingPromptComesUpWhenTheGameSaysItIsDue) {
+// The game asks when the completion begins, before the finish window exists in this run; the
+// prompt waits for it, comes once, and comes at once over a finish window already shown.
+TEST_F(FinishTest, TheRatingPromptComesUpOverTheFinishWindow) {
     Begin(true);
+    GameRespons::Showevaluate.Raise();
+    Frames(2);
+    EXPECT_FALSE(Shown<Panel_Star>());
+    Panel_GameFinish* w = Show<Panel_GameFinish>("Ferris Wheel");
+    EXPECT_TRUE(Shown<Panel_Star>());
+    Press(Find<Panel_Star>(), "bg/close");
+    w->Hide();
+    Frames(2);
     Show<Panel_GameFinish>("Ferris Wheel");
     EXPECT_FALSE(Shown<Panel_Star>());
     GameRespons::Showevaluate.Raise();
