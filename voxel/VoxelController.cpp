@@ -80,7 +80,7 @@ void VoxelController::GenerateVoxelUnLimit() {
     runTimeVoxel = engine::Engine::Current().scene().CreateNode("RunTimeVoxel");
     runTimeVoxel->AddComponent<VoxelRootWatch>();
     VoxelHelper::setDebugInfo(DebugAO, CalculateAO, AO_COLOR, AOStrength);
-    VoxelHelper::BuildChunkUnlimit(allBlocks, custom_palette, positions_, indices_, colors_, uvs_);
+    VoxelHelper::BuildChunkUnlimit(allBlocks, custom_palette, positions_, indices_, colors_, uvs_, &normals_);
     for (size_t i = 0; i < positions_.size(); ++i) {
         Node* sub = createVoxelMesh(int(i), runtimeTransparentVoxelMat, runTimeVoxel);
         auto mesh = std::make_shared<engine::Mesh>();
@@ -88,8 +88,8 @@ void VoxelController::GenerateVoxelUnLimit() {
         mesh->triangles = std::move(indices_[i]);
         mesh->colors = std::move(colors_[i]);
         mesh->uv = std::move(uvs_[i]);
-        mesh->RecalculateNormals();
-        mesh->RecalculateTangents();
+        // The mesher's normals are the mesh's own; no shader reads tangents.
+        mesh->normals = std::move(normals_[i]);
         mesh->RecalculateBounds();
         sub->GetComponent<engine::MeshRenderer>()->sharedMesh = std::move(mesh);
         runTimeTransParent.push_back(sub);

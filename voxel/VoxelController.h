@@ -97,6 +97,7 @@ private:
     VoxelIndexLists indices_;
     VoxelColorLists colors_;
     VoxelUVLists uvs_;
+    VoxelNormalLists normals_;
     PaintingCellIndex paintingCells_;
 };
 

@@ -31,7 +31,8 @@ void VoxelController::GeneratePaintingFaceVoxel() {
     runTimePaintingFaceVoxel = engine::Engine::Current().scene().CreateNode("RunTimePaintingFaceVoxel");
     runTimePaintingFaceVoxel->AddComponent<VoxelRootWatch>();
     VoxelHelper::setDebugInfo(DebugAO, CalculateAO, AO_COLOR, AOStrength);
-    VoxelHelper::BuildPaintingChunk(paintingBlocks, custom_palette, positions_, indices_, colors_, uvs_);
+    VoxelHelper::BuildPaintingChunk(paintingBlocks, custom_palette, positions_, indices_, colors_, uvs_,
+                                    &normals_);
     for (size_t i = 0; i < positions_.size(); ++i) {
         Node* sub = createVoxelMesh(int(i), runtimePaintedVoxelMat, runTimePaintingFaceVoxel);
         auto mesh = std::make_shared<engine::Mesh>();
@@ -40,8 +41,8 @@ void VoxelController::GeneratePaintingFaceVoxel() {
         mesh->colors = colors_[i];
         mesh->uv = uvs_[i];
         mesh->uv2 = uvs_[i];
-        mesh->RecalculateNormals();
-        mesh->RecalculateTangents();
+        // The mesher's normals are the mesh's own; no shader reads tangents.
+        mesh->normals = std::move(normals_[i]);
         mesh->RecalculateBounds();
         mesh->MarkFrequentlyUpdated();
         sub->GetComponent<engine::MeshRenderer>()->sharedMesh = mesh;

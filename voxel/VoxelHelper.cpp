@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
 
 using engine::Color;
 using engine::Vec2;
@@ -250,16 +251,18 @@ constexpr uint8_t FaceCount(uint8_t mask) {
 
 // Sizes the outputs to the given faces per sub-mesh, reusing what the lists already hold.
 void SizeOutputs(const std::vector<uint32_t>& faces, VoxelPositionLists& positions, VoxelIndexLists& indices,
-                 VoxelColorLists& colors, VoxelUVLists& uvs) {
+                 VoxelColorLists& colors, VoxelUVLists& uvs, VoxelNormalLists* normals) {
     positions.resize(faces.size());
     indices.resize(faces.size());
     colors.resize(faces.size());
     uvs.resize(faces.size());
+    if (normals) normals->resize(faces.size());
     for (size_t i = 0; i < faces.size(); ++i) {
         positions[i].resize(size_t(faces[i]) * 4);
         indices[i].resize(size_t(faces[i]) * 6);
         colors[i].resize(size_t(faces[i]) * 4);
         uvs[i].assign(size_t(faces[i]) * 4, Vec2{0, 0});
+        if (normals) (*normals)[i].resize(size_t(faces[i]) * 4);
     }
 }
 
@@ -279,6 +282,27 @@ inline void WriteQuad(const FaceRow& row, int x, int y, int z, uint32_t n, Vec3*
     }
 }
 
+// The vertex normals Mesh::RecalculateNormals gives one face of each row. A face's edges are
+// whole units wherever it stands, so every face of a row gets exactly these values.
+struct RowNormals {
+    Vec3 n[6][4];
+};
+const RowNormals& FaceNormals() {
+    static const RowNormals normals = [] {
+        RowNormals r{};
+        for (int f = 0; f < 6; ++f) {
+            engine::Mesh quad;
+            quad.vertices.resize(4);
+            quad.triangles.resize(6);
+            WriteQuad(kFaces[f], 0, 0, 0, 0, quad.vertices.data(), quad.triangles.data());
+            quad.RecalculateNormals();
+            std::copy(quad.normals.begin(), quad.normals.end(), r.n[f]);
+        }
+        return r;
+    }();
+    return normals;
+}
+
 // Writes the faces of one block straight into the sized lists, each face a constant row of the
 // table, with the ambient occlusion of CheckArround.
 struct FaceWriter {
@@ -289,10 +313,14 @@ struct FaceWriter {
     Vec3* p = nullptr;
     uint32_t* idx = nullptr;
     Color* col = nullptr;
+    Vec3* nrm = nullptr; // null when no normals are asked for
+    const RowNormals* rowNormals = nullptr;
     uint32_t vertex = 0;
 
-    void Open(std::vector<Vec3>& positions, std::vector<uint32_t>& indices, std::vector<Color>& colors) {
+    void Open(std::vector<Vec3>& positions, std::vector<uint32_t>& indices, std::vector<Color>& colors,
+              std::vector<Vec3>* normals) {
         p = positions.data(), idx = indices.data(), col = colors.data(), vertex = 0;
+        nrm = normals ? normals->data() : nullptr;
     }
     // Cells within one of a block, which the grid's empty border keeps inside its storage.
     bool Exist(int x, int y, int z) const {
@@ -306,6 +334,7 @@ struct FaceWriter {
         WriteQuad(row, x, y, z, vertex, p + vertex, idx + size_t(vertex / 4) * 6);
         Color* v = col + vertex;
         v[0] = v[1] = v[2] = v[3] = base;
+        if (nrm) std::copy_n(rowNormals->n[F], 4, nrm + vertex);
         if (ao) {
             // The eight cells around the AO cell C in the face's plane.
             constexpr VoxelPos n = row.neighbour, u = row.aoUp, r = row.aoRight;
@@ -376,7 +405,7 @@ std::string VoxelHelper::CheckFaceBudget(const VoxelGridPtr& grid) {
 
 void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalettePtr& palette,
                                     VoxelPositionLists& positions, VoxelIndexLists& indices,
-                                    VoxelColorLists& colors, VoxelUVLists& uvs) {
+                                    VoxelColorLists& colors, VoxelUVLists& uvs, VoxelNormalLists* normals) {
     BuilderState& s = State();
     s.grid = grid;
     s.palette = palette;
@@ -421,9 +450,10 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
             subFaces.assign(1, 0);
         }
     }
-    SizeOutputs(subFaces, positions, indices, colors, uvs);
+    SizeOutputs(subFaces, positions, indices, colors, uvs, normals);
 
     FaceWriter w;
+    w.rowNormals = &FaceNormals();
     w.bits = bits;
     w.origin = grid ? grid->Linear(0, 0, 0) : 0;
     w.strideX = grid ? grid->StrideX() : 0;
@@ -436,7 +466,7 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
     // Pass 2: write the faces.
     size_t current = 0;
     uint32_t faceCount = 0;
-    w.Open(positions[0], indices[0], colors[0]);
+    w.Open(positions[0], indices[0], colors[0], normals ? &(*normals)[0] : nullptr);
     for (const Visible& b : visible) {
         int x = int(b.xyz & 255), y = int((b.xyz >> 8) & 255), z = int(b.xyz >> 16);
         Color base = palette ? (*palette)[b.colorIndex] : Color{};
@@ -450,7 +480,8 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
         if (faceCount >= uint32_t(faceMax)) {
             ++current;
             faceCount = 0;
-            w.Open(positions[current], indices[current], colors[current]);
+            w.Open(positions[current], indices[current], colors[current],
+                   normals ? &(*normals)[current] : nullptr);
         }
     }
     // The corner order stays as the last face built left it.
@@ -462,7 +493,7 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
 
 void VoxelHelper::BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalettePtr& palette,
                                      VoxelPositionLists& positions, VoxelIndexLists& indices,
-                                     VoxelColorLists& colors, VoxelUVLists& uvs) {
+                                     VoxelColorLists& colors, VoxelUVLists& uvs, VoxelNormalLists* normals) {
     BuilderState& s = State();
     s.grid = grid;
     s.palette = palette;
@@ -473,11 +504,12 @@ void VoxelHelper::BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalett
     uint32_t cells = grid ? grid->Count() : 0;
     std::vector<uint32_t> subFaces(cells / paintingfaceMax + 1, uint32_t(paintingfaceMax));
     subFaces.back() = cells % paintingfaceMax;
-    SizeOutputs(subFaces, positions, indices, colors, uvs);
+    SizeOutputs(subFaces, positions, indices, colors, uvs, normals);
     if (!grid) return;
     // The ambient-occlusion cells of a one-deep grid's front faces lie at depth -1, outside it, so
     // these faces are never darkened.
     const FaceRow& front = *RowOf(FaceType::Front);
+    const Vec3* frontNormals = FaceNormals().n[&front - kFaces];
     uint32_t ordinal = 0, current = 0, vertex = 0, counter = 0;
     const int sx = s.sizeX, sy = s.sizeY;
     for (int y = 0; y < sy; ++y) {
@@ -491,6 +523,7 @@ void VoxelHelper::BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalett
             Color c = palette ? (*palette)[block->colorIndex] : Color{};
             Color* v = colors[current].data() + vertex;
             v[0] = v[1] = v[2] = v[3] = c;
+            if (normals) std::copy_n(frontNormals, 4, (*normals)[current].data() + vertex);
             block->vertBeginIndex = int32_t(vertex);
             block->subMeshIndex = int32_t(current);
             vertex += 4;

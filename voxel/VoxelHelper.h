@@ -8,8 +8,9 @@
 //
 // The operations are static and share one builder state, which each build overwrites; the corner
 // order `ao_conner` stays as the last face left it (number UVs rely on their caller setting it).
-// Builds run on the main thread, one at a time. Not here: normals (the mesh derives them), scene
-// nodes, greedy merging of faces.
+// Builds run on the main thread, one at a time. Normals, when asked for, are what the mesh's own
+// RecalculateNormals gives (a face owns its vertices, so each face row has one fixed set). Not
+// here: scene nodes, greedy merging of faces.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ using VoxelPositionLists = std::vector<std::vector<engine::Vec3>>;
 using VoxelIndexLists = std::vector<std::vector<uint32_t>>;
 using VoxelColorLists = std::vector<std::vector<engine::Color>>;
 using VoxelUVLists = std::vector<std::vector<engine::Vec2>>;
+using VoxelNormalLists = std::vector<std::vector<engine::Vec3>>;
 
 class VoxelHelper {
 public:
@@ -53,11 +55,13 @@ public:
     // check the budget first to report it.
     static void BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalettePtr& palette,
                                   VoxelPositionLists& positions, VoxelIndexLists& indices,
-                                  VoxelColorLists& colors, VoxelUVLists& uvs);
+                                  VoxelColorLists& colors, VoxelUVLists& uvs,
+                                  VoxelNormalLists* normals = nullptr);
     // The front faces of a painting grid (sizeX, sizeY, 1); writes each block's place in its sub-mesh.
     static void BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalettePtr& palette,
                                    VoxelPositionLists& positions, VoxelIndexLists& indices,
-                                   VoxelColorLists& colors, VoxelUVLists& uvs);
+                                   VoxelColorLists& colors, VoxelUVLists& uvs,
+                                   VoxelNormalLists* normals = nullptr);
 
     // All visible faces of the block at [x, y, z] of the grid being built; returns how many.
     static int BuildBlock(int x, int y, int z, std::vector<engine::Vec3>& positions,

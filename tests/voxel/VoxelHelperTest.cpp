@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
 #include "voxel/VoxelHelper.h"
 
 using engine::Color;
@@ -239,6 +242,46 @@ TEST(VoxelHelper, WholeGridBuildMatchesBlockByBlockBuild) {
             EXPECT_EQ(VoxelHelper::CountVisibleFaces(grid), ref.positions[0].size() / 4) << shape.sz;
         }
     }
+}
+
+// The normals the builds write must be bit for bit those the mesh would recalculate (the sign of a
+// zero included), on every sub-mesh, far from the origin too.
+TEST(VoxelHelper, BuiltNormalsAreTheMeshsRecalculatedOnes) {
+    auto expectSame = [](const VoxelPositionLists& positions, const VoxelIndexLists& indices,
+                         const VoxelNormalLists& normals, const char* build) {
+        ASSERT_EQ(normals.size(), positions.size()) << build;
+        for (size_t i = 0; i < positions.size(); ++i) {
+            engine::Mesh mesh;
+            mesh.vertices = positions[i];
+            mesh.triangles = indices[i];
+            mesh.RecalculateNormals();
+            ASSERT_EQ(normals[i].size(), mesh.normals.size()) << build << i;
+            EXPECT_EQ(std::memcmp(normals[i].data(), mesh.normals.data(), normals[i].size() * sizeof(Vec3)),
+                      0)
+                << build << " sub-mesh " << i;
+        }
+    };
+    uint32_t seed = 11;
+    std::vector<VoxelGrid::Entry> entries;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 250; x += 3)
+            for (int z = 0; z < 40; ++z) {
+                seed = seed * 1103515245u + 12345u;
+                if ((seed >> 16) % 3 == 0)
+                    entries.push_back({x + y % 3, y, z, uint8_t(1 + (seed >> 8) % 200)});
+            }
+    auto grid = VoxelGrid::FromEntries(252, 60, 40, entries);
+    VoxelHelper::setDebugInfo(false, true, Color(1, 0, 1, 1), 0.3f);
+    Built b;
+    VoxelNormalLists normals{{Vec3{9, 9, 9}}}; // stale contents are replaced
+    VoxelHelper::BuildChunkUnlimit(grid, TestPalette(), b.positions, b.indices, b.colors, b.uvs, &normals);
+    ASSERT_GT(b.positions.size(), 1u);
+    expectSame(b.positions, b.indices, normals, "whole grid");
+
+    auto front = VoxelGrid::FrontLayer(grid);
+    VoxelHelper::BuildPaintingChunk(front, TestPalette(), b.positions, b.indices, b.colors, b.uvs, &normals);
+    ASSERT_GT(b.positions.size(), 1u);
+    expectSame(b.positions, b.indices, normals, "painting face");
 }
 
 // Every other cell of a 256-cell cube: no two blocks touch, so every block shows six faces.
