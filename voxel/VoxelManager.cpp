@@ -154,16 +154,25 @@ engine::Node* VoxelManager::GetRuntimeVoxelTrans() const {
 void VoxelManager::PaintNumbers(const std::vector<NumberedCell>& cells) {
     VoxelController* controller = ControllerFor("CaculatePaintedNumber");
     if (!controller) return;
-    std::map<int, std::vector<engine::Vec2>> uvsBySubMesh;
+    // The chunks' number arrays are written in place and each chunk met submits once at the end.
+    // Cells come row by row, so the chunk rarely changes from one cell to the next.
+    std::vector<std::pair<int, PaintedChunk*>> touched;
+    int lastSubMesh = 0;
+    PaintedChunk* chunk = nullptr;
+    bool looked = false;
     for (const NumberedCell& cell : cells) {
         VoxelBlock* block = controller->GetPaintedBlock(CellOf(cell.pos));
         if (!block) continue;
-        auto it = uvsBySubMesh.find(block->subMeshIndex);
-        if (it == uvsBySubMesh.end()) {
-            PaintedChunk* chunk = controller->GetPaintedChunk(block->subMeshIndex);
-            if (!chunk || !chunk->uv) continue;
-            it = uvsBySubMesh.emplace(block->subMeshIndex, *chunk->uv).first;
+        if (!looked || block->subMeshIndex != lastSubMesh) {
+            looked = true;
+            lastSubMesh = block->subMeshIndex;
+            chunk = controller->GetPaintedChunk(lastSubMesh);
+            if (chunk && !chunk->uv) chunk = nullptr;
+            if (chunk &&
+                std::find(touched.begin(), touched.end(), std::pair{lastSubMesh, chunk}) == touched.end())
+                touched.emplace_back(lastSubMesh, chunk);
         }
+        if (!chunk) continue;
         // A number text that is not a whole number shows as 0, with one error line.
         int number = 0;
         auto [end, ec] = std::from_chars(cell.number.data(), cell.number.data() + cell.number.size(), number);
@@ -171,13 +180,11 @@ void VoxelManager::PaintNumbers(const std::vector<NumberedCell>& cells) {
             Log::Error(fmt::format("cell number \"{}\" is not a number", cell.number));
             number = 0;
         }
-        controller->PaintedNumberByBlock(number, block, it->second);
+        controller->PaintedNumberByBlock(number, block, *chunk->uv);
     }
-    for (auto& [subMesh, uvs] : uvsBySubMesh) {
-        PaintedChunk* chunk = controller->GetPaintedChunk(subMesh);
-        chunk->uv = std::move(uvs);
-        chunk->SubmitUV();
-    }
+    std::sort(touched.begin(), touched.end());
+    for (auto& [subMesh, met] : touched)
+        met->SubmitUV();
 }
 
 void VoxelManager::ShowBlock(Vec3 position, bool shown) {
