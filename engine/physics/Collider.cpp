@@ -8,8 +8,7 @@ namespace engine {
 namespace {
 // Colliders do not keep a pointer to the run's physics: a painting cell is small.
 Physics* CurrentPhysics() {
-    Engine* run = Engine::TryCurrent();
-    return run ? run->Find<Physics>() : nullptr;
+    return Physics::Current();
 }
 } // namespace
 

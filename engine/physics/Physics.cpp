@@ -42,12 +42,35 @@ bool MapsAxesToAxes(const Mat4& m) {
 }
 } // namespace
 
+namespace {
+// Every collider asks for its run's physics as it comes and goes: the last answer is kept, and
+// forgotten when that physics goes (it is the run's own, so it goes before or with the run).
+struct LastFound {
+    const Engine* run = nullptr;
+    Physics* physics = nullptr;
+};
+LastFound lastFound;
+} // namespace
+
 Physics& Physics::Of(Engine& run) {
-    if (Physics* p = run.Find<Physics>()) return *p;
-    return run.Provide(std::make_unique<Physics>());
+    if (&run == lastFound.run) return *lastFound.physics;
+    Physics* p = run.Find<Physics>();
+    if (!p) p = &run.Provide(std::make_unique<Physics>());
+    lastFound = {&run, p};
+    return *p;
+}
+
+Physics* Physics::Current() {
+    Engine* run = Engine::TryCurrent();
+    if (!run) return nullptr;
+    if (run == lastFound.run) return lastFound.physics;
+    Physics* p = run->Find<Physics>();
+    if (p) lastFound = {run, p};
+    return p;
 }
 
 Physics::~Physics() {
+    if (lastFound.physics == this) lastFound = {};
     for (Group& g : groups_)
         for (Collider* c : g.members)
             c->group_ = Collider::kNoGroup;

@@ -37,6 +37,8 @@ struct RaycastHit {
 class Physics {
 public:
     static Physics& Of(Engine& run);
+    // The current run's physics, or null when there is no run or it has none.
+    static Physics* Current();
     Physics() = default;
     ~Physics();
     Physics(const Physics&) = delete;

@@ -255,3 +255,36 @@ TEST_F(PhysicsTest, IndexAgreesWithTestingEveryBox) {
 }
 
 } // namespace
+
+// Colliders find their run's physics through a kept answer: a physics that is replaced or goes
+// must never be the one they register with or leave, nor outlive its run.
+TEST(PhysicsService, CollidersFollowThePhysicsTheirRunHoldsNow) {
+    {
+        Engine run;
+        Physics& first = Physics::Of(run);
+        EXPECT_EQ(Physics::Current(), &first);
+        run.scene().CreateNode("a")->AddComponent<BoxCollider>();
+        EXPECT_EQ(first.ColliderCount(), 1u);
+
+        Physics& second = run.Provide(std::make_unique<Physics>());
+        EXPECT_EQ(Physics::Current(), &second);
+        EXPECT_EQ(&Physics::Of(run), &second);
+        Node* b = run.scene().CreateNode("b");
+        b->AddComponent<BoxCollider>();
+        EXPECT_EQ(second.ColliderCount(), 1u);
+
+        run.Remove<Physics>();
+        EXPECT_EQ(Physics::Current(), nullptr);
+        run.scene().DestroyImmediate(b); // its physics has gone: nothing to leave
+        Physics& third = Physics::Of(run);
+        EXPECT_EQ(third.ColliderCount(), 0u);
+        run.scene().CreateNode("c")->AddComponent<BoxCollider>();
+        EXPECT_EQ(third.ColliderCount(), 1u);
+    }
+    EXPECT_EQ(Physics::Current(), nullptr);
+    Engine next; // a new run, possibly at the old one's address, starts without physics
+    EXPECT_EQ(Physics::Current(), nullptr);
+    next.scene().CreateNode("d")->AddComponent<BoxCollider>();
+    ASSERT_NE(Physics::Current(), nullptr);
+    EXPECT_EQ(Physics::Current()->ColliderCount(), 1u);
+}
