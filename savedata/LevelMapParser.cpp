@@ -500,7 +500,12 @@ bool Parse(std::string_view text, bool padded, LevelMap& map, std::string* error
 
     // On-Demand builds no tape: the structural index (picked for this CPU at run time) is walked
     // once, straight into the map.
+    // The iterator's own depth runs one or two above this parser's count of open containers, so
+    // it gets room past kMaxDepth: the refusal at kMaxDepth is ours, as the DOM parser's was.
     thread_local od::parser parser;
+    thread_local const bool roomy =
+        parser.allocate(simdjson::SIMDJSON_PADDING, kMaxDepth + 16) == simdjson::SUCCESS;
+    if (!roomy) return Fail(error, "out of memory for the level-map parser");
     od::document doc;
     if (auto e = parser.iterate(data, text.size(), text.size() + kLevelMapPadding).get(doc))
         return Fail(error, e);
