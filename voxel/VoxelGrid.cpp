@@ -123,6 +123,9 @@ VoxelGridPtr VoxelGrid::FromEntries(int sizeX, int sizeY, int sizeZ, const std::
 VoxelGridPtr VoxelGrid::FrontLayer(const VoxelGridPtr& model) {
     auto layer = std::shared_ptr<VoxelGrid>(new VoxelGrid(model->sizeX_, model->sizeY_, 1, LayerTag{}));
     layer->owner_ = model;
+    // Each column's front block gets its record here: one growth of the table, not many.
+    if (model->colours_)
+        model->records_.reserve(model->records_.size() + size_t(model->sizeX_) * model->sizeY_);
     for (int y = 0; y < model->sizeY_; ++y)
         for (int x = 0; x < model->sizeX_; ++x) {
             uint32_t begin = model->Linear(x, y, 0), end = begin + uint32_t(model->sizeZ_);

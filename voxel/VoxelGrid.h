@@ -131,19 +131,20 @@ public:
     // Heap bytes held by this grid.
     size_t MemoryBytes() const;
 
-private:
-    struct LayerTag {};
-    VoxelGrid(int sizeX, int sizeY, int sizeZ, LayerTag);
-    uint32_t Ordinal(uint32_t cell) const {
-        uint32_t w = cell >> 6;
-        return rank_[w] + PopCount(bits_[w] & ((uint64_t(1) << (cell & 63)) - 1));
-    }
     // Without a popcount instruction in the target's baseline, std::popcount is a library call.
     static uint32_t PopCount(uint64_t v) {
         v = v - ((v >> 1) & 0x5555555555555555ull);
         v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
         v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
         return uint32_t((v * 0x0101010101010101ull) >> 56);
+    }
+
+private:
+    struct LayerTag {};
+    VoxelGrid(int sizeX, int sizeY, int sizeZ, LayerTag);
+    uint32_t Ordinal(uint32_t cell) const {
+        uint32_t w = cell >> 6;
+        return rank_[w] + PopCount(bits_[w] & ((uint64_t(1) << (cell & 63)) - 1));
     }
 
     int sizeX_, sizeY_, sizeZ_;

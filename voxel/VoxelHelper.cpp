@@ -391,7 +391,7 @@ uint64_t VoxelHelper::CountVisibleFaces(const VoxelGridPtr& grid) {
     uint64_t faces = 0;
     ForEachColumnWord(*grid, [&](int, int, int, uint32_t, uint64_t in, const uint64_t* open) {
         for (int f = 0; f < 6; ++f)
-            faces += uint64_t(std::popcount(in & open[f]));
+            faces += VoxelGrid::PopCount(in & open[f]);
         return true;
     });
     return faces;
