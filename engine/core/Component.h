@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/SmallBlocks.h"
+
 namespace engine {
 
 class Node;
@@ -31,6 +33,7 @@ struct RoutineHandle {
 
 class Component {
 public:
+    ENGINE_SMALL_BLOCKS
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;

@@ -24,6 +24,7 @@ class Scene;
 
 class Node {
 public:
+    ENGINE_SMALL_BLOCKS
     ~Node();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
