@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "config/ExcelDataMgr.h"
@@ -297,6 +298,29 @@ void DateManager::FailModelLoad(const std::string& name, std::string reason) {
     LoadOver = true;
 }
 
+namespace {
+// The text-order keys fill 41 bits: four counting passes of 11 bits sort a model's cells in a
+// fraction of what a comparison sort takes. Equal keys are one id, so stability is moot.
+void SortByOrder(std::vector<std::pair<uint64_t, int32_t>>& keys) {
+    constexpr int kBits = 11, kPasses = 4;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    std::vector<std::pair<uint64_t, int32_t>> other(keys.size());
+    std::vector<uint32_t> count(kBuckets);
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const int shift = pass * kBits;
+        std::fill(count.begin(), count.end(), 0);
+        for (const auto& k : keys)
+            ++count[(k.first >> shift) & (kBuckets - 1)];
+        uint32_t running = 0;
+        for (uint32_t& c : count)
+            running += std::exchange(c, running);
+        for (const auto& k : keys)
+            other[count[(k.first >> shift) & (kBuckets - 1)]++] = k;
+        keys.swap(other);
+    }
+}
+} // namespace
+
 void DateManager::FinishModelLoad(const std::string& name) {
     voxelInfos = std::move(*newobj);
     newobj.reset();
@@ -326,7 +350,7 @@ void DateManager::FinishModelLoad(const std::string& name) {
             keys.reserve(voxelInfos.begin()->second.size());
             for (const VoxelInfo& v : voxelInfos.begin()->second)
                 keys.emplace_back(textOrder(v.id), v.id);
-            std::sort(keys.begin(), keys.end());
+            SortByOrder(keys);
             for (const auto& [order, id] : keys)
                 gameDate.SceneMap.emplace_hint(gameDate.SceneMap.end(), std::to_string(id), 0);
         }
