@@ -17,8 +17,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/SmallBlocks.h"
-
 namespace engine {
 
 class Node;
@@ -33,7 +31,6 @@ struct RoutineHandle {
 
 class Component {
 public:
-    ENGINE_SMALL_BLOCKS
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;

@@ -24,7 +24,6 @@ class Scene;
 
 class Node {
 public:
-    ENGINE_SMALL_BLOCKS
     ~Node();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
