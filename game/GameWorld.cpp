@@ -1,6 +1,7 @@
 #include "game/GameWorld.h"
 
 #include "camera/CameraMove.h"
+#include "common/DelayedActionRunner.h"
 #include "config/ExcelDataMgr.h"
 #include "config/MapList.h"
 #include "engine/core/Engine.h"
@@ -14,6 +15,7 @@
 #include "game/GameWindows.h"
 #include "game/Panle_Game.h"
 #include "services/SDKManagerTest.h"
+#include "ui/UIManager.h"
 #include "ui/UIWindowRegistry.h"
 #include "voxel/VoxelManager.h"
 
@@ -69,6 +71,10 @@ GameManager* Start(engine::Engine& run) {
     });
     // The controller shows its windows by class name.
     UIWindowRegistry::Register<Panle_Game>();
+    // Singletons the first model's opening asks for, made while the scene is small: a singleton
+    // asked for first looks through every component, which is 200,000 once a large model is built.
+    UIManager::Instance();
+    DelayedActionRunner::Instance();
     engine::RenderSettings& settings = engine::RenderSettings::Of(run);
     settings.skybox = MakeSky();
     settings.ambientLight = {0.62f, 0.62f, 0.66f, 1};
