@@ -197,8 +197,18 @@ void BM_BucketFill10000(benchmark::State& state) {
     std::vector<SceneBox*> cells;
     for (SceneBox* b : g.game->SceneBoxs)
         if (b->pos.z == 0 && cells.size() < 10000) cells.push_back(b);
-    for (SceneBox* b : cells)
+    // The 10,000 cells take number 7 and its colour, and the colour bar is rebuilt from them on
+    // each run, so the bar's count for 7 holds them all, unpainted, as on a model drawn that way.
+    engine::Color32 seven{};
+    for (SceneBox* b : g.game->SceneBoxs)
+        if (b->number == "7") {
+            seven = b->color;
+            break;
+        }
+    for (SceneBox* b : cells) {
         b->number = "7";
+        b->color = seven;
+    }
     g.game->ReSpeed = 5;
     double first = 0, worst = 0, mean = 0, idle = 0;
     for (auto _ : state) {
@@ -209,6 +219,8 @@ void BM_BucketFill10000(benchmark::State& state) {
         g.game->ids.clear();
         g.game->CurrentNumber = "7";
         g.game->AllNumber = cells;
+        g.game->colors_Scene.Clear();
+        g.game->ReColorUI();
         double t = ThreadSeconds();
         for (int i = 0; i < 30; ++i)
             g.host->RunFrames(1);
