@@ -1,46 +1,21 @@
-// links: tessera_game tessera_camera engine_host engine_registry
+// links: tessera_game tessera_camera engine_host engine_registry tools_levelgen
 // Finishing the largest shipped model (20,480 cubes at its own Rate): the main-thread CPU of the
 // whole replay and of its busiest frame (one batch of recoloured cubes and its upload, or the
 // staging at the end), and the return to the menu (the save and the teardown of every box).
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <memory>
 
-#include "engine/core/Log.h"
-#include "engine/host/Host.h"
-#include "game/GameManager.h"
-#include "game/GameWorld.h"
-#include "savedata/DateManager.h"
+#include "bench/BenchGame.h"
 
 namespace {
 
-constexpr const char* kLargest = "山谷风景";
+using bench::ThreadSeconds;
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-struct Finished {
-    Finished() {
-        engine::Log::SetFilter(engine::LogLevel::Error);
-        engine::HostOptions options;
-        options.resources = TESSERA_RESOURCES_DIR;
-        options.width = 540;
-        options.height = 960;
-        host = std::make_unique<engine::HeadlessHost>(options);
-        game = GameWorld::Start(host->run());
+struct Finished : bench::BenchGame {
+    Finished() : BenchGame(TESSERA_RESOURCES_DIR) {
         game->GetuserDate().IsGuide = true; // no guide window over the model
-        game->InitMap(kLargest);
-        while (!game->FlashSceneing && game->LoadError().empty()) {
-            host->RunFrames(1);
-            if (!game->dateManager->LoadOver) usleep(100);
-        }
+        Open(bench::kLargest);
         // Every cube painted in list order; the level's end finishes the model.
         for (SceneBox* box : game->SceneBoxs) {
             box->IsColouring = 1;
@@ -48,8 +23,6 @@ struct Finished {
         }
         game->CurrentCount = game->CurrentScene;
     }
-    std::unique_ptr<engine::HeadlessHost> host;
-    GameManager* game = nullptr;
 };
 
 void BM_ReplayOfTheLargestModel(benchmark::State& state) {

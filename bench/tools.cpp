@@ -5,95 +5,20 @@
 // bucket fill of 10,000 cells.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 
-#include <nlohmann/json.hpp>
-
-#include "camera/CameraMove.h"
-#include "engine/core/Log.h"
+#include "bench/BenchGame.h"
 #include "engine/core/Node.h"
-#include "engine/host/Host.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "game/GameManager.h"
-#include "game/GameWorld.h"
-#include "savedata/DateManager.h"
-#include "tools/levelgen/LevelData.h"
-#include "tools/voxwrite/VoxWriter.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kGenerated = "bench_face_256";
+using bench::ThreadSeconds;
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// The shipped resources plus a 256 x 256 x 2 model of 12 colours in bands and checks.
-fs::path Resources() {
-    static fs::path root = [] {
-        fs::path dir = fs::temp_directory_path() / ("bench_tools_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::copy(TESSERA_RESOURCES_DIR, dir, fs::copy_options::recursive);
-        VoxelModel model(256, 256, 2);
-        for (int i = 0; i < 12; ++i)
-            model.palette[i] = {uint8_t(40 + i * 17), uint8_t(200 - i * 13), uint8_t((i * 71) % 255), 255};
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) {
-                model.Set(x, y, 0, uint8_t(1 + ((x / 16 + y / 32) % 12)));
-                model.Set(x, y, 1, 1);
-            }
-        std::ofstream(dir / "Voxels" / (std::string(kGenerated) + ".vox"), std::ios::binary) << [&] {
-            std::vector<uint8_t> bytes = WriteVox(model, kGenerated);
-            return std::string(bytes.begin(), bytes.end());
-        }();
-        std::ofstream(dir / "2d_X" / (std::string(kGenerated) + ".json"))
-            << LevelDataJson(BuildLevelData(model));
-        std::ifstream in(dir / "VoxelAsset.json");
-        nlohmann::json table = nlohmann::json::parse(in, nullptr, false, true);
-        in.close();
-        table["voxelFiles"].push_back({{"name", kGenerated}, {"file", std::string("Voxels/") + kGenerated}});
-        std::ofstream(dir / "VoxelAsset.json") << table.dump();
-        return dir;
-    }();
-    return root;
-}
-
-struct Game {
-    Game() {
-        engine::Log::SetFilter(engine::LogLevel::Error);
-        engine::HostOptions options;
-        options.resources = Resources();
-        options.width = 540;
-        options.height = 960;
-        host = std::make_unique<engine::HeadlessHost>(options);
-        game = GameWorld::Start(host->run());
-        camera = game->cameraMove;
-        CameraPra record; // the generated model has no configuration row: the camera of a big model
-        record.Size = 140;
-        record.MaxSize = 160;
-        record.MinSize = 3;
-        record.ResetSize = 140;
-        record.Rate = 5;
-        record.RfSpeed = 5;
-        camera->cameraPra[kGenerated] = record;
-        game->InitMap(kGenerated);
-        while (!game->FlashSceneing && game->LoadError().empty()) {
-            host->RunFrames(1);
-            if (!game->dateManager->LoadOver) usleep(100);
-        }
-    }
+struct Game : bench::BenchGame {
+    Game() : BenchGame(bench::GeneratedResources()) { Open(bench::kGenerated); }
     // Centres the view on the middle of the front, zoomed in as the magnifier does.
     SceneBox* Centre() {
         SceneBox* best = nullptr;
@@ -106,9 +31,6 @@ struct Game {
         game->ShowCurrentColorforSelect();
         return best;
     }
-    std::unique_ptr<engine::HeadlessHost> host;
-    GameManager* game = nullptr;
-    CameraMove* camera = nullptr;
 };
 
 // Every cell of the front as a candidate: the neighbour count, the sort and the flight's start.
