@@ -35,7 +35,7 @@ std::unique_ptr<GameRun> GameRun::Start(engine::Engine& run, const std::string& 
     game->run_ = &run;
     GameManager* manager = GameWorld::Start(run);
     run.scene().CreateNode("BackKey")->AddComponent<BackKeyQuits>();
-    if (!model.empty()) manager->InitMap(model);
+    if (!model.empty()) manager->OpenAfterStart(model);
     if (script) game->script_ = std::make_unique<ScriptPlay>(run, std::move(*script), std::move(hooks));
     return game;
 }

@@ -85,6 +85,7 @@ struct Game {
         options.height = 960;
         host = std::make_unique<engine::HeadlessHost>(options);
         game = GameWorld::Start(host->run());
+        host->RunUntil([this] { return game->StartupOver(); }, 600);
         camera = game->cameraMove;
         if (!camera->cameraPra.count(name)) {
             // The generated model has no configuration row: give it the camera of a big model.

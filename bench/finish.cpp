@@ -35,6 +35,7 @@ struct Finished {
         options.height = 960;
         host = std::make_unique<engine::HeadlessHost>(options);
         game = GameWorld::Start(host->run());
+        host->RunUntil([this] { return game->StartupOver(); }, 600);
         game->GetuserDate().IsGuide = true; // no guide window over the model
         game->InitMap(kLargest);
         while (!game->FlashSceneing && game->LoadError().empty()) {

@@ -79,6 +79,7 @@ struct Game {
         options.height = 960;
         host = std::make_unique<engine::HeadlessHost>(options);
         game = GameWorld::Start(host->run());
+        host->RunUntil([this] { return game->StartupOver(); }, 600);
         camera = game->cameraMove;
         CameraPra record; // the generated model has no configuration row: the camera of a big model
         record.Size = 140;
