@@ -31,5 +31,6 @@ public:
 private:
     engine::Engine* run_ = nullptr;
     std::unique_ptr<ScriptPlay> script_;
+    bool named_ = false; // a model was named on the command line
     bool reportedLoadError_ = false;
 };

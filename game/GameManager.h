@@ -281,11 +281,13 @@ private:
     engine::Routine KeepProgress();
     void ChooseVariant(const std::string& variant);
     void EndStartup();
+    void ResumeFailed();
     void CountColoursLeft();
     void NotePainted(const std::string& number);
     SDKDate sdkDate_;
     std::string askedModel_; // opened when the start-up ends
     bool startupOver_ = false;
+    bool resuming_ = false; // the start-up's resumed model is loading
     // Painted cells since the progress was last stored, what is left of each number of the
     // presented level, and whether a number has just been finished.
     int paintedSinceStore_ = 0;

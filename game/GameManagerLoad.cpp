@@ -186,6 +186,7 @@ engine::Routine GameManager::Load(std::string name) {
 
     Loading = true;
     loadingModel_ = false;
+    resuming_ = false;
     curentGameScene = GameScene::ColouringScene;
     GameRespons::ChanggeUILaout.Raise();
 }
@@ -198,6 +199,7 @@ void GameManager::FailLoad(const std::string& why) {
     GameWindows::ShowMessage(why);
     Loading = true;
     loadingModel_ = false;
+    ResumeFailed();
 }
 
 void GameManager::BuildModel(float progress) {

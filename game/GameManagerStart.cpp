@@ -140,12 +140,20 @@ void GameManager::EndStartup() {
     }
     const UserDate& user = GetuserDate();
     if (user.curentState == CurentState::GamingState && known.count(user.LastGMap)) {
+        resuming_ = true;
         InitMap(user.LastGMap);
         return;
     }
     if (user.curentState == CurentState::GamingState)
         Log::Warning(
             fmt::format("the last model \"{}\" is not in the model table; the menu opens", user.LastGMap));
+    GameWindows::Show("Panle_Menu");
+    curentState = CurentState::UIState;
+}
+
+void GameManager::ResumeFailed() {
+    if (!std::exchange(resuming_, false)) return;
+    // The model left last time does not open any more: the player is not left on an empty screen.
     GameWindows::Show("Panle_Menu");
     curentState = CurentState::UIState;
 }

@@ -73,6 +73,25 @@ TEST_F(StartPlayTest, AModelLeftByAQuitIsResumedWithItsCellsByAPlainStart) {
     EXPECT_EQ(after["numbers"], before["numbers"]);
 }
 
+TEST_F(StartPlayTest, AModelThatNoLongerOpensIsNotResumedAndThePlayerIsInTheMenu) {
+    ASSERT_EQ(RunScript(OpenFirstTime(kModel) + "select 1\npaint 1 3\nquit\n").status, 0);
+    // Its level data has since been damaged.
+    const fs::path resources = dir_ / "resources";
+    fs::copy(TESSERA_RESOURCES_DIR, resources, fs::copy_options::recursive);
+    std::ofstream(resources / "2d_X" / (std::string(kModel) + ".json")) << "{not json";
+    Result r =
+        Run({"--script", Write("menu.txt", "until state UIState\nstate\n").string()}, resources.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto states = r.states();
+    ASSERT_EQ(states.size(), 1u) << r.out;
+    EXPECT_NE(states[0]["error"].get<std::string>(), "");
+    EXPECT_EQ(states[0]["scene"], "MainUIScene");
+    EXPECT_FALSE(Shows(states[0], "Panle_Loading"));
+    // The saved progress is still there for when the model reads again.
+    const nlohmann::json back = Resumed();
+    EXPECT_EQ(back["numbers"]["1"][1], 3) << back.dump();
+}
+
 TEST_F(StartPlayTest, ASigtermIsAQuitThatSavesEveryCellBeforeTheProgramEnds) {
     Result a = Interrupt(OpenFirstTime(kModel) + "select 1\npaint 1 7\nstate\nwait 600\n", 1, SIGTERM);
     EXPECT_EQ(a.status, 0) << "the program ended on its own after the quit: " << a.err;
