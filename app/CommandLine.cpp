@@ -134,12 +134,13 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string_view
 
 std::string CommandLine::Usage() {
     return "Usage: tessera [options]\n"
-           "Colour voxel models by number.\n"
+           "Colour voxel models by number. Without options the game starts: the menu, or the model\n"
+           "being coloured when it was last closed.\n"
            "\n"
            "  --help               show this text and exit\n"
            "  --version            show the version and exit\n"
            "  --list               list the models (name, key, scenery, cells) and exit\n"
-           "  --play MODEL         open the model MODEL (its name or key) for colouring\n"
+           "  --play MODEL         start with the model MODEL (its name or key) open for colouring\n"
            "  --view MODEL         preview the model MODEL (its name or key)\n"
            "  --script FILE        play a scripted session\n"
            "  --no-rewards         never offer rewarded videos\n"
@@ -165,5 +166,6 @@ std::string CommandLine::Usage() {
            "                       (drag orbits it); G: grey cells; P: all painted; Escape: quit\n"
            "\n"
            "Saves and preferences are kept in $XDG_DATA_HOME/Tessera/tessera\n"
-           "(~/.local/share/Tessera/tessera when XDG_DATA_HOME is not set).\n";
+           "(~/.local/share/Tessera/tessera when XDG_DATA_HOME is not set); --data-dir with an\n"
+           "empty folder starts afresh.\n";
 }

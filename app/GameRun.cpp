@@ -33,9 +33,10 @@ std::unique_ptr<GameRun> GameRun::Start(engine::Engine& run, const std::string& 
     }
     auto game = std::unique_ptr<GameRun>(new GameRun());
     game->run_ = &run;
+    game->named_ = !model.empty();
     GameManager* manager = GameWorld::Start(run);
     run.scene().CreateNode("BackKey")->AddComponent<BackKeyQuits>();
-    if (!model.empty()) manager->InitMap(model);
+    if (!model.empty()) manager->OpenAfterStart(model);
     if (script) game->script_ = std::make_unique<ScriptPlay>(run, std::move(*script), std::move(hooks));
     return game;
 }
@@ -43,8 +44,9 @@ std::unique_ptr<GameRun> GameRun::Start(engine::Engine& run, const std::string& 
 void GameRun::AfterFrame() {
     if (script_) script_->AfterFrame();
     GameManager* game = GameManager::InstanceNotAutoCreate();
-    if (!script_ && game && !game->LoadError().empty() && !reportedLoadError_) {
-        // Nothing to colour: say why and close, rather than leave an empty screen.
+    if (!script_ && named_ && game && !game->LoadError().empty() && !reportedLoadError_) {
+        // The model asked for cannot be coloured: say why and close, rather than leave an empty
+        // screen (a plain start's resume that fails opens the menu instead).
         reportedLoadError_ = true;
         std::cerr << "tessera: " << game->LoadError() << std::endl;
         run_->Quit();

@@ -1,8 +1,9 @@
-// GameRun: the colouring game inside the desktop program — `--play NAME`, `--script FILE`, and a
-// plain start (the main menu comes later; until then a plain start opens a model straight away).
+// GameRun: the colouring game inside the desktop program — a plain start, `--play NAME` and
+// `--script FILE`.
 //
-// Start builds the game's scene, opens the model when one is named and, with a script, hands the
-// run's input to the script player. Escape is the phone's back key; while only the colouring
+// Start builds the game's scene, whose start-up shows the loading window and then the menu or the
+// model being coloured; a named model opens in their place once the start-up is over. With a
+// script, the run's input goes to the script player. Escape is the phone's back key; while only the colouring
 // screen exists, going back closes the game (the quit handling saves the progress).
 #pragma once
 
@@ -30,5 +31,6 @@ public:
 private:
     engine::Engine* run_ = nullptr;
     std::unique_ptr<ScriptPlay> script_;
+    bool named_ = false; // a model was named on the command line
     bool reportedLoadError_ = false;
 };

@@ -31,7 +31,6 @@ namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.1f;
-constexpr const char* kDefaultModel = "螺旋桨飞机";
 // Beneath the per-user data folder; the same folder SDL_GetPrefPath("Tessera", "tessera") names,
 // where earlier builds kept the saves.
 constexpr const char* kDataFolder = "Tessera/tessera";
@@ -117,9 +116,8 @@ bool Program::ChooseModel() {
     }
     catalog_ = std::make_shared<const ModelCatalog>(*catalog);
     std::string asked = !options_.play.empty() ? options_.play : options_.view;
-    // A script opens its own models; a plain start opens the default one.
-    if (asked.empty() && !options_.script.empty()) return true;
-    if (asked.empty()) asked = kDefaultModel;
+    // A plain start and a script go by the game's own start: the menu or the resumed model.
+    if (asked.empty()) return true;
     std::optional<std::string> name = catalog->Resolve(asked);
     if (!name) {
         Fail(ModelCatalog::UnknownModelMessage(asked));

@@ -140,8 +140,10 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
             Fail("the colouring game is not running");
             return false;
         }
-        game->InitMap(*name);
-        return false;
+        // Before the start-up is over the model opens in place of the menu or the resume, and
+        // the script waits for that.
+        game->OpenAfterStart(*name);
+        return !game->StartupOver() && Step();
     }
     case Kind::Select: {
         if (!game) {
@@ -198,6 +200,8 @@ bool ScriptPlay::Step() {
     switch (c.kind) {
     case Kind::Wait:
         return elapsed + 1e-4f < c.numbers[0];
+    case Kind::Play:
+        return game && !game->StartupOver();
     case Kind::Frames:
         return frame < int(c.numbers[0]);
     case Kind::Until:

@@ -81,6 +81,8 @@ struct BenchGame {
         options.height = 960;
         host = std::make_unique<engine::HeadlessHost>(options);
         game = GameWorld::Start(host->run());
+        // The start-up's loading wait is not part of any figure here.
+        host->RunUntil([this] { return game->StartupOver(); }, 600);
         camera = game->cameraMove;
         if (!camera->cameraPra.count(kGenerated)) {
             // The generated model has no configuration row: give it the camera of a big model.

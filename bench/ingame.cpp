@@ -43,6 +43,7 @@ struct Run {
         options.height = 960;
         host = std::make_unique<engine::HeadlessHost>(options);
         game = GameWorld::Start(host->run());
+        host->RunUntil([this] { return game->StartupOver(); }, 600);
         game->InitMap("路灯");
         host->RunUntil([this] { return !game->IsLoadingModel() && game->FlashSceneing; }, 20000);
         host->RunFrames(60);

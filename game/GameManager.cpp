@@ -2,11 +2,6 @@
 
 #include "savedata/DateManager.h"
 
-void GameManager::OnInit() {
-    dateManager = DateManager::Instance();
-    AddFinishHandlers();
-}
-
 Currency& GameManager::GetUserDate() {
     return DateManager::Instance()->currency;
 }

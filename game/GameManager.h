@@ -25,6 +25,7 @@
 #include "game/ColorSummary.h"
 #include "game/GameStates.h"
 #include "game/SceneBox.h"
+#include "services/SDKDate.h"
 #include "voxel/VoxelInfo.h"
 
 class DateManager;
@@ -152,7 +153,7 @@ public:
     engine::Node* CurrentModel = nullptr;
     std::vector<engine::Node*> SceneModels;
     engine::Vec3 pos;
-    engine::WallTime creattime{};
+    float creattime = 0; // game seconds when the scenery was entered
 
     // Accessors for the windows and other parts; the records belong to DateManager.
     Currency& GetUserDate();
@@ -238,6 +239,22 @@ public:
     // Tears the open model's boxes down (the return to the menu).
     void ClearModel();
 
+    // Start-up and lifecycle (GameManagerStart.cpp).
+    engine::Routine OnInit_SDK_Date();
+    engine::Routine WaitForVideo();
+    void CloseGuilde(int i);
+    void SenEvent_Return();
+    // True once the start routine has shown the menu or begun the resumed (or asked-for) model.
+    bool StartupOver() const { return startupOver_; }
+    // Opens `name` when the start-up ends, in place of the resume or the menu; at once when it has
+    // ended. A scripted or command-line play starts this way.
+    void OpenAfterStart(const std::string& name);
+    // The model's record writes of SaveMapInfo without its analytics event; false when nothing
+    // was stored (no model, or a finished one).
+    bool StoreMapInfo();
+    // Seconds of play between two progress saves while cells are being painted.
+    static constexpr float kKeepProgressSeconds = 10;
+
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
@@ -259,6 +276,24 @@ private:
     engine::RoutineHandle layoutRoutine_;
     std::string loadError_;
     bool loadingModel_ = false;
+
+    // Start-up (GameManagerStart.cpp).
+    engine::Routine KeepProgress();
+    void ChooseVariant(const std::string& variant);
+    void EndStartup();
+    void ResumeFailed();
+    void CountColoursLeft();
+    void NotePainted(const std::string& number);
+    SDKDate sdkDate_;
+    std::string askedModel_; // opened when the start-up ends
+    bool startupOver_ = false;
+    bool resuming_ = false; // the start-up's resumed model is loading
+    // Painted cells since the progress was last stored, what is left of each number of the
+    // presented level, and whether a number has just been finished.
+    int paintedSinceStore_ = 0;
+    std::unordered_map<std::string, int> coloursLeft_;
+    bool colourFinished_ = false;
+    float lastStore_ = 0;
 
     // Tools (GameManagerTools.cpp); `moving` picks the moving offer over the tool button.
     void UseTool(int tool);

@@ -173,6 +173,8 @@ engine::Routine GameManager::Load(std::string name) {
     auto index = excel.nametoindex.find(name);
     CurrentIndex = index == excel.nametoindex.end() ? 0 : index->second;
     dateTimeGaming = run.time().time;
+    lastStore_ = dateTimeGaming;
+    paintedSinceStore_ = 0;
     ids.clear();
     auto& points = dateManager->gameDate.userPoints;
     if (auto it = points.find(std::to_string(Index_Hight)); it != points.end()) ids = it->second;
@@ -184,6 +186,7 @@ engine::Routine GameManager::Load(std::string name) {
 
     Loading = true;
     loadingModel_ = false;
+    resuming_ = false;
     curentGameScene = GameScene::ColouringScene;
     GameRespons::ChanggeUILaout.Raise();
 }
@@ -196,6 +199,7 @@ void GameManager::FailLoad(const std::string& why) {
     GameWindows::ShowMessage(why);
     Loading = true;
     loadingModel_ = false;
+    ResumeFailed();
 }
 
 void GameManager::BuildModel(float progress) {
@@ -333,6 +337,7 @@ engine::Routine GameManager::RefreshScene(int level) {
             if (std::binary_search(painted.begin(), painted.end(), box->id)) box->IsColouring = 1;
 
     ReColorUI();
+    CountColoursLeft();
     InitPRO(0.5f);
     ShowCurrentColorforSelect();
 

@@ -143,6 +143,7 @@ bool GameManager::ShotColor(Vec3 point) {
         colorend += 1;
         GameRespons::ShowAllPro.Raise(GetPro());
         RecordPoint(box->id);
+        NotePainted(box->number);
         if (CurrentCount == CurrentScene) NextScene();
     }
     isShotColor = true;

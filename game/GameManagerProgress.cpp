@@ -1,5 +1,4 @@
-// GameManager: a finished level, the progress save, the play-time table, and the saves on pause
-// and quit.
+// GameManager: a finished level, the progress save and the play-time table.
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -26,12 +25,6 @@ float GameTime() {
 }
 
 } // namespace
-
-void GameManager::OnDestroy() {
-    GameRespons::Btn_Return.RemoveOwner(this);
-    GameRespons::Replay.RemoveOwner(this);
-    ComponentSingleton<GameManager>::OnDestroy();
-}
 
 void GameManager::SendEvent(const std::string& name) {
     if (Event_sDK)
@@ -66,6 +59,24 @@ void GameManager::NextScene() {
 }
 
 bool GameManager::SaveMapInfo() {
+    if (!StoreMapInfo()) return false;
+    const float p = GetuserDate().pro;
+    DicEnmy::Eventdic.clear();
+    DicEnmy::Eventdic["time"] = std::to_string(int64_t(GameTime() - dateTimeGaming));
+    DicEnmy::Eventdic["percentage"] = double(p);
+    DicEnmy::Eventdic["stage"] = int64_t(CurrentIndex);
+    DicEnmy::Eventdic["cellnum"] = int64_t(colorend);
+    DicEnmy::Eventdic["cellsum"] = int64_t(totallcolor);
+    if (p == 1) {
+        DicEnmy::Eventdic["status"] = std::to_string(RePlayStage);
+        DicEnmy::Eventdic["name"] = CurrentName;
+    }
+    SendEvent("s_home_model_return");
+    dateTimeGaming = GameTime();
+    return true;
+}
+
+bool GameManager::StoreMapInfo() {
     GetUsetime();
     if (!dateManager) return false;
     dateManager->SetCurrencyDate();
@@ -89,19 +100,6 @@ bool GameManager::SaveMapInfo() {
     if (p > 0 && p < 0.001f) p = 0.001f;
     p = std::min(p, 1.0f);
 
-    DicEnmy::Eventdic.clear();
-    DicEnmy::Eventdic["time"] = std::to_string(int64_t(GameTime() - dateTimeGaming));
-    DicEnmy::Eventdic["percentage"] = double(p);
-    DicEnmy::Eventdic["stage"] = int64_t(CurrentIndex);
-    DicEnmy::Eventdic["cellnum"] = int64_t(colorend);
-    DicEnmy::Eventdic["cellsum"] = int64_t(totallcolor);
-    if (p == 1) {
-        DicEnmy::Eventdic["status"] = std::to_string(RePlayStage);
-        DicEnmy::Eventdic["name"] = CurrentName;
-    }
-    SendEvent("s_home_model_return");
-    dateTimeGaming = GameTime();
-
     // A finished model's last order was stored when it finished; a save before its replay has
     // put that order back into `ids` must not write an empty one over it.
     if (Index_Hight < levels && !(finished && ids.empty()))
@@ -114,6 +112,9 @@ bool GameManager::SaveMapInfo() {
     gameDate.Level = Index_Hight;
     dateManager->SaveGameDate();
     dateManager->SetLevel();
+    paintedSinceStore_ = 0;
+    colourFinished_ = false;
+    lastStore_ = GameTime();
     return true;
 }
 
@@ -152,21 +153,4 @@ double GameManager::GetUsetime() {
     total += elapsed;
     Saveusetime();
     return total;
-}
-
-void GameManager::OnApplicationPause(bool paused) {
-    if (!paused) {
-        // The steps earned while away.
-        InitTime();
-        InitTimeUI();
-        return;
-    }
-    // The replay rewrites the cells it shows; a save in the middle of it would store that.
-    if (curentGameScene == GameScene::ColouringScene && RePlayStage != 0) SaveMapInfo();
-    SaveSteps();
-}
-
-void GameManager::OnApplicationQuit() {
-    SaveSteps();
-    if (curentGameScene == GameScene::ColouringScene && RePlayStage != 0) SaveMapInfo();
 }

@@ -320,6 +320,7 @@ engine::Routine GameManager::FlashSceneNUM() {
         colorend += 1;
         if (box->collider) box->collider->SetEnabled(false);
         RecordPoint(box->id);
+        NotePainted(box->number);
         box->IsColouring = 1;
         fill.push_back(box);
     }

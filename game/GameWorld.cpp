@@ -2,7 +2,6 @@
 
 #include "camera/CameraMove.h"
 #include "common/DelayedActionRunner.h"
-#include "config/ExcelDataMgr.h"
 #include "config/MapList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -17,7 +16,6 @@
 #include "services/SDKManagerTest.h"
 #include "ui/UIManager.h"
 #include "ui/UIWindowRegistry.h"
-#include "voxel/VoxelManager.h"
 
 namespace {
 
@@ -84,7 +82,10 @@ GameManager* Start(engine::Engine& run) {
     auto* light = lightNode->AddComponent<engine::Light>();
     CameraMove* camera = BuildCameraRig(run, light);
 
+    // The scene's values are in place before the controller wakes, as a loaded scene has them;
+    // its waking starts the app (the loading window, the tables, the saved data, the menu).
     engine::Node* node = run.scene().CreateNode("GameManager");
+    node->SetActive(false);
     auto* maps = node->AddComponent<MapList>();
     auto* game = node->AddComponent<GameManager>();
     game->cameraMove = camera;
@@ -97,12 +98,7 @@ GameManager* Start(engine::Engine& run) {
     if (auto* resources = run.Find<engine::Resources>())
         if (engine::MaterialPtr face = resources->LoadMaterial("Materials/VoxelPaintingFace"))
             face->SetColor("_Highlight", engine::Color(kHighlight));
-    VoxelManager::Instance(); // listens to the hub before anything is raised
-    ExcelDataMgr::Instance()->InitData("mapinfo");
-    maps->LoadSprites();
-    maps->InitMapList();
-    game->InitDate();
-    GameRespons::Game_Start.Raise();
+    node->SetActive(true);
     return game;
 }
 

@@ -3,9 +3,9 @@
 // It holds what the scene provides in the engine the game was made for: the controller node
 // "GameManager" (with the thumbnail list), the camera rig "CameraRig" with CameraMove and its
 // child "Main Camera", the directional light, the gradient sky, and the values the scene sets on
-// them (highlight colour, drag sample distance, fog and background colours, orbit speed). Start
-// then runs the data start: the tables, every saved record and the camera records (InitDate),
-// and Game_Start, after which InitMap can open a model.
+// them (highlight colour, drag sample distance, fog and background colours, orbit speed). The
+// controller's waking then starts the app: its start routine reads the tables and the saved data
+// over the next 2 s of frames and ends with the menu or the resumed model (StartupOver).
 #pragma once
 
 #include "engine/core/Math.h"
@@ -24,7 +24,7 @@ inline constexpr engine::Color32 kHighlight{140, 92, 240, 255};
 inline constexpr float kDragSampleDistance = 12; // pixels between drag samples
 inline constexpr int kRotationSpeed = 12;        // orbit degrees per pixel-second
 
-// Builds the scene and runs the data start; returns the controller.
+// Builds the scene and wakes the controller, whose start-up runs on the frames that follow.
 GameManager* Start(engine::Engine& run);
 
 } // namespace GameWorld

@@ -48,10 +48,15 @@ protected:
         game = GameWorld::Start(host_->run());
         input = &engine::Input::Of(host_->run());
         AfterGame();
+        // The start-up's 2 s: the tables and the saved data are read at its end.
+        host_->RunUntil([this] { return game->StartupOver(); }, 600);
+        AfterStartup();
     }
-    // Hooks of a fixture that sets the run up differently (a clock, a sender).
+    // Hooks of a fixture that sets the run up differently (a clock, a sender), and that sees the
+    // game once its start-up is over.
     virtual void BeforeGame(engine::Engine&) {}
     virtual void AfterGame() {}
+    virtual void AfterStartup() {}
     engine::Engine& run() { return host_->run(); }
     void Frames(int n) { host_->RunFrames(n); }
     // Runs frames until done; the level data parses on a worker, so the limit is real time too.

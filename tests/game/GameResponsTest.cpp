@@ -74,7 +74,8 @@ TEST_F(Hub, ClearAllEmptiesEverySlot) {
 }
 
 // The scene holds the controller: the one it holds is the instance everything reaches, and no
-// second controller appears. Its one-time start links the data manager; start-up has not run.
+// second controller appears. The saved data is not linked until the start routine reads it, so a
+// pause or quit before then stores nothing over it.
 TEST(GameManagerInstance, TheControllerTheSceneHoldsIsTheInstance) {
     engine::Engine run;
     engine::Node* scene = run.scene().CreateNode("GameManager");
@@ -82,8 +83,8 @@ TEST(GameManagerInstance, TheControllerTheSceneHoldsIsTheInstance) {
     EXPECT_EQ(GameManager::InstanceNotAutoCreate(), held);
     EXPECT_EQ(GameManager::Instance(), held);
     EXPECT_EQ(run.scene().Find("[GameManager]"), nullptr) << "no second controller is made";
-    ASSERT_NE(held->dateManager, nullptr);
-    EXPECT_EQ(held->dateManager, DateManager::InstanceNotAutoCreate());
+    EXPECT_EQ(held->dateManager, nullptr);
+    EXPECT_FALSE(held->StartupOver());
     EXPECT_EQ(held->curentState, CurentState::NUll) << "only start-up leaves the initial state";
 }
 
@@ -96,7 +97,6 @@ TEST(GameManagerInstance, FirstAccessMakesTheControllerOnItsOwnNodeOnce) {
     EXPECT_EQ(gm->node()->name(), "[GameManager]");
     EXPECT_EQ(gm->node()->parent(), nullptr);
     EXPECT_EQ(GameManager::Instance(), gm);
-    EXPECT_EQ(gm->dateManager, DateManager::InstanceNotAutoCreate());
 }
 
 TEST(ColorSummary, EntriesMatchOnRgbAndKeepFirstMetOrder) {
@@ -119,12 +119,12 @@ TEST(GameManagerAccessors, ReachTheSavedRecords) {
     engine::Engine run;
     engine::InstallPrefs(run, "");
     GameManager* gm = GameManager::Instance();
-    ASSERT_EQ(gm->dateManager, DateManager::InstanceNotAutoCreate());
-    gm->dateManager->userDate.IsGuide = true;
-    gm->dateManager->userDate.PropGuide = false;
-    gm->dateManager->creatModel.usingNames = {"tree"};
+    DateManager* data = DateManager::Instance();
+    data->userDate.IsGuide = true;
+    data->userDate.PropGuide = false;
+    data->creatModel.usingNames = {"tree"};
     gm->GetUserDate().BoomCount = 9;
-    EXPECT_EQ(gm->dateManager->currency.BoomCount, 9) << "GetUserDate gives the tool counts";
+    EXPECT_EQ(data->currency.BoomCount, 9) << "GetUserDate gives the tool counts";
     EXPECT_TRUE(gm->IsGuid());
     EXPECT_FALSE(gm->GetProp());
     EXPECT_EQ(gm->GetUsesingName(), (std::vector<std::string>{"tree"}));

@@ -64,6 +64,7 @@ protected:
         run.SetClock(std::move(owned));
     }
     void AfterGame() override { game->Event_sDK = &sender_; }
+    void AfterStartup() override { sender_.sent.clear(); } // the start-up's own reports
     // Moves the wall clock (the time away, or a clock the player set).
     void Move(int64_t s) {
         now_ += seconds(s);
@@ -316,6 +317,8 @@ TEST_F(StepsTest, AWatchedStepVideoGrantsItsStepsAndAClosedOneNothing) {
     table::gamePropsDefine* row = ExcelDataMgr::Instance()->GetgameProps();
     row->PowerNumber_perAD = 2000;
     row->Interstitial_CD = 7;
+    // The start-up made the plain back-end; this one takes its place.
+    run().scene().DestroyImmediate(SDKManager::Instance()->node());
     auto* videos = run().scene().CreateNode("videos")->AddComponent<VideoBackEnd>();
     ASSERT_EQ(SDKManager::Instance(), videos);
     int completions = 0;

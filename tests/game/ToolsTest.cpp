@@ -118,6 +118,8 @@ TEST_F(ToolsTest, ABucketFillPaintsReSpeedCellsAFrameAndFreesTheToolsHalfASecond
         Focus(*tapped);
         const int buckets = currency().PaintbucketCount;
         const int steps = game->stepnum;
+        // The first round's fill was stored as it went, so the second opens with it painted.
+        const int counted = game->CurrentCount, recorded = int(game->ids.size());
 
         game->UsePaintbucket();
         EXPECT_TRUE(game->IsUsePainBucket);
@@ -162,8 +164,8 @@ TEST_F(ToolsTest, ABucketFillPaintsReSpeedCellsAFrameAndFreesTheToolsHalfASecond
         EXPECT_LT(released - lastPaint, 0.5 + 2.0 / 60);
 
         EXPECT_EQ(Unpainted(number), 0);
-        EXPECT_EQ(game->CurrentCount, cells);
-        EXPECT_EQ(int(game->ids.size()), cells);
+        EXPECT_EQ(game->CurrentCount, counted + cells);
+        EXPECT_EQ(int(game->ids.size()), recorded + cells);
         EXPECT_EQ(game->stepnum, steps) << "a fill costs no steps";
         EXPECT_EQ(currency().PaintbucketCount, buckets - 1);
     }

@@ -90,6 +90,8 @@ protected:
         RegisterColouringWindows();
         game = GameWorld::Start(host->run());
         game->Event_sDK = &events;
+        // The start-up's 2 s: the tables and the saved data are read at its end.
+        host->RunUntil([this] { return game->StartupOver(); }, 600);
     }
     engine::Engine& run() { return host->run(); }
     void Frames(int n) { host->RunFrames(n); }

@@ -2,6 +2,8 @@
 // lets the replay turn the picture into the 3D model, and the next run finds what was saved.
 #include "tests/e2e/play/PlayFixture.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace play;
@@ -32,11 +34,13 @@ TEST_F(FinishPlayTest, AFinishedModelReplaysHandsOverToTheWindowsAndTheNextRunFi
     EXPECT_EQ(first[0]["state"], "GamOverState");
     EXPECT_EQ(first[0]["replay"], 0) << "the replay runs";
     EXPECT_EQ(first[0]["completed"], 1);
-    EXPECT_TRUE(first[0]["saved"].is_null()) << "nothing is saved while it runs";
+    // The painting was stored as it went; the replay stores nothing, so the model is not finished yet.
+    ASSERT_TRUE(first[0]["saved"].is_number()) << first[0].dump();
+    EXPECT_LT(first[0]["saved"].get<float>(), 1.0f) << "nothing is saved while the replay runs";
     EXPECT_EQ(first[1]["replay"], 1) << "the settlement comes after the replay";
-    EXPECT_EQ(first[1]["windows"], nlohmann::json::array({"Panel_Settlement"}))
+    EXPECT_EQ(first[1]["windows"], nlohmann::json::array({"Panel_Time", "Panel_Settlement"}))
         << "the in-game window is gone";
-    EXPECT_EQ(first[2]["windows"], nlohmann::json::array({"Panel_GameFinish"}));
+    EXPECT_EQ(first[2]["windows"], nlohmann::json::array({"Panel_GameFinish", "Panel_Time"}));
     // Leaving the model saved it finished (this build has no scenery yet: back to the menu).
     EXPECT_EQ(first[3]["state"], "UIState");
     ASSERT_TRUE(first[3]["saved"].is_number()) << first[3].dump();
@@ -58,13 +62,18 @@ TEST_F(FinishPlayTest, AQuitInTheMiddleOfTheReplaySavesNoHalfWrittenProgress) {
         Play(OpenFirstTime(kModel) + "paint-all\nwait 0.5\nstate\nquit\n");
     ASSERT_EQ(first.size(), 1u) << err_;
     ASSERT_EQ(first[0]["replay"], 0) << "still replaying at the quit";
-    EXPECT_TRUE(first[0]["saved"].is_null()) << first[0].dump();
+    // What the painting stored before the replay, and not the model finished.
+    ASSERT_TRUE(first[0]["saved"].is_number()) << first[0].dump();
+    const float saved = first[0]["saved"].get<float>();
+    EXPECT_LT(saved, 1.0f);
 
     const std::vector<nlohmann::json> second = Play("until layout\nstate\n", {"--play", kModel});
     ASSERT_EQ(second.size(), 1u);
-    EXPECT_TRUE(second[0]["saved"].is_null()) << second[0].dump();
-    EXPECT_EQ(second[0]["painted"], 0);
-    EXPECT_FLOAT_EQ(second[0]["progress"].get<float>(), 0.0f);
+    ASSERT_TRUE(second[0]["saved"].is_number()) << second[0].dump();
+    EXPECT_FLOAT_EQ(second[0]["saved"].get<float>(), saved) << "the quit stored nothing more";
+    EXPECT_FLOAT_EQ(second[0]["progress"].get<float>(), saved);
+    EXPECT_EQ(second[0]["painted"].get<int>(), int(std::lround(saved * second[0]["cells"].get<float>())));
+    EXPECT_EQ(second[0]["completed"], 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -64,6 +66,10 @@ protected:
     }
     // Runs the program headless on this test's data folder with the given arguments.
     Result Run(std::vector<std::string> args, const std::string& resources = TESSERA_RESOURCES_DIR) {
+        return Reap(Spawn(std::move(args), resources));
+    }
+    // Starts the program as Run does and returns at once (0 when it could not start).
+    pid_t Spawn(std::vector<std::string> args, const std::string& resources = TESSERA_RESOURCES_DIR) {
         std::vector<std::string> all = {TESSERA_PROGRAM,          "--headless",  "--data-dir",
                                         (dir_ / "data").string(), "--resources", resources};
         all.insert(all.end(), args.begin(), args.end());
@@ -76,17 +82,33 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        Result result;
         pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+    // Waits for a spawned program to end; a signal's end has the status -1.
+    Result Reap(pid_t pid) {
+        Result result;
+        if (pid > 0) {
             int status = 0;
             waitpid(pid, &status, 0);
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = ReadFile(out);
-        result.err = ReadFile(err);
+        result.out = ReadFile(dir_ / "stdout");
+        result.err = ReadFile(dir_ / "stderr");
         return result;
+    }
+    // Waits (real time, up to `seconds`) until a spawned program has printed `count` state lines.
+    bool WaitForStates(size_t count, double seconds = 60) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            Result now;
+            now.out = ReadFile(dir_ / "stdout");
+            if (now.states().size() >= count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
     }
     // Runs a script (written to script.txt) with the given further arguments.
     Result RunScript(const std::string& script, std::vector<std::string> extra = {}) {

@@ -45,7 +45,11 @@ TEST_F(PlayTest, PaintedCellsSurviveAQuitAndANewStart) {
 
 TEST_F(PlayTest, AClockMovedBackADayAndForwardAYearKeepsTheStepsInRangeAndTheRestOfTheSaves) {
     // Spend a few steps; the quit saves the budget with the progress.
-    fs::path first = Write("first.txt", OpenFirstTime(kModel) + "select 1\npaint 1 12\nstate\n");
+    // Back in the menu, so that the next starts open the menu and store nothing of the model.
+    fs::path first =
+        Write("first.txt", OpenFirstTime(kModel) +
+                               "select 1\npaint 1 12\nstate\nclick Btn_Return\nuntil state UIState\n"
+                               "until scene MainUIScene\n");
     Result a = Run({"--script", first.string()});
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(a.states().size(), 1u);
@@ -56,10 +60,11 @@ TEST_F(PlayTest, AClockMovedBackADayAndForwardAYearKeepsTheStepsInRangeAndTheRes
 
     // The clock goes back a day while the app is away, then forward a year; the quit saves a time a
     // year ahead, which the third run's clock is then behind.
-    fs::path second = Write("second.txt", "state\nclock -86400\nstate\nclock +31536000\nstate\n");
+    fs::path second =
+        Write("second.txt", "until state UIState\nstate\nclock -86400\nstate\nclock +31536000\nstate\n");
     Result b = Run({"--script", second.string()});
     ASSERT_EQ(b.status, 0) << b.err;
-    Result c = Run({"--script", Write("third.txt", "state\n").string()});
+    Result c = Run({"--script", Write("third.txt", "until state UIState\nstate\n").string()});
     ASSERT_EQ(c.status, 0) << c.err;
     std::vector<nlohmann::json> states = b.states();
     ASSERT_EQ(states.size(), 3u) << b.out;
@@ -135,7 +140,8 @@ TEST_F(PlayTest, ALevelMapThatDoesNotReadIsReportedWithoutHanging) {
     ASSERT_EQ(states.size(), 1u);
     EXPECT_NE(states[0]["error"].get<std::string>(), "");
     EXPECT_NE(states[0]["scene"], "ColouringScene");
-    EXPECT_EQ(states[0]["windows"], nlohmann::json::array()); // no loading window left behind
+    for (const auto& window : states[0]["windows"])
+        EXPECT_NE(window, "Panle_Loading") << "no loading window left behind";
     EXPECT_NE(r.err.find(kModel), std::string::npos) << r.err;
 }
 

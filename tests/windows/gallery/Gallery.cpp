@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
         if (gl->ReadFrame(w, h, px)) engine::WritePng(out / (name + ".png"), w, h, px);
     };
     frames(10);
+    for (int i = 0; i < 300 && !game->StartupOver(); ++i)
+        frames(1); // the start-up's 2 s: the tables and the saved data are read at its end
     UIManager& ui = *UIManager::Instance();
     auto each = [&](const std::string& name, std::function<void()> show, std::function<void()> hide) {
         show();
