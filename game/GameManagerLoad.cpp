@@ -196,6 +196,9 @@ void GameManager::FailLoad(const std::string& why) {
     GameWindows::ShowMessage(why);
     Loading = true;
     loadingModel_ = false;
+    // A model opened from the menu that cannot be shown leaves the player on the menu, not on
+    // an empty screen.
+    if (curentGameScene == GameScene::MainUIScene) GameWindows::Show("Panle_Menu");
 }
 
 void GameManager::BuildModel(float progress) {

@@ -58,7 +58,24 @@ void CenterOnTurnPage::OnEndDrag(engine::ui::PointerEventData& data) {
         --index_;
     else if (d < -0.01f && index_ + 1 < PageCount())
         ++index_;
-    index_ = std::clamp(index_, 0, PageCount() - 1);
+    Turn(index_);
+}
+
+void CenterOnTurnPage::OnScroll(engine::ui::PointerEventData& data) {
+    if (isHandingOff()) {
+        CustomScrollRect::OnScroll(data);
+        return;
+    }
+    const engine::Vec2 d = data.scrollDelta;
+    const float step = std::abs(d.y) >= std::abs(d.x) ? d.y : -d.x;
+    const double now = engine::Engine::Current().time().realtimeSinceStartup;
+    if (step == 0 || PageCount() == 0 || now - lastWheel_ < kWheelPause) return;
+    lastWheel_ = now;
+    Turn(index_ + (step > 0 ? -1 : 1));
+}
+
+void CenterOnTurnPage::Turn(int i) {
+    index_ = std::clamp(i, 0, std::max(0, PageCount() - 1));
     SetPointColor();
     MoveTo(index_);
     if (followTabs) GameRespons::OnBannerClick.Raise(index_);

@@ -375,6 +375,19 @@ TEST_F(MenuTest, ACardOpensItsModelOnlyWhenTheGameIsIdle) {
     EXPECT_EQ(game->curentGameScene, GameScene::ColouringScene);
 }
 
+TEST_F(MenuTest, AModelThatCannotBeOpenedLeavesThePlayerOnTheMenu) {
+    Start();
+    SmallTables({"*"});
+    tables.mapinfo[0].ModleNamne = "no such model";
+    Panle_Menu* menu = Menu();
+    Press(menu, "parentScrollview/Viewport/Content/Scroll View/Viewport/Content/no such model");
+    host->RunUntil([this] { return !game->IsLoadingModel(); }, 2000);
+    Frames(2);
+    EXPECT_NE(game->LoadError(), "");
+    EXPECT_TRUE(menu->IsShown());
+    EXPECT_TRUE(game->Loading) << "another card can be tapped";
+}
+
 TEST_F(MenuTest, AScenerysCardIsHeardButOpensNothingYet) {
     Start();
     Panle_Menu* menu = Menu("1");
@@ -406,6 +419,29 @@ TEST_F(MenuTest, TheCarouselArrowsStepAndStopAtTheEnds) {
     EXPECT_EQ(carousel->points.at(0)->color.a, 0.5f);
     Press(menu, "Scenes/btn_Scenes_Right");
     EXPECT_EQ(carousel->index(), last - 1);
+}
+
+TEST_F(MenuTest, AWheelStepTurnsTheCarouselOnePage) {
+    Start();
+    Panle_Menu* menu = Menu();
+    Frames(3);
+    Press(menu, "Bottom/Scenes");
+    CenterOnTurnPage* carousel = menu->Carousel();
+    engine::ui::PointerEventData wheel;
+    wheel.scrollDelta = {0, -1}; // down: the next page
+    carousel->OnScroll(wheel);
+    EXPECT_EQ(carousel->index(), 1);
+    carousel->OnScroll(wheel); // the same flick of the wheel
+    EXPECT_EQ(carousel->index(), 1);
+    Seconds(1);
+    EXPECT_NEAR(carousel->horizontalNormalizedPosition(), carousel->PagePosition(1), 0.002);
+    wheel.scrollDelta = {0, 1};
+    carousel->OnScroll(wheel);
+    carousel->OnScroll(wheel);
+    Seconds(1);
+    EXPECT_EQ(carousel->index(), 0);
+    auto* strip = menu->node()->Find("Menubanner")->GetComponent<TopBannerLayout>();
+    EXPECT_EQ(strip->Chosen(), 0) << "the carousel leaves the category strip alone";
 }
 
 TEST_F(MenuTest, TheStripAndThePageRowFollowEachOther) {
