@@ -15,6 +15,7 @@
 #include "savedata/DateManager.h"
 #include "ui/BaseWindow.h"
 #include "ui/UIManager.h"
+#include "windows/Panle_Menu.h"
 
 using engine::Vec2;
 
@@ -154,5 +155,11 @@ std::string ScriptStateJson(engine::Engine& run) {
             entry[1] = entry[1].get<int>() + (box->IsColouring == 1 ? 1 : 0);
         }
     state["numbers"] = numbers;
+    // The menu: its shown tab and the names of that tab's cards in order; empty when it is not shown.
+    Panle_Menu* menu = nullptr;
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) menu = manager->FindWindow<Panle_Menu>();
+    const bool menuShown = menu && menu->IsShown();
+    state["tab"] = menuShown ? menu->Tab() : "";
+    state["cards"] = menuShown ? menu->Cards() : std::vector<std::string>{};
     return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

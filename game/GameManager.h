@@ -281,7 +281,8 @@ private:
     engine::Routine KeepProgress();
     void ChooseVariant(const std::string& variant);
     void EndStartup();
-    void ResumeFailed();
+    // Shows the menu when the model being resumed did not open; false when none was.
+    bool ResumeFailed();
     void CountColoursLeft();
     void NotePainted(const std::string& number);
     SDKDate sdkDate_;

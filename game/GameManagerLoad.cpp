@@ -199,7 +199,9 @@ void GameManager::FailLoad(const std::string& why) {
     GameWindows::ShowMessage(why);
     Loading = true;
     loadingModel_ = false;
-    ResumeFailed();
+    // A model that cannot be shown, resumed or opened from the menu, leaves the player on the
+    // menu rather than on an empty screen.
+    if (!ResumeFailed() && curentGameScene == GameScene::MainUIScene) GameWindows::Show("Panle_Menu");
 }
 
 void GameManager::BuildModel(float progress) {

@@ -151,11 +151,12 @@ void GameManager::EndStartup() {
     curentState = CurentState::UIState;
 }
 
-void GameManager::ResumeFailed() {
-    if (!std::exchange(resuming_, false)) return;
+bool GameManager::ResumeFailed() {
+    if (!std::exchange(resuming_, false)) return false;
     // The model left last time does not open any more: the player is not left on an empty screen.
     GameWindows::Show("Panle_Menu");
     curentState = CurentState::UIState;
+    return true;
 }
 
 void GameManager::OpenAfterStart(const std::string& name) {

@@ -1,7 +1,9 @@
 #include "windows/Windows.h"
 
 #include "engine/res/ComponentRegistry.h"
+#include "ui/UIPortraitFrame.h"
 #include "ui/UIWindowRegistry.h"
+#include "windows/CustomScrollRect.h"
 #include "windows/Panel_GameFinish.h"
 #include "windows/Panel_Guide.h"
 #include "windows/Panel_Set.h"
@@ -9,13 +11,15 @@
 #include "windows/Panel_Star.h"
 #include "windows/Panel_Time.h"
 #include "windows/Panel_noad.h"
+#include "windows/Panle_Menu.h"
 #include "windows/Popu_Noad.h"
 
 std::vector<const UIWindowClass*> ColouringWindowClasses() {
     return {&UIWindowRegistry::Register<Panel_Settlement>(), &UIWindowRegistry::Register<Panel_GameFinish>(),
             &UIWindowRegistry::Register<Panel_Time>(),       &UIWindowRegistry::Register<Panel_Set>(),
             &UIWindowRegistry::Register<Panel_Star>(),       &UIWindowRegistry::Register<Panel_Guide>(),
-            &UIWindowRegistry::Register<Panle_Loading>(),    &UIWindowRegistry::Register<Panel_noad>()};
+            &UIWindowRegistry::Register<Panle_Loading>(),    &UIWindowRegistry::Register<Panel_noad>(),
+            &UIWindowRegistry::Register<Panle_Menu>()};
 }
 
 void RegisterColouringWindows() {
@@ -26,4 +30,6 @@ void RegisterColouringWindows() {
     engine::ComponentRegistry::Register<TriggerforPopu>("TriggerforPopu");
     engine::ComponentRegistry::Register<Popu_Noad>("Popu_Noad");
     engine::ComponentRegistry::Register<EmailManager>("EmailManager");
+    RegisterMenuWidgets();
+    RegisterUILayoutComponents();
 }

@@ -1,6 +1,7 @@
 // A look at every window: opens the real desktop window, starts the game, shows each window in
-// turn and saves what the screen shows to OUT/<window>.png. Not a test; run under a display:
-//   windows_gallery OUT RESOURCES [LANGUAGE]
+// turn and saves what the screen shows to OUT/<window>.png (the menu once per tab, with a few
+// models started and finished). Not a test; run under a display:
+//   windows_gallery OUT RESOURCES [LANGUAGE] [WIDTHxHEIGHT]
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/SdlHost.h"
+#include "config/ExcelDataMgr.h"
 #include "config/LocalizationMgr.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -25,6 +27,7 @@
 #include "savedata/DateManager.h"
 #include "services/DesktopServices.h"
 #include "ui/UIManager.h"
+#include "windows/CenterOnTurnPage.h"
 #include "windows/Panel_GameFinish.h"
 #include "windows/Panel_Guide.h"
 #include "windows/Panel_Set.h"
@@ -32,6 +35,7 @@
 #include "windows/Panel_Star.h"
 #include "windows/Panel_Time.h"
 #include "windows/Panel_noad.h"
+#include "windows/Panle_Menu.h"
 #include "windows/ScreenShot.h"
 #include "windows/Windows.h"
 
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
     CommandLine options;
     options.windowWidth = 540;
     options.windowHeight = 960;
+    if (argc > 4) std::sscanf(argv[4], "%dx%d", &options.windowWidth, &options.windowHeight);
     SdlHost host;
     if (!host.Open(options)) return 1;
     auto run = std::make_unique<engine::Engine>();
@@ -177,6 +182,38 @@ int main(int argc, char** argv) {
     each(
         "Panel_noad", [&] { ui.ShowWindow<Panel_noad>(); },
         [&] { ui.HideWindow(ui.FindWindow<Panel_noad>()); });
+    // The menu, with a few models started and two finished.
+    {
+        auto& pros = DateManager::Instance()->userDate.pros;
+        const auto& models = ExcelDataMgr::Instance()->Config().mapinfo;
+        const float shown[] = {0.42f, 1, 0.07f, 0.815f, 1, 0.23f};
+        for (size_t i = 0; i < std::size(shown) && i * 3 < models.size(); ++i)
+            pros[models[i * 3].ModleNamne] = shown[i];
+    }
+    each(
+        "Panle_Menu_Gallery", [&] { ui.ShowWindow<Panle_Menu>(); }, [] {});
+    auto* menu = ui.FindWindow<Panle_Menu>();
+    each(
+        "Panle_Menu_Category",
+        [&] {
+            GameRespons::SetPoint.Raise(2);
+            GameRespons::OnBannerClick.Raise(2);
+        },
+        [] {});
+    each(
+        "Panle_Menu_MyWorks", [&] { menu->ChoiceMenu("My Works"); }, [] {});
+    each(
+        "Panle_Menu_Scenes", [&] { menu->ChoiceMenu("Scenes"); }, [] {});
+    each(
+        "Panle_Menu_Coming", [&] { menu->Carousel()->SetPoint(-3); }, [] {});
+    DateManager::Instance()->userDate.pros.clear();
+    each(
+        "Panle_Menu_MyWorks_empty",
+        [&] {
+            menu->Reflashpro();
+            menu->ChoiceMenu("My Works");
+        },
+        [] {});
     run.reset();
     return 0;
 }
