@@ -156,6 +156,8 @@ std::string CommandLine::Usage() {
            "\n"
            "Controls\n"
            "  everywhere           F11 or Alt+Enter: full screen on and off\n"
+           "  main menu            left button: a card opens its model, a bottom tab or a category\n"
+           "                       chip switches; drag or wheel: scroll, swipe pages; Escape: quit\n"
            "  colouring            left button: tap or drag from a cell of the chosen number to paint\n"
            "                       (once zoomed in), drag anywhere else to pan;\n"
            "                       wheel: zoom about the pointer; touch screen: as on a phone;\n"

@@ -22,6 +22,7 @@
 #include "game/Panle_Game.h"
 #include "savedata/DateManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIPortraitFrame.h"
 #include "ui/UIWindowContentCheck.h"
 
 namespace {
@@ -347,6 +348,7 @@ TEST_F(InGameWindowTest, TheWheelOverTheBarScrollsItAndTheSwatchUnderThePointerL
 // The template holds every node the window looks up, and builds without a warning.
 TEST(InGameWindowContentTest, TheTemplatesHoldEveryNodeTheWindowLooksUp) {
     engine::ui::RegisterUiComponents();
+    RegisterUILayoutComponents();
     RegisterLocalizationText();
     engine::Engine run;
     engine::InstallResources(run, TESSERA_RESOURCES_DIR);
