@@ -48,7 +48,11 @@ struct Run {
         host = std::make_unique<engine::HeadlessHost>(options);
         RegisterColouringWindows();
         game = GameWorld::Start(host->run());
-        host->RunFrames(2);
+        // The start reads the tables and shows its own menu; each benchmark builds its own.
+        host->RunUntil([this] { return game->StartupOver(); }, 600);
+        UIManager& ui = *UIManager::Instance();
+        if (Panle_Menu* shown = ui.FindWindow<Panle_Menu>()) ui.DestroyWindow(shown);
+        host->RunFrames(1);
         MakeBigTables(1000);
     }
     ~Run() {
