@@ -121,7 +121,7 @@ void ScriptPlay::OnInput(engine::Input&) {
             }
             next = &script_.commands[pc_++];
         }
-        active_ = Active{next, 0, run_.time().time, {}, 0};
+        active_ = Active{next, 0, run_.time().time, {}, 0, {}};
         if (Begin(*next)) return; // the command takes this frame
         active_ = {};
     }
@@ -285,14 +285,15 @@ bool ScriptPlay::StepPointer() {
     switch (c.kind) {
     case Kind::Tap:
     case Kind::Click: {
-        Vec2 at;
-        if (c.kind == Kind::Tap) {
-            at = ToScreen(c.numbers[0], c.numbers[1]);
-        } else if (!ClickTarget(c.text, &at)) {
-            if (frame == 0) Fail(fmt::format("no shown UI node named \"{}\"", c.text));
-            if (frame == 0) return false;
-        }
+        // The target is found once: looking again would scroll other views under the held press.
+        Vec2& at = active_.at;
         if (frame == 0) {
+            if (c.kind == Kind::Tap) {
+                at = ToScreen(c.numbers[0], c.numbers[1]);
+            } else if (!ClickTarget(c.text, &at)) {
+                Fail(fmt::format("no shown UI node named \"{}\"", c.text));
+                return false;
+            }
             desktop_.MouseMove(at);
             desktop_.MouseDown(0, at, false, screen);
             return true;

@@ -52,6 +52,7 @@ private:
         double startTime = 0;
         std::vector<SceneBox*> cells; // paint: the cells still to tap
         size_t next = 0;
+        engine::Vec2 at; // tap and click: where the press went, so the release goes there too
     };
 
     void OnInput(engine::Input& input);

@@ -88,6 +88,9 @@ bool ScriptPlay::ClickTarget(const std::string& name, Vec2* at) {
     for (const auto& root : run_.scene().roots())
         Collect(root.get(), name, found);
     engine::ui::UiSystem& ui = engine::ui::UiSystem::Of(run_);
+    // A window shown this frame is laid out only when the frame draws: lay it out now, or its
+    // nodes would all sit at the origin.
+    ui.Layout();
     // The topmost is the one that the UI's own hit test finds at its centre.
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
         ScrollIntoView(*it);

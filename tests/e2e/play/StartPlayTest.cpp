@@ -73,6 +73,27 @@ TEST_F(StartPlayTest, AModelLeftByAQuitIsResumedWithItsCellsByAPlainStart) {
     EXPECT_EQ(after["numbers"], before["numbers"]);
 }
 
+TEST_F(StartPlayTest, AGalleryCardOpensItsModelWhoseCardThenShowsInMyWorks) {
+    // The first card of a first day's Gallery, in view without scrolling.
+    const std::string model = "甜品店";
+    const std::string card = "until state UIState\nclick " + model +
+                             "\nuntil window Panel_Guide\nwait 1\nclick close\nuntil layout\n";
+    Result a = RunScript(card + "state\nselect 1\npaint 1 6\nquit\n");
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(a.states().size(), 1u) << a.out;
+    EXPECT_EQ(a.states()[0]["model"], model);
+
+    Result b = RunScript("until layout\nstate\nclick Btn_Return\nuntil window Panle_Menu\nwait 0.5\n"
+                         "click My Works\nwait 0.5\nstate\n");
+    ASSERT_EQ(b.status, 0) << b.err;
+    auto states = b.states();
+    ASSERT_EQ(states.size(), 2u) << b.out;
+    EXPECT_EQ(states[0]["model"], model) << "resumed";
+    EXPECT_EQ(states[0]["painted"], 6);
+    EXPECT_EQ(states[1]["tab"], "My Works");
+    EXPECT_EQ(states[1]["cards"], nlohmann::json::array({model})) << "its card now shows its progress";
+}
+
 TEST_F(StartPlayTest, AModelThatNoLongerOpensIsNotResumedAndThePlayerIsInTheMenu) {
     ASSERT_EQ(RunScript(OpenFirstTime(kModel) + "select 1\npaint 1 3\nquit\n").status, 0);
     // Its level data has since been damaged.
