@@ -83,6 +83,7 @@ TEST_F(StartPlayTest, AGalleryCardOpensItsModelWhoseCardThenShowsInMyWorks) {
     ASSERT_EQ(a.states().size(), 1u) << a.out;
     EXPECT_EQ(a.states()[0]["model"], model);
 
+    // Windows ignore a tap that comes within 0.1 s of the last one, so the menu is given a moment.
     Result b = RunScript("until layout\nstate\nclick Btn_Return\nuntil window Panle_Menu\nwait 0.5\n"
                          "click My Works\nwait 0.5\nstate\n");
     ASSERT_EQ(b.status, 0) << b.err;
