@@ -13,6 +13,7 @@
 #include "game/GameRespons.h"
 #include "game/GameWindows.h"
 #include "game/Panle_Game.h"
+#include "scenery/CameraMove_CreateScenery.h"
 #include "services/SDKManagerTest.h"
 #include "ui/UIManager.h"
 #include "ui/UIWindowRegistry.h"
@@ -55,6 +56,15 @@ CameraMove* BuildCameraRig(engine::Engine& run, engine::Light* light) {
     move->PlayingColor = Rgb(0xF4, 0xEE, 0xFA);
     move->_RotationSpeed = GameWorld::kRotationSpeed;
     camera->backgroundColor = move->PlayingColor;
+
+    // The scenery view: the terrains are about 20-30 units across, centred at the origin, and the
+    // pan keeps their centre within reach of the frame.
+    auto* scenery = rig->AddComponent<CameraMove_CreateScenery>();
+    scenery->camera = cameraNode;
+    scenery->MinX = -12;
+    scenery->MaxX = 12;
+    scenery->Miny = -4;
+    scenery->Maxy = 4;
     return move;
 }
 
