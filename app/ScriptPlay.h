@@ -52,6 +52,7 @@ private:
         double startTime = 0;
         std::vector<SceneBox*> cells; // paint: the cells still to tap
         size_t next = 0;
+        std::string target; // place: the card's node name
     };
 
     void OnInput(engine::Input& input);
@@ -62,6 +63,7 @@ private:
     bool StepPaint();
     bool StepPointer();
     bool StepSelect(float elapsed);
+    bool BeginPlace(const ScriptCommand& command);
     Panle_Game* ShownBar() const;
     bool Condition(const ScriptCommand& command) const;
     void PressTool(GameManager& game, const ScriptCommand& command);

@@ -15,6 +15,7 @@
 #include "savedata/DateManager.h"
 #include "ui/BaseWindow.h"
 #include "ui/UIManager.h"
+#include "windows/Panel_CreateScenery.h"
 #include "windows/Panle_Menu.h"
 
 using engine::Vec2;
@@ -161,5 +162,12 @@ std::string ScriptStateJson(engine::Engine& run) {
     const bool menuShown = menu && menu->IsShown();
     state["tab"] = menuShown ? menu->Tab() : "";
     state["cards"] = menuShown ? menu->Cards() : std::vector<std::string>{};
+    // The open scenery (its window is shown) and the models placed in it, in placement order.
+    Panel_CreateScenery* scenery = nullptr;
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate())
+        scenery = manager->FindWindow<Panel_CreateScenery>();
+    const bool sceneryShown = scenery && scenery->IsShown();
+    state["scenery"] = sceneryShown ? scenery->CurrentSceneName : "";
+    state["placed"] = sceneryShown && data ? data->creatModel.usingNames : std::vector<std::string>{};
     return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -14,6 +14,7 @@
 #include "game/GameWindows.h"
 #include "game/Panle_Game.h"
 #include "scenery/CameraMove_CreateScenery.h"
+#include "scenery/SquareColumn.h"
 #include "services/SDKManagerTest.h"
 #include "ui/UIManager.h"
 #include "ui/UIWindowRegistry.h"
@@ -103,6 +104,8 @@ GameManager* Start(engine::Engine& run) {
     game->color = kHighlight;
     game->DIS = kDragSampleDistance;
     game->Event_sDK = SDKManagerTest::Instance();
+    game->squareColumn = run.scene().CreateNode("SquareColumn")->AddComponent<SquareColumn>();
+    game->createScenery = camera->node()->GetComponent<CameraMove_CreateScenery>();
 
     // The painting face rings the cells that carry the highlight; its copy is made at Game_Start.
     if (auto* resources = run.Find<engine::Resources>())

@@ -1,4 +1,4 @@
-// The windows of this folder (the main menu "Panle_Menu" among them), made known to the window manager by
+// The windows of this folder (the main menu "Panle_Menu" and the scenery window among them), made known to the window manager by
 // class name, so that the game can show them by the names it gives ("Panel_Settlement", "Panle_Loading") and
 // their templates can be checked against their code, and the widgets as template types ("Toogle_com",
 // "TriggerforPopu", "Popu_Noad", "EmailManager" and the menu's
