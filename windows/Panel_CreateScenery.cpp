@@ -104,6 +104,10 @@ void Panel_CreateScenery::OnBeforeShow(UIWindowContextData* data) {
     CurrentSceneName = data ? data->name : std::string();
     GetUseModel();
     Show(scroll_, true);
+    // The list measures its row by the row's laid-out place: lay it out now, or the list would
+    // pull the row it has not seen moved towards where it last stood.
+    engine::ui::UiSystem::Of(engine::Engine::Current()).Layout();
+    if (scrollRect_) scrollRect_->StopMovement();
 }
 
 void Panel_CreateScenery::OnAfterShow(UIWindowContextData* /*data*/) {
@@ -277,8 +281,8 @@ void Panel_CreateScenery::Lower(Node* node) {
 
 void Panel_CreateScenery::OnClickCollider(Node* button) {
     GameManager* game = GameManager::InstanceNotAutoCreate();
-    if (!game || !game->Loading) return; // a colouring game is being opened
-    const std::string& name = button->name();
+    if (!game || !game->Loading) return;     // a colouring game is being opened
+    const std::string name = button->name(); // a card is renamed when the window hides
     if (name == "btn_backtoScenes") {
         BackToMenu(0, "1");
         WindowKit::PlayClick();
