@@ -98,6 +98,8 @@ void Panle_Menu::SetTabLook(std::string_view chosen) {
 }
 
 void Panle_Menu::ShowLists(bool on) {
+    // The pager of the lists lies over the Scenes page: hidden with them, or it takes its taps.
+    if (pages_) Show(pages_->node(), on);
     Show(Maplist, on);
     for (Node* page : viewlist)
         Show(page, on);
