@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "camera/CameraMove.h"
+#include "config/LocalizationText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
@@ -84,6 +86,7 @@ void Panel_CreateScenery::OnInit() {
     scroll_ = FindNode("Scroll View");
     scrollRect_ = scroll_ ? scroll_->GetComponent<engine::ui::ScrollRect>() : nullptr;
     content_ = FindNode("Scroll View/Viewport/Content");
+    title_ = FindNode("Scroll View/Title");
     add_ = FindNode("btn_add");
     console_ = FindNode("Console");
     mask_ = FindNode("Mask");
@@ -102,6 +105,9 @@ void Panel_CreateScenery::OnBeforeShow(UIWindowContextData* data) {
     Show(console_, false);
     if (RectTransform* row = RectOf(content_)) row->SetAnchoredPosition(kRowPosition);
     CurrentSceneName = data ? data->name : std::string();
+    if (auto* title =
+            title_ ? dynamic_cast<LocalizationText*>(title_->GetComponent<engine::ui::Text>()) : nullptr)
+        title->SetKeyString(CurrentSceneName);
     GetUseModel();
     Show(scroll_, true);
     // The list measures its row by the row's laid-out place: lay it out now, or the list would

@@ -106,6 +106,7 @@ private:
     engine::Node* scroll_ = nullptr;
     engine::ui::ScrollRect* scrollRect_ = nullptr;
     engine::Node* content_ = nullptr;
+    engine::Node* title_ = nullptr;
     engine::Node* add_ = nullptr;
     engine::Node* console_ = nullptr;
     engine::Node* mask_ = nullptr;
