@@ -20,6 +20,8 @@ namespace engine {
 class Camera;
 class Input;
 class Node;
+class Routine;
+struct Touch;
 } // namespace engine
 
 class CameraMove_CreateScenery : public engine::Component {
@@ -67,8 +69,8 @@ public:
     void MoveToModeltra(engine::Vec3 end, std::function<void()> endfuc, std::function<void()> start);
     // Kills the two flight tweens.
     void Stop();
-    // Whether a UI element is under the screen point.
-    bool IsPointerOverUIObject(engine::Vec2 screen) const;
+    // Whether a UI element is under the touch.
+    bool IsPointerOverUIObject(const engine::Touch& touch) const;
 
     void Awake() override;
     void OnDestroy() override;
@@ -81,15 +83,15 @@ private:
     void PanTo(engine::Vec2 screen);
     void Zoom(float amount, bool signedDistance);
     void Settle();
-    void CamerarotatebyUser(engine::Input& input, bool pressed);
+    void CamerarotatebyUser(engine::Input& input);
     void CamerarotatebyUser_();
     // Turns by ax for one frame; a tilt that would leave the band is taken back (returns false).
     bool Turn();
     void ShotRay(engine::Vec2 screen);
     void Move_Go(engine::Node* go, engine::Vec2 v);
+    engine::Routine GiveInputBack();
 
     engine::TweenRef rigTween_;
     engine::TweenRef cameraTween_;
-    engine::TweenRef inputBack_;
     bool mousePanning_ = false;
 };
