@@ -30,6 +30,8 @@ constexpr float kPinchGain = 0.002f;
 // The camera stops this far in front of a model it flies to, and input comes back this long after.
 constexpr float kFlightStandOff = 4;
 constexpr float kRigFlight = 1, kCameraFlight = 0.5f, kInputBack = 0.6f;
+// How far past a hit the pick's second ray starts.
+constexpr float kInside = 1e-3f;
 // Screen pixels of pan per unit of a trackpad's two-finger scroll.
 constexpr float kTrackpadPixels = 20;
 
@@ -310,9 +312,11 @@ void CameraMove_CreateScenery::ShotRay(Vec2 screen) {
     const bool first = physics->Raycast(ray, &hit);
     if (first) {
         SelectGo_Hit = hit.node;
-        // A ray starting on the hit does not hit that collider again: it finds what lies behind.
+        // The second ray starts just inside the hit collider, which it therefore passes: it finds
+        // what lies behind, however the hit point rounded.
         engine::RaycastHit behind;
-        if (physics->Raycast({hit.point, ray.direction}, &behind)) SelectGo_Hit = behind.node;
+        if (physics->Raycast({hit.point + ray.direction * kInside, ray.direction}, &behind))
+            SelectGo_Hit = behind.node;
     }
     IsSelect = first;
 }
