@@ -85,6 +85,8 @@ void CameraMove_CreateScenery::Onint() {
     ax = Vec3::Zero();
     IsSelect = false;
     SelectGo_Hit = nullptr;
+    canMove = true;
+    mousePanning_ = false;
 }
 
 void CameraMove_CreateScenery::Return_Menu_Create(int i) {
@@ -123,10 +125,13 @@ void CameraMove_CreateScenery::Update_CreatScene() {
         start = pointer;
     }
     if (input.GetMouseButton(0) && IsSelect) {
-        Move_Go(SelectGo_Hit, start - pointer);
+        Move_Go(DragTarget(SelectGo_Hit), start - pointer);
         start = pointer;
     }
-    if (!input.GetMouseButton(0) && !input.GetMouseButton(1)) mousePanning_ = false;
+    if (mousePanning_ && !input.GetMouseButton(0) && !input.GetMouseButton(1)) {
+        mousePanning_ = false;
+        canMove = true;
+    }
 }
 
 void CameraMove_CreateScenery::Settle() {
@@ -248,9 +253,10 @@ void CameraMove_CreateScenery::MouseControls(engine::Input& input) {
         canMove = false;
         up = false;
         if (input.GetMouseButton(0) || input.GetMouseButton(1)) PanTo(input.mousePosition());
-        if (!input.GetMouseButton(1) && !input.GetKey(engine::KeyCode::A)) canMove = true;
         return;
     }
+    // A two-finger move holds the mouse orbit off too, until the button is let go without A.
+    if (input.GetMouseButtonUp(0) && !input.GetKey(engine::KeyCode::A)) canMove = true;
     // Touches orbit through the gestures (the desktop's left button is one); a plain mouse here.
     if (input.touchCount() == 0 && input.GetMouseButton(0) && !IsSelect && canMove) {
         canRota = false;
@@ -319,6 +325,13 @@ void CameraMove_CreateScenery::ShotRay(Vec2 screen) {
             SelectGo_Hit = behind.node;
     }
     IsSelect = first;
+}
+
+engine::Node* CameraMove_CreateScenery::DragTarget(engine::Node* hit) const {
+    const engine::Node* models = boxs ? boxs->GetChild(0) : nullptr;
+    for (engine::Node* n = hit; n && models; n = n->parent())
+        if (n->parent() == models) return n;
+    return nullptr;
 }
 
 void CameraMove_CreateScenery::Move_Go(engine::Node* go, Vec2 v) {

@@ -88,6 +88,9 @@ private:
     // Turns by ax for one frame; a tilt that would leave the band is taken back (returns false).
     bool Turn();
     void ShotRay(engine::Vec2 screen);
+    // The node a drag of the hit moves: the model of the terrain's model group that holds it, so
+    // that the ground and the terrain's own pieces stay where the layout put them; else none.
+    engine::Node* DragTarget(engine::Node* hit) const;
     void Move_Go(engine::Node* go, engine::Vec2 v);
     engine::Routine GiveInputBack();
 

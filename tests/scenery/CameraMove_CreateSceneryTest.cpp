@@ -66,6 +66,7 @@ protected:
         view->Maxy = 5;
 
         terrain = scene.CreateNode("Dream Town");
+        models = scene.CreateNode("Models", terrain);
         ground = scene.CreateNode("Ground", terrain);
         auto* box = ground->AddComponent<engine::BoxCollider>();
         box->SetCenter({0, -0.1f, 0});
@@ -153,6 +154,7 @@ protected:
     engine::Camera* cam = nullptr;
     CameraMove_CreateScenery* view = nullptr;
     engine::Node* terrain = nullptr;
+    engine::Node* models = nullptr;
     engine::Node* ground = nullptr;
     float openingElevation = 0;
 };
@@ -432,11 +434,12 @@ TEST_F(SceneryCamera, APickTakesWhatLiesBehindTheFirstHit) {
     }
 }
 
-TEST_F(SceneryCamera, ADragMovesThePickedNodeOverTheGroundAsTheCameraSeesIt) {
-    view->_RotationSpeed = 0; // the finger would orbit as well; here only the node matters
+TEST_F(SceneryCamera, ADragMovesThePickedModelOverTheGroundAsTheCameraSeesIt) {
+    view->_RotationSpeed = 0; // the finger would orbit as well; here only the model matters
     ground->SetActive(false);
-    engine::Node* crate = run->scene().CreateNode("Crate", terrain);
-    crate->AddComponent<engine::BoxCollider>();
+    engine::Node* crate = run->scene().CreateNode("Crate", models);
+    engine::Node* body = run->scene().CreateNode("Body", crate);
+    body->AddComponent<engine::BoxCollider>();
     struct Case {
         const char* name;
         float cameraTurn; // around the pivot, degrees
@@ -457,9 +460,19 @@ TEST_F(SceneryCamera, ADragMovesThePickedNodeOverTheGroundAsTheCameraSeesIt) {
         crate->SetEulerAngles({0, c.crateYaw, 0});
         const Vec3 from = crate->position();
         Drag(press, c.step, 6);
-        // Six frames of 10 px, each moving 10 x 1/60 world units.
-        ExpectNear(crate->position(), from + c.along * 1.0f, 1e-3f, "the crate's move");
+        EXPECT_EQ(view->SelectGo_Hit, body);
+        // Six frames of 10 px, each moving 10 x 1/60 world units; the model moves as one.
+        ExpectNear(crate->position(), from + c.along * 1.0f, 1e-3f, "the model's move");
+        EXPECT_EQ(body->localPosition(), Vec3::Zero());
     }
+}
+
+TEST_F(SceneryCamera, ADragOnTheGroundOrbitsAndLeavesTheGroundInPlace) {
+    const float bearing = Bearing();
+    Drag({540, 900}, {15, 0}, 10);
+    EXPECT_EQ(view->SelectGo_Hit, ground) << "the press picked the ground";
+    EXPECT_EQ(ground->localPosition(), Vec3::Zero());
+    EXPECT_GT(Turned(bearing), 5);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -540,6 +553,29 @@ TEST_F(SceneryCamera, TheWheelZoomsWithinDistance3To25) {
         EXPECT_NEAR(Distance(), c.limit, 1e-3f);
     }
     EXPECT_EQ(terrain->position(), Vec3::Zero());
+}
+
+// A host whose mouse is no finger: the plain left button orbits, also after a two-finger move
+// (which holds the mouse orbit off until the button is let go).
+TEST_F(SceneryCamera, APlainMouseDragOrbits) {
+    ground->SetActive(false); // a press that picks a node drags it instead (nothing to drag here)
+    for (bool afterTwoFingers : {false, true}) {
+        SCOPED_TRACE(afterTwoFingers ? "after two fingers" : "first");
+        Open();
+        if (afterTwoFingers) TwoFingers({400, 900}, {700, 900}, {10, 0}, {10, 0}, 3);
+        const float bearing = Bearing();
+        Vec2 at{300, 900};
+        input->OnPointerDown(0, at);
+        Frame();
+        for (int i = 0; i < 10; ++i) {
+            at += Vec2{15, 0};
+            input->OnPointerMove(at);
+            Frame();
+        }
+        EXPECT_NEAR(Turned(bearing), 150 * 5 * kDt, 0.3f) << "150 px at 5/60 degrees a pixel";
+        input->OnPointerUp(0, at);
+        Frame(120);
+    }
 }
 
 class SceneryDesktop : public SceneryCamera {
