@@ -318,6 +318,17 @@ TEST_F(SceneryCamera, AOneFingerDragOrbitsAroundThePivot) {
     EXPECT_NEAR(Turned(bearing), 10, 0.2f);
     EXPECT_NEAR(Distance(), distance, 1e-3f);
     EXPECT_EQ(terrain->position(), Vec3::Zero()) << "one finger does not pan";
+    Touch(0, TouchEvent::Up, input->GetTouch(0).position);
+    Frame(120);
+
+    // A new finger far from where the last drag ended starts afresh rather than jumping there.
+    const float before = Bearing();
+    Touch(0, TouchEvent::Down, {1000, 300});
+    Frame();
+    EXPECT_LT(Turned(before), 0.1f);
+    Touch(0, TouchEvent::Move, {1000, 300});
+    Frame();
+    EXPECT_LT(Turned(before), 0.1f);
 }
 
 TEST_F(SceneryCamera, TiltStaysWithinMinus15And60WhileDraggingAndCoasting) {
