@@ -3,8 +3,10 @@
 // The rig is the orbit pivot and `camera` (the main camera's node) its child. One finger orbits
 // with coasting, a pinch zooms towards the pivot (3..25 units), two fingers moving the same way pan
 // the terrain (`boxs`) within MinX..MaxX and Miny..Maxy, which then settles into its last target;
-// a press picks a node through the colliders and a held drag moves it over the ground. On the
-// desktop the wheel zooms, the left button orbits, and the right button (or A with the left) pans.
+// a press picks a node through the colliders, and a held drag moves the placed model it belongs
+// to over the ground (the ground itself stays). On the desktop the wheel zooms, the left button
+// orbits, the right button (or A with the left, or a trackpad's sideways scroll) pans. Not here:
+// a limit on the terrain's depth while panning, or on a dragged model leaving the ground.
 // MoveToModeltra flies the rig to a model being placed, with input off until 0.6 s after it lands.
 // It runs only while the scenery scene is active: CameraMove raises Update_Creat for it each frame.
 // Main thread only.
