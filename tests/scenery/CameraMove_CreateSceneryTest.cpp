@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
+#include "game/GameWorld.h"
 #include "scenery/CameraMove_CreateScenery.h"
 
 namespace {
@@ -666,6 +667,32 @@ TEST_F(SceneryDesktop, ATrackpadTwoFingerDragPans) {
     Frame(60);
     EXPECT_GT(terrain->position().x, 1);
     EXPECT_NEAR(Distance(), distance, 1e-4f) << "a sideways scroll does not zoom";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game's rig
+
+TEST(SceneryCameraRig, TheGameBuildsItOnTheRigWithLimitsForItsTerrains) {
+    engine::LogCapture log;
+    engine::HostOptions options;
+    options.resources = TESSERA_RESOURCES_DIR;
+    engine::HeadlessHost host(options, kDt);
+    GameWorld::Start(host.run());
+    engine::Node* rig = host.run().scene().Find("CameraRig");
+    ASSERT_NE(rig, nullptr);
+    auto* view = rig->GetComponent<CameraMove_CreateScenery>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->camera, host.run().scene().Find("CameraRig/Main Camera"));
+    // Terrains of 20-30 units centred at the origin: their edge may come to the middle, no further.
+    EXPECT_LE(view->MinX, -10);
+    EXPECT_GE(view->MaxX, 10);
+    EXPECT_GE(view->MinX, -15);
+    EXPECT_LE(view->MaxX, 15);
+    EXPECT_LE(view->Miny, 0);
+    EXPECT_GE(view->Maxy, 0);
+    EXPECT_EQ(GameRespons::Update_Creat.Count(), 1u);
+    host.run().Quit();
+    GameRespons::ClearAll();
 }
 
 } // namespace
