@@ -58,14 +58,15 @@ CameraMove* BuildCameraRig(engine::Engine& run, engine::Light* light) {
     move->_RotationSpeed = GameWorld::kRotationSpeed;
     camera->backgroundColor = move->PlayingColor;
 
-    // The scenery view: the terrains are about 20-30 units across, centred at the origin, and the
-    // pan keeps their centre within reach of the frame.
+    // The scenery view. Terrains are 20-30 units across and centred at the origin: a pan may bring
+    // either side's edge to the middle of the view, never the terrain out of it; the pan keeps the
+    // terrain's height, and the band only has to hold where it was put.
     auto* scenery = rig->AddComponent<CameraMove_CreateScenery>();
     scenery->camera = cameraNode;
     scenery->MinX = -12;
     scenery->MaxX = 12;
-    scenery->Miny = -4;
-    scenery->Maxy = 4;
+    scenery->Miny = -5;
+    scenery->Maxy = 5;
     return move;
 }
 

@@ -3,8 +3,10 @@
 // The rig is the orbit pivot and `camera` (the main camera's node) its child. One finger orbits
 // with coasting, a pinch zooms towards the pivot (3..25 units), two fingers moving the same way pan
 // the terrain (`boxs`) within MinX..MaxX and Miny..Maxy, which then settles into its last target;
-// a press picks a node through the colliders and a held drag moves it over the ground. On the
-// desktop the wheel zooms, the left button orbits, and the right button (or A with the left) pans.
+// a press picks a node through the colliders, and a held drag moves the placed model it belongs
+// to over the ground (the ground itself stays). On the desktop the wheel zooms, the left button
+// orbits, the right button (or A with the left, or a trackpad's sideways scroll) pans. Not here:
+// a limit on the terrain's depth while panning, or on a dragged model leaving the ground.
 // MoveToModeltra flies the rig to a model being placed, with input off until 0.6 s after it lands.
 // It runs only while the scenery scene is active: CameraMove raises Update_Creat for it each frame.
 // Main thread only.
@@ -20,6 +22,8 @@ namespace engine {
 class Camera;
 class Input;
 class Node;
+class Routine;
+struct Touch;
 } // namespace engine
 
 class CameraMove_CreateScenery : public engine::Component {
@@ -67,8 +71,8 @@ public:
     void MoveToModeltra(engine::Vec3 end, std::function<void()> endfuc, std::function<void()> start);
     // Kills the two flight tweens.
     void Stop();
-    // Whether a UI element is under the screen point.
-    bool IsPointerOverUIObject(engine::Vec2 screen) const;
+    // Whether a UI element is under the touch.
+    bool IsPointerOverUIObject(const engine::Touch& touch) const;
 
     void Awake() override;
     void OnDestroy() override;
@@ -81,15 +85,18 @@ private:
     void PanTo(engine::Vec2 screen);
     void Zoom(float amount, bool signedDistance);
     void Settle();
-    void CamerarotatebyUser(engine::Input& input, bool pressed);
+    void CamerarotatebyUser(engine::Input& input);
     void CamerarotatebyUser_();
     // Turns by ax for one frame; a tilt that would leave the band is taken back (returns false).
     bool Turn();
     void ShotRay(engine::Vec2 screen);
+    // The node a drag of the hit moves: the model of the terrain's model group that holds it, so
+    // that the ground and the terrain's own pieces stay where the layout put them; else none.
+    engine::Node* DragTarget(engine::Node* hit) const;
     void Move_Go(engine::Node* go, engine::Vec2 v);
+    engine::Routine GiveInputBack();
 
     engine::TweenRef rigTween_;
     engine::TweenRef cameraTween_;
-    engine::TweenRef inputBack_;
     bool mousePanning_ = false;
 };
