@@ -77,6 +77,7 @@ TEST_F(Terrain, ModelsStandOnTheGroundAtTheirRealSizeAndThePickRayFindsTheGround
             const Vec3 spot = m->position();
             ASSERT_TRUE(engine::Physics::Of(*run).Raycast({spot + Vec3(0, 50, 0), {0, -1, 0}}, &hit));
             EXPECT_EQ(hit.node, ground);
+            EXPECT_EQ(hit.tag, "Ground");
             EXPECT_LE(hit.point.y, spot.y + 1e-4f);
             EXPECT_GE(spot.y, -0.5f);
             EXPECT_LE(spot.y, 1.5f);

@@ -149,8 +149,10 @@ ordered_json TerrainTemplate(const SceneSource& scene, const SceneLayout& layout
                           {"children", ordered_json::array({shadow})}});
     }
     const float groundDepth = std::max(1, scene.ground) * s;
+    // Tagged so that the scenery camera can tell the ground from a model it may drag.
     ordered_json ground = {
         {"name", "Ground"},
+        {"tag", "Ground"},
         {"components", ordered_json::array({{{"type", "SceneryVoxels"},
                                              {"file", TerrainVoxPath(scene)},
                                              {"scale", R(s)},

@@ -8,8 +8,8 @@
 //
 // The template ("ScenePrefab/<name>") is the root named after the scenery with, in order: "Models"
 // (one inactive node per model, named after it, with its SceneryVoxels, a box collider round the
-// model for the pick ray and a soft blob shadow), "Ground" (the terrain's SceneryVoxels and a box
-// collider over the ground for the pick ray) and "Sun" (the terrain's warm light, which stands in
+// model for the pick ray and a soft blob shadow), "Ground" (tagged "Ground": the terrain's SceneryVoxels and
+// a box collider over the ground for the pick ray) and "Sun" (the terrain's warm light, which stands in
 // for the colouring view's light while the scenery is open).
 #pragma once
 
