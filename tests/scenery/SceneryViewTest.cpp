@@ -11,6 +11,7 @@
 #include "camera/CameraMove.h"
 #include "engine/core/Node.h"
 #include "engine/gl/GlRenderer.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/platform/Png.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -20,6 +21,8 @@
 
 namespace scenery_testing {
 namespace {
+
+using engine::Vec3;
 
 constexpr int kWidth = 540, kHeight = 960;
 
@@ -132,6 +135,30 @@ TEST_F(SceneryView, EverySceneryShowsItsLitTerrainUnderItsSkyAndItsModelsWhenRev
         run->scene().DestroyImmediate(terrain);
     }
     EXPECT_FALSE(log.HasErrors());
+}
+
+TEST_F(SceneryView, AModelsBlobShadowDarkensTheGroundInFrontOfIt) {
+    rig->CameraZore(0);
+    engine::Node* terrain = resources->Instantiate("ScenePrefab/Dream Town");
+    ASSERT_NE(terrain, nullptr);
+    engine::Node* tree = terrain->Find("Models/大树");
+    ASSERT_NE(tree, nullptr);
+    tree->SetActive(true);
+    engine::Node* shadow = tree->Find("Shadow");
+    ASSERT_NE(shadow, nullptr);
+    // Just in front of the model's base, on the ground, where the camera sees past the model.
+    const Vec3 size = tree->GetComponent<engine::BoxCollider>()->size();
+    const Vec3 screen = cam->WorldToScreenPoint(tree->position() + Vec3(0, 0.01f, -size.z * 0.55f));
+    const float sx = screen.x / 1080 * kWidth, sy = screen.y / 1920 * kHeight;
+    auto luma = [&](const std::vector<uint8_t>& px) {
+        const uint8_t* p = &px[(size_t(sy) * kWidth + size_t(sx)) * 4];
+        return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+    };
+    const float shaded = luma(Draw("Dream Town shadow"));
+    shadow->SetActive(false);
+    const float plain = luma(Draw("Dream Town no shadow"));
+    EXPECT_LT(shaded, plain - 10) << "at pixel " << sx << ", " << sy;
+    run->scene().DestroyImmediate(terrain);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ using nlohmann::ordered_json;
 namespace {
 
 // The blob shadow is a little larger than the model's footprint and lies just above the ground.
-constexpr float kShadowMargin = 1.25f;
+constexpr float kShadowMargin = 1.7f;
 constexpr float kShadowLift = 0.02f;
 
 // Numbers in the template are rounded to 1/1000 unit, so the files read well and compare stably.
