@@ -11,7 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "scenery/AssetsCreatScene.h"
-#include "tests/scenery/SceneryRun.h"
+#include "tests/scenery/content/SceneryRun.h"
 
 namespace scenery_testing {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "tests/e2e/screenshot/Xvfb.h"
-#include "tests/scenery/SceneryRun.h"
+#include "tests/scenery/content/SceneryRun.h"
 
 namespace scenery_testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/render/MeshRenderer.h"
 #include "scenery/AssetsCreatScene.h"
-#include "tests/scenery/SceneryRun.h"
+#include "tests/scenery/content/SceneryRun.h"
 
 namespace scenery_testing {
 namespace {
