@@ -14,6 +14,7 @@
 #include "game/GameWindows.h"
 #include "game/Panle_Game.h"
 #include "scenery/CameraMove_CreateScenery.h"
+#include "scenery/SceneryVoxels.h"
 #include "scenery/SquareColumn.h"
 #include "services/SDKManagerTest.h"
 #include "ui/UIManager.h"
@@ -81,6 +82,8 @@ GameManager* Start(engine::Engine& run) {
     });
     // The controller shows its windows by class name.
     UIWindowRegistry::Register<Panle_Game>();
+    // Terrain templates name the voxel component of their ground and models.
+    RegisterSceneryComponents();
     // Singletons the first model's opening asks for, made while the scene is small: a singleton
     // asked for first looks through every component, which is 200,000 once a large model is built.
     UIManager::Instance();
