@@ -127,6 +127,7 @@ void GameManager::GetModel(const std::string& name) {
 }
 
 void GameManager::SaveScene() {
+    if (!dateManager || CurrentModel.empty()) return; // no scenery has been opened
     SquareColumn::SaveAllModels(dateManager->creatModel.models);
     dateManager->SaveCreatModel(CurrentModel);
 }

@@ -129,11 +129,10 @@ void Panel_CreateScenery::OnHide(UIWindowContextData* /*data*/) {
     WindowKit::SendEvent("game_scene_finish", {{"stage", CurrentSceneName}});
     if (GameManager* game = GameManager::InstanceNotAutoCreate(); game && game->createScenery)
         game->createScenery->Stop();
-    // The hand may stand on a card; it outlives them.
+    // A guide left open (the app went away) starts over at the next showing; the hand may stand
+    // on a card, and it outlives them.
+    if (GuideShowing()) CloseGuide();
     if (hand_ && handHome_) hand_->SetParent(handHome_, false);
-    Show(hand_, false);
-    pulse_.Kill();
-    liftedCard_ = nullptr;
     for (size_t i = 0; content_ && i < content_->ChildCount(); ++i) {
         Node* card = content_->GetChild(i);
         // Destroyed at the end of the frame: a tapped card's own press may still be running, and
@@ -268,6 +267,7 @@ void Panel_CreateScenery::CloseGuide() {
     liftedCard_ = nullptr;
     pulse_.Kill();
     Show(hand_, false);
+    if (scrollRect_) scrollRect_->horizontal = true;
 }
 
 void Panel_CreateScenery::Lift(Node* node) {
@@ -315,7 +315,6 @@ void Panel_CreateScenery::TapCard(const std::string& name) {
     if (data && !data->guide.CreatSceneGuide) {
         CloseGuide();
         data->guide.CreatSceneGuide = true;
-        if (scrollRect_) scrollRect_->horizontal = true;
         if (game) game->SaveGuide();
     }
     auto item = items.find(name);

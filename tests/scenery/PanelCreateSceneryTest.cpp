@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "windows/Panle_Menu.h"
 
 namespace scenerytest {
@@ -119,8 +120,11 @@ TEST_F(SceneryWindowTest, TheGuidePointsAtTheFirstCardOnceAfterAFinishedModel) {
     Leave(window);
     window = Open(kTown);
     ASSERT_TRUE(window->GuideShowing());
+    auto* list = window->node()->Find("Scroll View")->GetComponent<engine::ui::ScrollRect>();
+    EXPECT_FALSE(list->horizontal) << "the list stands still under the hand";
     Place(window, town[1]);
     EXPECT_FALSE(window->GuideShowing());
+    EXPECT_TRUE(list->horizontal);
     EXPECT_EQ(Saved("guide")["CreatSceneGuide"], true);
     Leave(window);
     Finish(town[2]);
