@@ -4,6 +4,8 @@
 // of the test's own, with a small terrain holding the model's node.
 #include "tests/e2e/play/PlayFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace play;
@@ -83,6 +85,36 @@ TEST_F(SceneryPlayTest, AFinishedModelIsPlacedFromItsFinishWindowAndIsThereAtThe
     EXPECT_EQ(second[1]["placed"], nlohmann::json::array({kModel}));
     EXPECT_EQ(second[1]["revealed"], nlohmann::json::array({kModel}));
     EXPECT_EQ(nlohmann::json::parse(Store().at("creatModel" + std::string(kTown)))["Times"], 2);
+}
+
+TEST_F(SceneryPlayTest, AnUnfinishedCardStartsItsGameWhoseFinishLeadsBackToTheScenery) {
+    const std::string model = kModel;
+    const std::vector<nlohmann::json> states =
+        Play("until window Panle_Menu 10\nwait 1\nclick Scenes\nwait 1\nclick Dream Town\n"
+             "until window Panel_CreateScenery 5\nwait 1\nstate\nplace " +
+             model + "\nuntil window Panel_Guide 10\nstate\nwait 1\nclick close\nuntil layout\npaint-all\n" +
+             "until window Panel_Settlement 15\nwait 1\nclick get_ad\n"
+             "until window Panel_GameFinish 5\nwait 1\nclick btn_GOTO SCENES\n"
+             "until window Panel_CreateScenery 5\nwait 1\nplace " +
+             model + "\nwait 3\nstate\n");
+    ASSERT_EQ(states.size(), 3u) << err_;
+    EXPECT_EQ(states[0]["scenery"], kTown);
+    // The card opened the model: its painting guide comes up as it loads.
+    EXPECT_NE(std::find(states[1]["windows"].begin(), states[1]["windows"].end(), "Panel_Guide"),
+              states[1]["windows"].end())
+        << states[1].dump();
+    EXPECT_EQ(states[1]["scenery"], "") << "the scenery was left";
+    EXPECT_EQ(states[2]["scenery"], kTown);
+    EXPECT_EQ(states[2]["placed"], nlohmann::json::array({kModel}));
+    // The placement's report: the second opening, the way back from colouring.
+    std::vector<nlohmann::json> placements;
+    std::istringstream events(ReadFile(dir_ / "data" / "events.jsonl"));
+    for (std::string line; std::getline(events, line);)
+        if (auto e = nlohmann::json::parse(line, nullptr, false); e.value("event", "") == "click_creat_model")
+            placements.push_back(e);
+    ASSERT_EQ(placements.size(), 1u);
+    EXPECT_EQ(placements[0]["params"]["postion"], "1");
+    EXPECT_EQ(placements[0]["params"]["times"], "2");
 }
 
 TEST_F(SceneryPlayTest, PlaceNamesACardTheSceneryWindowShows) {
