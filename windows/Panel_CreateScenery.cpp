@@ -270,17 +270,21 @@ void Panel_CreateScenery::CloseGuide() {
     if (scrollRect_) scrollRect_->horizontal = true;
 }
 
+// The extra drawing layer is switched off rather than removed: a lowered card may be destroyed
+// in the same frame, and a node must not go while one of its components is on its way out.
 void Panel_CreateScenery::Lift(Node* node) {
     auto* canvas = node->GetComponent<engine::ui::Canvas>();
     if (!canvas) canvas = node->AddComponent<engine::ui::Canvas>();
     canvas->overrideSorting = true;
     canvas->sortingOrder = MinPanelDepth + kGuideLift;
-    if (!node->GetComponent<engine::ui::TouchReceiver>()) node->AddComponent<engine::ui::TouchReceiver>();
+    auto* receiver = node->GetComponent<engine::ui::TouchReceiver>();
+    if (!receiver) receiver = node->AddComponent<engine::ui::TouchReceiver>();
+    receiver->SetEnabled(true);
 }
 
 void Panel_CreateScenery::Lower(Node* node) {
-    if (auto* receiver = node->GetComponent<engine::ui::TouchReceiver>()) node->scene()->Destroy(receiver);
-    if (auto* canvas = node->GetComponent<engine::ui::Canvas>()) node->scene()->Destroy(canvas);
+    if (auto* canvas = node->GetComponent<engine::ui::Canvas>()) canvas->overrideSorting = false;
+    if (auto* receiver = node->GetComponent<engine::ui::TouchReceiver>()) receiver->SetEnabled(false);
 }
 
 // ---------------------------------------------------------------- taps

@@ -141,10 +141,13 @@ TEST_F(SceneryWindowTest, TappingAnUnfinishedModelLeavesTheSceneryAndStartsItsGa
     Start();
     const std::string model = ModelsOf(kTown).at(0);
     Finish(model, 0.3f);
+    Data().userDate.completcount = 1; // the guide points at it, and goes with the window
     Panel_CreateScenery* window = Open(kTown);
+    ASSERT_TRUE(window->GuideShowing());
     Seconds(1);
     Place(window, model);
     EXPECT_FALSE(window->IsShown());
+    EXPECT_FALSE(window->GuideShowing());
     EXPECT_EQ(game->squareColumn->CurrentTerrain, nullptr);
     ASSERT_EQ(events.Named("create_return").size(), 1u);
     EXPECT_TRUE(Data().creatModel.usingNames.empty()) << "nothing is placed";
