@@ -13,6 +13,8 @@ namespace {
 // The blob shadow is a little larger than the model's footprint and lies just above the ground.
 constexpr float kShadowMargin = 1.7f;
 constexpr float kShadowLift = 0.02f;
+// World units by which a model's outer pick collider stands off its box.
+constexpr float kPickShell = 0.05f;
 
 // Numbers in the template are rounded to 1/1000 unit, so the files read well and compare stably.
 double R(double v) {
@@ -138,15 +140,21 @@ ordered_json TerrainTemplate(const SceneSource& scene, const SceneLayout& layout
             {"file", "Voxels/" + p.name},
             {"scale", R(ms)},
             {"pivot", V3((p.minX + p.maxX + 1) * 0.5, p.minY, (p.minZ + p.maxZ + 1) * 0.5)}};
-        ordered_json collider = {{"type", "BoxCollider"},
-                                 {"center", V3(0, p.height / 2, 0)},
-                                 {"size", V3(p.width, p.height, p.depth)}};
+        // The pick casts a second ray from where the first entered, which passes the collider it
+        // starts in: a shell round the model's box lets that second ray find the box inside it.
+        auto box = [&](float margin) {
+            return ordered_json{
+                {"type", "BoxCollider"},
+                {"center", V3(0, p.height / 2, 0)},
+                {"size", V3(p.width + 2 * margin, p.height + 2 * margin, p.depth + 2 * margin)}};
+        };
+        ordered_json body = {{"name", "Body"}, {"components", ordered_json::array({box(0)})}};
         models.push_back({{"name", p.name},
                           {"active", false},
                           {"position", V3(p.x, p.y, p.z)},
                           {"rotation", V3(0, p.yaw, 0)},
-                          {"components", ordered_json::array({voxels, collider})},
-                          {"children", ordered_json::array({shadow})}});
+                          {"components", ordered_json::array({voxels, box(kPickShell)})},
+                          {"children", ordered_json::array({body, shadow})}});
     }
     const float groundDepth = std::max(1, scene.ground) * s;
     // Tagged so that the scenery camera can tell the ground from a model it may drag.

@@ -6,11 +6,13 @@
 // node stands at the centre of its base (its filled voxels' x and z middle, lowest y) on the
 // highest terrain cell under its footprint, so nothing sinks into the ground.
 //
-// The template ("ScenePrefab/<name>") is the root named after the scenery with, in order: "Models"
-// (one inactive node per model, named after it, with its SceneryVoxels, a box collider round the
-// model for the pick ray and a soft blob shadow), "Ground" (tagged "Ground": the terrain's SceneryVoxels and
-// a box collider over the ground for the pick ray) and "Sun" (the terrain's warm light, which stands in
-// for the colouring view's light while the scenery is open).
+// The template ("ScenePrefab/<name>") is the root named after the scenery with, in order:
+// - "Models": one inactive node per model, named after it, with its SceneryVoxels, colliders for
+//   the pick ray (a shell on the node, the model's box on its child "Body") and a blob shadow
+//   (child "Shadow");
+// - "Ground", tagged "Ground": the terrain's SceneryVoxels and a box collider over the ground;
+// - "Sun": the terrain's warm light, which stands in for the colouring view's light while the
+//   scenery is open.
 #pragma once
 
 #include <map>

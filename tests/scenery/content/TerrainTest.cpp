@@ -86,7 +86,7 @@ TEST_F(Terrain, ModelsStandOnTheGroundAtTheirRealSizeAndThePickRayFindsTheGround
             auto* voxels = m->GetComponent<SceneryVoxels>();
             ASSERT_TRUE(voxels->built());
             EXPECT_GT(voxels->triangleCount(), 0u);
-            const Vec3 size = m->GetComponent<engine::BoxCollider>()->size();
+            const Vec3 size = m->Find("Body")->GetComponent<engine::BoxCollider>()->size();
             EXPECT_GE(size.y, 1.0f);
             EXPECT_LE(size.y, 4.0f);
             EXPECT_LE(std::max(size.x, size.z), 4.0f);
@@ -130,6 +130,53 @@ TEST_F(Terrain, EachSceneryCameraFramesItsWholeTerrain) {
         // The view's centre looks at the terrain: a ray through it hits the ground.
         engine::RaycastHit hit;
         EXPECT_TRUE(engine::Physics::Of(*run).Raycast(cam->ViewportPointToRay({0.5f, 0.5f}), &hit));
+        run->scene().DestroyImmediate(terrain);
+    }
+}
+
+// The scenery camera's pick: a ray from the pointer, then a second from just inside what it hit;
+// the node found is the model's own box when the pointer is on a revealed model, and never a
+// hidden one.
+TEST_F(Terrain, APickOnARevealedModelFindsThatModelAndNeverAHiddenOne) {
+    auto asset = AssetsCreatScene::Load(*resources);
+    ASSERT_TRUE(asset);
+    Node* camNode = run->scene().CreateNode("Main Camera");
+    auto* cam = camNode->AddComponent<engine::Camera>();
+    cam->fieldOfView = 63;
+    engine::Physics& physics = engine::Physics::Of(*run);
+    auto pick = [&](Vec3 at) -> Node* {
+        const Vec3 screen = cam->WorldToScreenPoint(at);
+        const engine::Ray ray = cam->ScreenPointToRay({screen.x, screen.y});
+        engine::RaycastHit hit;
+        if (!physics.Raycast(ray, &hit)) return nullptr;
+        Node* found = hit.node;
+        engine::RaycastHit behind;
+        if (physics.Raycast({hit.point + ray.direction * 1e-3f, ray.direction}, &behind)) found = behind.node;
+        return found;
+    };
+    for (const table::sceneinfoDefine& row : Rows()) {
+        SCOPED_TRACE(row.SceneName);
+        const CreatScnenConfig entry =
+            asset->GetCreataScene(ExcelDataMgr::Instance()->SceneIndex.at(row.SceneName));
+        camNode->SetLocalPosition(entry.Pos);
+        camNode->SetEulerAngles(entry.Rota);
+        Node* terrain = resources->Instantiate("ScenePrefab/" + row.SceneName);
+        ASSERT_NE(terrain, nullptr);
+        Node* models = terrain->GetChild(0);
+        for (size_t i = 0; i < models->ChildCount(); ++i) {
+            Node* m = models->GetChild(i);
+            const Vec3 middle =
+                m->position() +
+                Vec3(0, m->Find("Body")->GetComponent<engine::BoxCollider>()->size().y / 2, 0);
+            Node* before = pick(middle);
+            EXPECT_TRUE(!before || (before != m && before->parent() != m))
+                << m->name() << " hidden: not picked";
+            m->SetActive(true);
+            Node* found = pick(middle);
+            ASSERT_NE(found, nullptr) << m->name();
+            EXPECT_EQ(found->parent(), m) << m->name() << ": the model's own box";
+            m->SetActive(false);
+        }
         run->scene().DestroyImmediate(terrain);
     }
 }
