@@ -32,6 +32,7 @@ const std::map<std::string, Shape, std::less<>>& Shapes() {
         {"wheel", {Kind::Wheel, 3, 0, false, 0}},
         {"key", {Kind::Key, 0, 0, true, 0}},
         {"click", {Kind::Click, 0, 0, true, 0}},
+        {"place", {Kind::Place, 0, 0, true, 0}},
         {"select", {Kind::Select, 1, 0, false, 0}},
         {"paint", {Kind::Paint, 1, 1, false, 1e9f}},
         {"paint-all", {Kind::PaintAll, 0, 0, false, 0}},

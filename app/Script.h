@@ -23,6 +23,7 @@ struct ScriptCommand {
         Wheel,    // x y steps
         Key,      // key name
         Click,    // node name
+        Place,    // model name: press its card in the scenery window
         Select,   // number
         Paint,    // number, count
         PaintAll, //

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "camera/CameraMove.h"
 #include "engine/core/Engine.h"
@@ -23,6 +24,7 @@
 #include "savedata/Records.h"
 #include "ui/BaseWindow.h"
 #include "ui/UIManager.h"
+#include "windows/Panel_CreateScenery.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -121,7 +123,7 @@ void ScriptPlay::OnInput(engine::Input&) {
             }
             next = &script_.commands[pc_++];
         }
-        active_ = Active{next, 0, run_.time().time, {}, 0, {}};
+        active_ = Active{next, 0, run_.time().time, {}, 0, {}, {}};
         if (Begin(*next)) return; // the command takes this frame
         active_ = {};
     }
@@ -181,6 +183,8 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
         pendingShot_ = c.text;
         pendingShotLine_ = c.line;
         return true;
+    case Kind::Place:
+        return BeginPlace(c);
     case Kind::Key:
         if (!KeyNamed(c.text)) {
             Fail(fmt::format("unknown key \"{}\"", c.text));
@@ -284,14 +288,16 @@ bool ScriptPlay::StepPointer() {
     const Vec2 screen = ScreenSize();
     switch (c.kind) {
     case Kind::Tap:
-    case Kind::Click: {
+    case Kind::Click:
+    case Kind::Place: {
         // The target is found once: looking again would scroll other views under the held press.
         Vec2& at = active_.at;
+        const std::string& target = c.kind == Kind::Place ? active_.target : c.text;
         if (frame == 0) {
             if (c.kind == Kind::Tap) {
                 at = ToScreen(c.numbers[0], c.numbers[1]);
-            } else if (!ClickTarget(c.text, &at)) {
-                Fail(fmt::format("no shown UI node named \"{}\"", c.text));
+            } else if (!ClickTarget(target, &at)) {
+                Fail(fmt::format("no shown UI node named \"{}\"", target));
                 return false;
             }
             desktop_.MouseMove(at);
@@ -355,6 +361,24 @@ bool ScriptPlay::StepPointer() {
     default:
         return false;
     }
+}
+
+bool ScriptPlay::BeginPlace(const ScriptCommand& c) {
+    std::optional<std::string> name = hooks_.resolveModel ? hooks_.resolveModel(c.text) : c.text;
+    UIManager* manager = UIManager::InstanceNotAutoCreate();
+    Panel_CreateScenery* window = manager ? manager->FindWindow<Panel_CreateScenery>() : nullptr;
+    if (!window || !window->IsShown()) {
+        Fail("the scenery window is not shown (until window Panel_CreateScenery first)");
+        return false;
+    }
+    const std::vector<std::string> cards = window->Cards();
+    if (!name || std::find(cards.begin(), cards.end(), *name) == cards.end()) {
+        Fail(fmt::format("the scenery window has no card \"{}\" (it shows {})", c.text,
+                         fmt::join(cards, ", ")));
+        return false;
+    }
+    active_.target = *name;
+    return Step();
 }
 
 bool ScriptPlay::StepPaint() {

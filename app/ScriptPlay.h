@@ -52,7 +52,8 @@ private:
         double startTime = 0;
         std::vector<SceneBox*> cells; // paint: the cells still to tap
         size_t next = 0;
-        engine::Vec2 at; // tap and click: where the press went, so the release goes there too
+        engine::Vec2 at;    // tap, click and place: where the press went, so the release goes there too
+        std::string target; // place: the card's node name
     };
 
     void OnInput(engine::Input& input);
@@ -63,6 +64,7 @@ private:
     bool StepPaint();
     bool StepPointer();
     bool StepSelect(float elapsed);
+    bool BeginPlace(const ScriptCommand& command);
     Panle_Game* ShownBar() const;
     bool Condition(const ScriptCommand& command) const;
     void PressTool(GameManager& game, const ScriptCommand& command);

@@ -9,12 +9,15 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameManager.h"
 #include "game/Panle_Game.h"
 #include "savedata/DateManager.h"
+#include "scenery/SquareColumn.h"
 #include "ui/BaseWindow.h"
 #include "ui/UIManager.h"
+#include "windows/Panel_CreateScenery.h"
 #include "windows/Panle_Menu.h"
 
 using engine::Vec2;
@@ -164,5 +167,24 @@ std::string ScriptStateJson(engine::Engine& run) {
     const bool menuShown = menu && menu->IsShown();
     state["tab"] = menuShown ? menu->Tab() : "";
     state["cards"] = menuShown ? menu->Cards() : std::vector<std::string>{};
+    // The open scenery (its window is shown) and the models placed in it, in placement order.
+    Panel_CreateScenery* scenery = nullptr;
+    if (UIManager* manager = UIManager::InstanceNotAutoCreate())
+        scenery = manager->FindWindow<Panel_CreateScenery>();
+    const bool sceneryShown = scenery && scenery->IsShown();
+    state["scenery"] = sceneryShown ? scenery->CurrentSceneName : "";
+    state["placed"] = sceneryShown && data ? data->creatModel.usingNames : std::vector<std::string>{};
+    // The terrain's models on show, in the terrain's order.
+    std::vector<std::string> revealed;
+    if (engine::Node* holder = game && game->squareColumn ? game->squareColumn->Models() : nullptr)
+        for (size_t i = 0; i < holder->ChildCount(); ++i)
+            if (holder->GetChild(i)->activeSelf()) revealed.push_back(holder->GetChild(i)->name());
+    state["revealed"] = revealed;
+    // The menu's scenery cards and their placement labels ("1/8").
+    nlohmann::json scenes = nlohmann::json::object();
+    if (menuShown)
+        for (const auto& [name, card] : menu->all_ItemScenes)
+            scenes[name] = card.progressText ? card.progressText->text() : "";
+    state["scenes"] = scenes;
     return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -13,9 +13,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/res/Resources.h"
 #include "game/DicEnmy.h"
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
+#include "scenery/AssetsCreatScene.h"
 #include "voxel/VoxelManager.h"
 
 #if __has_include("game/EventSender.h")
@@ -27,7 +29,8 @@ namespace {
 
 using engine::Vec3;
 
-constexpr const char* kAssetsScenePath = "CreateScene/AssetsCreatScene";
+constexpr std::string_view kAssetsScenePath = AssetsCreatScene::kPath;
+constexpr float kSceneryFieldOfView = 63;
 // The camera sits this far in front of the painting face in the colouring view.
 constexpr float kFaceDistance = -50;
 
@@ -66,12 +69,13 @@ Vec3 FacePosition() {
 // Lifecycle
 
 void CameraMove::Awake() {
-    // The scenery configuration asset is a type of the scenery builder that this build does not
-    // load yet, so the reference stays empty and CameraZore refuses its work.
-    assetsScene = nullptr;
-    engine::Log::Error(fmt::format("CameraMove: the scenery configuration asset \"{}\" is not available; "
-                                   "the scenery cameras are off",
-                                   kAssetsScenePath));
+    // The fixed views of the sceneries; without them the scenery cameras are off.
+    auto* resources = engine::Engine::Current().Find<engine::Resources>();
+    assetsScene = resources ? AssetsCreatScene::Load(*resources, kAssetsScenePath) : nullptr;
+    if (!assetsScene)
+        engine::Log::Error(fmt::format("CameraMove: the scenery configuration asset \"{}\" did not load; "
+                                       "the scenery cameras are off",
+                                       kAssetsScenePath));
 
     GameRespons::Camera_pos.Add(
         [this](const std::string& name, float progress) { SetCamera(name, progress); }, this);
@@ -282,8 +286,32 @@ void CameraMove::CameraZore(int index) {
             "CameraMove: CameraZore({}): no scenery configuration asset, the camera stays as it is", index));
         return;
     }
-    // The asset's entries (sky box, camera position and rotation, clear mode) come with the
-    // scenery builder; until it exists no asset is ever loaded and this point is not reached.
+    const CreatScnenConfig entry = assetsScene->GetCreataScene(index);
+    engine::Camera* cam = Cam();
+    if (!cam) return;
+    cameraTween_.Kill(true);
+    cam->orthographic = false;
+    node()->SetPosition(Vec3::Zero());
+    node()->SetRotation(engine::Quat::Identity());
+    cam->node()->SetLocalPosition(entry.Pos);
+    cam->node()->SetEulerAngles(entry.Rota);
+    cam->fieldOfView = kSceneryFieldOfView;
+    cam->clearFlags = entry.Flag;
+    engine::RenderSettings& rs = Settings();
+    rs.skybox = entry.material;
+    rs.fog = true;
+    rs.fogColor = fogcolor2;
+    rs.fogMode = engine::FogMode::Linear;
+    // A sky may carry its scenery's haze: the fog's colour and where it starts and ends.
+    if (entry.material) {
+        rs.fogColor = entry.material->GetColor("_FogColor", fogcolor2);
+        rs.fogStartDistance = entry.material->GetFloat("_FogStart", rs.fogStartDistance);
+        rs.fogEndDistance = entry.material->GetFloat("_FogEnd", rs.fogEndDistance);
+    }
+    if (light) {
+        light->shadows = engine::LightShadows::Hard;
+        light->node()->SetActive(false);
+    }
 }
 
 void CameraMove::Return_Menu_Create(int) {

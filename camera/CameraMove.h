@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -79,7 +80,7 @@ public:
     engine::Vec2 oldPos1, oldPos2;
     engine::Vec2 poscame;
     bool down = false, firstClick = false, CenterZoomMoving = false;
-    const AssetsCreatScene* assetsScene = nullptr;
+    std::shared_ptr<const AssetsCreatScene> assetsScene; // none when its resource did not load
 
     void Initdate();
     float Cameraoptical() const;

@@ -150,9 +150,9 @@ public:
     float seconds = 1.0f;
 
     // scenery
-    engine::Node* CurrentModel = nullptr;
-    std::vector<engine::Node*> SceneModels;
-    engine::Vec3 pos;
+    std::string CurrentModel;             // the open scenery's name
+    std::vector<std::string> SceneModels; // its models, in the scenery's order
+    std::string pos;     // "0" opened from the menu, "1" back after colouring one of its models
     float creattime = 0; // game seconds when the scenery was entered
 
     // Accessors for the windows and other parts; the records belong to DateManager.
@@ -239,6 +239,18 @@ public:
     // Tears the open model's boxes down (the return to the menu).
     void ClearModel();
 
+    // Sceneries (GameManagerScene.cpp): opening one over the next frames, its terrain, placing a
+    // finished model and saving the scenery's record.
+    static constexpr float kSceneOpenWait = 0.3f;
+    void InitScene(const std::string& name, const std::string& pos);
+    engine::Routine InitScene_(std::string name, std::string pos);
+    void GetTerrain(const std::string& name);
+    void GetModel(const std::string& name);
+    void SaveScene();
+    // The models of a scenery's configuration row, split at its commas, in order (none for an unknown
+    // scenery); a name met twice is logged and kept twice.
+    static std::vector<std::string> SceneryModels(const std::string& scenery);
+
     // Start-up and lifecycle (GameManagerStart.cpp).
     engine::Routine OnInit_SDK_Date();
     engine::Routine WaitForVideo();
@@ -302,6 +314,8 @@ private:
     void GrantTool(int tool, bool moving);
     engine::RoutineHandle fillRoutine_;
     engine::RoutineHandle boomRoutine_;
+
+    engine::RoutineHandle sceneRoutine_;
 
     // Finishing (GameManagerFinish.cpp).
     void AddFinishHandlers();

@@ -29,11 +29,6 @@
 #include "sound/SoundManager.h"
 #include "voxel/VoxelManager.h"
 
-#if __has_include("scenery/SquareColumn.h")
-#include "scenery/SquareColumn.h"
-#define TESSERA_HAS_SCENERY 1
-#endif
-
 using engine::Log;
 using engine::Vec3;
 
@@ -399,13 +394,11 @@ engine::Routine GameManager::Return_Async(int state) {
     }
     const std::string scenery = SceneryOf(CurrentName);
     if (cameraMove) cameraMove->SetCamareColor(1);
-#ifdef TESSERA_HAS_SCENERY
-    if (squareColumn) {
-        squareColumn->InitScene(scenery, "1");
+    if (!scenery.empty()) {
+        InitScene(scenery, "1");
         co_return;
     }
-#endif
-    Log::Error(fmt::format("the scenery \"{}\" cannot be opened in this build; back to the menu", scenery));
+    Log::Error(fmt::format("the model \"{}\" belongs to no scenery; back to the menu", CurrentName));
     curentGameScene = GameScene::MainUIScene;
     GameWindows::Show("Panle_Menu");
 }
@@ -419,6 +412,8 @@ void GameManager::GetSceneProgress(const std::string& sceneName, int& current, i
     const auto& lists = ExcelDataMgr::Instance()->ModelToSceneName;
     auto list = lists.find(sceneName);
     if (list == lists.end() || !dateManager) return;
+    // A scenery without a record of its own must not count another's placements.
+    dateManager->creatModel = {};
     dateManager->LoadCreatModel(sceneName);
     total = int(list->second.size());
     const std::vector<std::string>& placed = dateManager->creatModel.usingNames;

@@ -13,6 +13,9 @@
 #include "game/GameRespons.h"
 #include "game/GameWindows.h"
 #include "game/Panle_Game.h"
+#include "scenery/CameraMove_CreateScenery.h"
+#include "scenery/SceneryVoxels.h"
+#include "scenery/SquareColumn.h"
 #include "services/SDKManagerTest.h"
 #include "ui/UIManager.h"
 #include "ui/UIWindowRegistry.h"
@@ -55,6 +58,16 @@ CameraMove* BuildCameraRig(engine::Engine& run, engine::Light* light) {
     move->PlayingColor = Rgb(0xF4, 0xEE, 0xFA);
     move->_RotationSpeed = GameWorld::kRotationSpeed;
     camera->backgroundColor = move->PlayingColor;
+
+    // The scenery view. Terrains are 20-30 units across and centred at the origin: a pan may bring
+    // either side's edge to the middle of the view, never the terrain out of it; the pan keeps the
+    // terrain's height, and the band only has to hold where it was put.
+    auto* scenery = rig->AddComponent<CameraMove_CreateScenery>();
+    scenery->camera = cameraNode;
+    scenery->MinX = -12;
+    scenery->MaxX = 12;
+    scenery->Miny = -5;
+    scenery->Maxy = 5;
     return move;
 }
 
@@ -69,6 +82,8 @@ GameManager* Start(engine::Engine& run) {
     });
     // The controller shows its windows by class name.
     UIWindowRegistry::Register<Panle_Game>();
+    // Terrain templates name the voxel component of their ground and models.
+    RegisterSceneryComponents();
     // Singletons the first model's opening asks for, made while the scene is small: a singleton
     // asked for first looks through every component, which is 200,000 once a large model is built.
     UIManager::Instance();
@@ -93,6 +108,8 @@ GameManager* Start(engine::Engine& run) {
     game->color = kHighlight;
     game->DIS = kDragSampleDistance;
     game->Event_sDK = SDKManagerTest::Instance();
+    game->squareColumn = run.scene().CreateNode("SquareColumn")->AddComponent<SquareColumn>();
+    game->createScenery = camera->node()->GetComponent<CameraMove_CreateScenery>();
 
     // The painting face rings the cells that carry the highlight; its copy is made at Game_Start.
     if (auto* resources = run.Find<engine::Resources>())

@@ -2,7 +2,8 @@
 // the day's order as a card, two to a row, with category pages that swipe sideways under a tab
 // strip; "My Works" shows only the started and finished models, the most advanced first; "Scenes"
 // is a sideways carousel of the sceneries with their placement progress and a card for those to
-// come. A model card opens that model's colouring game; the settings button opens Panel_Set.
+// come. A model card opens that model's colouring game, a scenery card that scenery; the settings
+// button opens Panel_Set.
 //
 // The window is built once, when it is created (every card of every page); showing it refreshes
 // the progress and opens a tab. "My Works" only hides and reorders the Gallery's cards, and

@@ -7,6 +7,7 @@
 #include "config/ExcelDataMgr.h"
 #include "config/LocalizationText.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
@@ -97,6 +98,8 @@ void Panle_Menu::SetTabLook(std::string_view chosen) {
 }
 
 void Panle_Menu::ShowLists(bool on) {
+    // The pager of the lists lies over the Scenes page: hidden with them, or it takes its taps.
+    if (pages_) Show(pages_->node(), on);
     Show(Maplist, on);
     for (Node* page : viewlist)
         Show(page, on);
@@ -235,7 +238,10 @@ void Panle_Menu::OpenModel(const std::string& name) {
 }
 
 void Panle_Menu::OpenScenery(const std::string& name) {
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    if (game && game->cameraMove && game->cameraMove->MainCamera)
+        game->cameraMove->MainCamera->orthographic = false;
+    if (game) game->InitScene(name, "0");
+    Hide();
     WindowKit::PlayClick();
-    // The scenery builder is not in this build yet: the card is heard and logged, nothing opens.
-    engine::Log::Info(fmt::format("Panle_Menu: the scenery \"{}\" cannot be opened in this build", name));
 }

@@ -4,6 +4,7 @@
 #include "ui/UIPortraitFrame.h"
 #include "ui/UIWindowRegistry.h"
 #include "windows/CustomScrollRect.h"
+#include "windows/Panel_CreateScenery.h"
 #include "windows/Panel_GameFinish.h"
 #include "windows/Panel_Guide.h"
 #include "windows/Panel_Set.h"
@@ -15,11 +16,12 @@
 #include "windows/Popu_Noad.h"
 
 std::vector<const UIWindowClass*> ColouringWindowClasses() {
-    return {&UIWindowRegistry::Register<Panel_Settlement>(), &UIWindowRegistry::Register<Panel_GameFinish>(),
-            &UIWindowRegistry::Register<Panel_Time>(),       &UIWindowRegistry::Register<Panel_Set>(),
-            &UIWindowRegistry::Register<Panel_Star>(),       &UIWindowRegistry::Register<Panel_Guide>(),
-            &UIWindowRegistry::Register<Panle_Loading>(),    &UIWindowRegistry::Register<Panel_noad>(),
-            &UIWindowRegistry::Register<Panle_Menu>()};
+    return {
+        &UIWindowRegistry::Register<Panel_Settlement>(), &UIWindowRegistry::Register<Panel_GameFinish>(),
+        &UIWindowRegistry::Register<Panel_Time>(),       &UIWindowRegistry::Register<Panel_Set>(),
+        &UIWindowRegistry::Register<Panel_Star>(),       &UIWindowRegistry::Register<Panel_Guide>(),
+        &UIWindowRegistry::Register<Panle_Loading>(),    &UIWindowRegistry::Register<Panel_noad>(),
+        &UIWindowRegistry::Register<Panle_Menu>(),       &UIWindowRegistry::Register<Panel_CreateScenery>()};
 }
 
 void RegisterColouringWindows() {

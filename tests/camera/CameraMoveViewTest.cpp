@@ -7,6 +7,7 @@
 #include "config/ExcelDataMgr.h"
 #include "engine/render/RenderSettings.h"
 #include "game/DicEnmy.h"
+#include "scenery/AssetsCreatScene.h"
 #include "tests/camera/CameraRig.h"
 #include "tools/tablegen/TableWriter.h"
 #include "voxel/VoxelController.h"
@@ -325,19 +326,38 @@ TEST_F(CameraView, MoveTo_MagnifierCentresTheCubeAndHoldsTheButtonsMeanwhile) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "CameraMove: MoveTo_Magnifier without a cube"));
 }
 
-TEST_F(CameraView, TheSceneryCameraNeedsItsAssetAndReturningRestoresTheColouringLook) {
-    EXPECT_TRUE(log.Contains(LogLevel::Error,
-                             "CameraMove: the scenery configuration asset \"CreateScene/AssetsCreatScene\" "
-                             "is not available; the scenery cameras are off"))
-        << "said once when the rig starts";
+TEST_F(CameraView, CameraZoreTakesTheSceneryEntryAndReturningRestoresTheColouringLook) {
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "scenery configuration asset")) << "the rig loads the asset";
+    ASSERT_TRUE(rig->assetsScene);
+    const CreatScnenConfig entry = rig->assetsScene->GetCreataScene(1);
+    ASSERT_TRUE(entry.material) << "every scenery has its sky";
     OpenModel(0);
+    rigNode->SetPosition({4, 5, 6});
+    rigNode->SetLocalEulerAngles({10, 20, 0});
+
+    rig->CameraZore(1);
+    EXPECT_FALSE(cam->orthographic);
+    EXPECT_EQ(rigNode->position(), Vec3::Zero());
+    ExpectRotation(rigNode->rotation(), Quat::Identity(), "rig rotation");
+    ExpectNear(camNode->localPosition(), entry.Pos, 1e-5f, "camera position from the entry");
+    ExpectRotation(camNode->rotation(), Quat::Euler(entry.Rota), "camera rotation from the entry");
+    EXPECT_EQ(cam->fieldOfView, 63);
+    EXPECT_EQ(cam->clearFlags, entry.Flag);
+    const engine::RenderSettings& rs = engine::RenderSettings::Of(*run);
+    EXPECT_EQ(rs.skybox, entry.material);
+    EXPECT_TRUE(rs.fog);
+    EXPECT_EQ(rs.fogColor, entry.material->GetColor("_FogColor", rig->fogcolor2)) << "the sky's haze";
+    EXPECT_EQ(light->shadows, engine::LightShadows::Hard);
+    EXPECT_FALSE(lightNode->activeSelf());
+
+    // Without the asset the camera stays as it is.
     const Vec3 at = camNode->position();
+    rig->assetsScene = nullptr;
     log.Clear();
     rig->CameraZore(2);
     EXPECT_TRUE(
         log.Contains(LogLevel::Error,
                      "CameraMove: CameraZore(2): no scenery configuration asset, the camera stays as it is"));
-    EXPECT_TRUE(cam->orthographic);
     EXPECT_EQ(camNode->position(), at);
 
     engine::RenderSettings::Of(*run).fog = true;

@@ -7,13 +7,18 @@
 
 #include "WindowsFixture.h"
 #include "app/ScriptPlay.h"
+#include "camera/CameraMove.h"
 #include "config/ExcelDataMgr.h"
 #include "config/Table.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameRespons.h"
+#include "game/GameWindows.h"
 #include "savedata/DateManager.h"
 #include "windows/CenterOnTurnPage.h"
 #include "windows/CustomScrollRect.h"
@@ -395,17 +400,29 @@ TEST_F(MenuTest, AModelThatCannotBeOpenedLeavesThePlayerOnTheMenu) {
     EXPECT_TRUE(game->Loading) << "another card can be tapped";
 }
 
-TEST_F(MenuTest, AScenerysCardIsHeardButOpensNothingYet) {
+TEST_F(MenuTest, AScenerysCardOpensThatSceneryFromTheMenu) {
     Start();
     Panle_Menu* menu = Menu("1");
     EXPECT_EQ(menu->Tab(), "Scenes");
     const std::string first = Shipped().sceneinfo.at(0).SceneName;
-    LogCapture log;
-    Press(menu, "Scenes/Scroll_Scenes/Viewport/Content/" + first);
-    EXPECT_TRUE(menu->IsShown());
-    EXPECT_TRUE(Logged(log, LogLevel::Info, "cannot be opened in this build"));
     EXPECT_EQ(menu->all_ItemScenes.at(first).progressText->text(),
               "0/" + std::to_string(ExcelDataMgr::Instance()->ModelToSceneName.at(first).size()));
+    // A tap at the card's middle reaches the card: nothing of the hidden Gallery lies over it.
+    engine::Node* card = menu->node()->Find("Scenes/Scroll_Scenes/Viewport/Content/" + first);
+    engine::ui::UiSystem& ui = engine::ui::UiSystem::Of(run());
+    ui.Layout();
+    engine::Vec2 corners[4];
+    card->GetComponent<engine::ui::RectTransform>()->GetScreenCorners(corners);
+    const engine::ui::UiSystem::Hit hit = ui.Raycast((corners[0] + corners[2]) * 0.5f);
+    ASSERT_NE(hit.node, nullptr);
+    EXPECT_TRUE(hit.node == card || hit.node->IsChildOf(card)) << hit.node->name();
+    Press(menu, "Scenes/Scroll_Scenes/Viewport/Content/" + first);
+    EXPECT_FALSE(menu->IsShown());
+    EXPECT_FALSE(game->cameraMove->MainCamera->orthographic) << "the scenery is seen in perspective";
+    Seconds(0.5f);
+    EXPECT_TRUE(GameWindows::IsShown("Panel_CreateScenery"));
+    EXPECT_EQ(game->CurrentModel, first);
+    EXPECT_EQ(game->pos, "0") << "opened from the menu";
 }
 
 TEST_F(MenuTest, TheCarouselArrowsStepAndStopAtTheEnds) {

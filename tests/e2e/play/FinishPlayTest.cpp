@@ -29,7 +29,7 @@ TEST_F(FinishPlayTest, AFinishedModelReplaysHandsOverToTheWindowsAndTheNextRunFi
                                      "until window Panel_GameFinish 5\nstate\n"
                                      // the first finish guides the player to the scenery
                                      "wait 1\nclick btn_GOTO SCENES\n"
-                                     "until scene MainUIScene 5\nstate\n");
+                                     "until window Panel_CreateScenery 5\nstate\n");
     ASSERT_EQ(first.size(), 4u) << err_;
     EXPECT_EQ(first[0]["state"], "GamOverState");
     EXPECT_EQ(first[0]["replay"], 0) << "the replay runs";
@@ -41,8 +41,10 @@ TEST_F(FinishPlayTest, AFinishedModelReplaysHandsOverToTheWindowsAndTheNextRunFi
     EXPECT_EQ(first[1]["windows"], nlohmann::json::array({"Panel_Time", "Panel_Settlement"}))
         << "the in-game window is gone";
     EXPECT_EQ(first[2]["windows"], nlohmann::json::array({"Panel_GameFinish", "Panel_Time"}));
-    // Leaving the model saved it finished (this build has no scenery yet: back to the menu).
+    // Leaving the model saved it finished and opened its scenery.
     EXPECT_EQ(first[3]["state"], "UIState");
+    EXPECT_EQ(first[3]["scene"], "CreatScene");
+    EXPECT_EQ(first[3]["scenery"], "Dream Town");
     ASSERT_TRUE(first[3]["saved"].is_number()) << first[3].dump();
     EXPECT_FLOAT_EQ(first[3]["saved"].get<float>(), 1.0f);
     EXPECT_EQ(first[3]["completed"], 2) << "the first return after the first finish";
