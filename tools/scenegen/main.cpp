@@ -1,17 +1,21 @@
 // scenegen: turns a terrain source (assets/sceneries/*.scene) into the files of its scenery.
 //
 //   scenegen --tables DIR --models DIR SOURCE RESOURCES
+//   scenegen --prune RESOURCES SOURCE...
 //
 // writes, under the resources root RESOURCES: the terrain's voxels "ScenePrefab/<name>.vox", its
 // template "ScenePrefab/<name>.json" (one hidden node per model of the scenery, see SceneLayout.h),
 // the scenery's sky "CreateScene/Sky_<name>.json" and the menu card's picture "SceneMap/<name>.png".
 // The scenery's models are those of its sceneinfo row, with "*" filled from the model sources as
 // the table exporter fills it; a terrain that misses one of them, places one twice or places a model
-// of no such row fails with a line naming each fault, and writes nothing.
+// of no such row fails with a line naming each fault, and writes nothing. --prune removes the files
+// above of sceneries that none of the sources names any more (a terrain renamed or removed), so
+// nothing stale still loads.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +37,40 @@ namespace fs = std::filesystem;
 namespace {
 
 int Usage() {
-    std::fputs("usage: scenegen --tables DIR --models DIR SOURCE RESOURCES\n", stderr);
+    std::fputs("usage: scenegen --tables DIR --models DIR SOURCE RESOURCES\n"
+               "       scenegen --prune RESOURCES SOURCE...\n",
+               stderr);
     return 2;
+}
+
+// The generated file of a scenery in `folder`, or "" when the file is none of a terrain's.
+std::string SceneryOf(const fs::path& file, std::string_view folder) {
+    const std::string stem = file.stem().string(), ext = file.extension().string();
+    if (folder == "ScenePrefab" && (ext == ".json" || ext == ".vox")) return stem;
+    if (folder == "SceneMap" && ext == ".png") return stem;
+    if (folder == "CreateScene" && ext == ".json" && stem.rfind("Sky_", 0) == 0) return stem.substr(4);
+    return {};
+}
+
+int Prune(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    const fs::path root = argv[2];
+    std::set<std::string> names;
+    for (int i = 3; i < argc; ++i) {
+        std::optional<SceneSource> scene = LoadSceneSource(argv[i]);
+        if (!scene) return 1;
+        names.insert(scene->terrain.name);
+    }
+    for (const char* folder : {"ScenePrefab", "SceneMap", "CreateScene"}) {
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(root / folder, ec)) {
+            const std::string scenery = SceneryOf(e.path(), folder);
+            if (scenery.empty() || names.count(scenery)) continue;
+            fs::remove(e.path(), ec);
+            std::printf("removed %s (no terrain of that name)\n", e.path().string().c_str());
+        }
+    }
+    return 0;
 }
 
 int Fail(const std::vector<std::string>& errors) {
@@ -46,6 +82,7 @@ int Fail(const std::vector<std::string>& errors) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "--prune") return Prune(argc, argv);
     if (argc != 7 || std::string_view(argv[1]) != "--tables" || std::string_view(argv[3]) != "--models")
         return Usage();
     const fs::path tablesDir = argv[2], modelsDir = argv[4], root = argv[6];

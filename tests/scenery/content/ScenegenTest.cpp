@@ -1,10 +1,12 @@
-// The terrain check as the build runs it: scenegen on a shipped terrain source with one spot
-// removed or doubled fails naming the fault and writes nothing; the source as shipped passes.
+// scenegen as the build runs it: a shipped terrain source with one spot removed or doubled fails
+// naming the fault and writes nothing, the source as shipped passes, and --prune removes the files
+// of sceneries that no source names.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,6 +84,25 @@ TEST_F(Scenegen, AMissingOrRepeatedModelFailsTheBuildAndWritesNothing) {
     for (const char* file : {"ScenePrefab/Dream Town.json", "ScenePrefab/Dream Town.vox",
                              "CreateScene/Sky_Dream Town.json", "SceneMap/Dream Town.png"})
         EXPECT_TRUE(fs::exists(dir / "out" / file)) << file;
+}
+
+TEST_F(Scenegen, PruneRemovesTheFilesOfSceneriesNoSourceNamesAndKeepsTheRest) {
+    ASSERT_EQ(Run(town).status, 0);
+    const fs::path out = dir / "out";
+    for (const char* file : {"ScenePrefab/Old Town.json", "ScenePrefab/Old Town.vox", "SceneMap/Old Town.png",
+                             "CreateScene/Sky_Old Town.json", "CreateScene/AssetsCreatScene.json"})
+        std::ofstream(out / file) << "x";
+    const fs::path file = dir / "town.scene";
+    const std::string command = std::string(SCENEGEN_PATH) + " --prune '" + out.string() + "' '" +
+                                file.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const char* gone : {"ScenePrefab/Old Town.json", "ScenePrefab/Old Town.vox", "SceneMap/Old Town.png",
+                             "CreateScene/Sky_Old Town.json"})
+        EXPECT_FALSE(fs::exists(out / gone)) << gone;
+    for (const char* kept :
+         {"CreateScene/AssetsCreatScene.json", "ScenePrefab/Dream Town.json", "ScenePrefab/Dream Town.vox",
+          "SceneMap/Dream Town.png", "CreateScene/Sky_Dream Town.json"})
+        EXPECT_TRUE(fs::exists(out / kept)) << kept;
 }
 
 } // namespace
