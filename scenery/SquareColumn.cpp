@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/res/Resources.h"
 #include "engine/tween/Tween.h"
 #include "game/GameManager.h"
@@ -71,7 +72,11 @@ void SquareColumn::GetModelShow(const std::string& name) {
         };
         auto land = [this, terrain, i, standing] { Land(terrain, i, standing); };
         if (cameraMove) {
-            cameraMove->MoveToModeltra(standing + Vec3{0, kLift, 0}, land, lift);
+            // Nodes stand on their base: the flight aims at the model's middle (its pick box's
+            // centre), so that the camera, stopping close, frames the whole model and not its feet.
+            const auto* box = model->GetComponent<engine::BoxCollider>();
+            const float middle = box ? model->TransformPoint(box->center()).y - standing.y : 0;
+            cameraMove->MoveToModeltra(standing + Vec3{0, kLift + middle, 0}, land, lift);
         } else {
             // No scenery camera to fly: the model still rises and drops in.
             lift();
