@@ -18,7 +18,7 @@
 #include "engine/gl/GlMeshCache.h"
 #include "engine/res/Resources.h"
 #include "game/GameRespons.h"
-#include "tests/e2e/screenshot/Xvfb.h"
+#include "tests/e2e/screenshot/GlContext.h"
 #include "tests/voxel/VoxFileBuilder.h"
 #include "voxel/VoxelManager.h"
 
@@ -27,30 +27,8 @@ namespace {
 constexpr int kSide = 256;
 
 // One GL context for the whole program; none (and a reason) without Xvfb or a driver.
-struct GlContext {
-    GlContext() {
-        // TESSERA_BENCH_NO_GL=1 takes the counting stand-in even where GL is at hand.
-        if (std::getenv("TESSERA_BENCH_NO_GL")) return;
-        if (!xvfb.Start(&whyNot)) return;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            whyNot = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (!context) whyNot = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
-    }
-    tessera::testing::XvfbDisplay xvfb;
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string whyNot;
-};
-
-GlContext& Gl() {
-    static GlContext gl;
+tessera::testing::GlContext& Gl() {
+    static tessera::testing::GlContext gl(64, 64);
     return gl;
 }
 
@@ -58,7 +36,7 @@ GlContext& Gl() {
 class Uploader {
 public:
     void Get(const std::shared_ptr<engine::Mesh>& mesh) {
-        if (Gl().context) {
+        if (Gl().ok()) {
             cache_.Get(mesh);
             return;
         }
@@ -72,8 +50,8 @@ public:
             bytes_ += int64_t(plan.bytes());
         }
     }
-    int64_t bytes() const { return Gl().context ? cache_.uploadedBytes() : bytes_; }
-    int64_t uploads() const { return Gl().context ? cache_.uploads() : uploads_; }
+    int64_t bytes() const { return Gl().ok() ? cache_.uploadedBytes() : bytes_; }
+    int64_t uploads() const { return Gl().ok() ? cache_.uploads() : uploads_; }
 
 private:
     engine::gl::GlMeshCache cache_;
@@ -132,7 +110,7 @@ void Report(benchmark::State& state, const Face& f, int64_t bytesBefore, int64_t
     double n = double(state.iterations());
     state.counters["bytes"] = double(f.uploader.bytes() - bytesBefore) / n;
     state.counters["meshUploads"] = double(f.uploader.uploads() - uploadsBefore) / n;
-    state.counters["realGL"] = Gl().context ? 1 : 0;
+    state.counters["realGL"] = Gl().ok() ? 1 : 0;
     state.SetLabel(f.whole ? "whole chunks" : "tracked ranges");
 }
 

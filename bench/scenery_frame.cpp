@@ -23,42 +23,22 @@
 #include "engine/res/Resources.h"
 #include "game/GameRespons.h"
 #include "scenery/SceneryVoxels.h"
-#include "tests/e2e/screenshot/Xvfb.h"
+#include "tests/e2e/screenshot/GlContext.h"
 
 namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 const char* const kSceneries[] = {"Dream Town", "Dream Island", "Dream Home"};
 
-struct GlContext {
-    GlContext() {
-        if (!xvfb.Start(&whyNot)) return;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            whyNot = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (!context) whyNot = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
-    }
-    tessera::testing::XvfbDisplay xvfb;
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string whyNot;
-};
-
-GlContext& Gl() {
-    static GlContext gl;
+// One GL context for the whole program; none (and a reason) without Xvfb or a driver.
+tessera::testing::GlContext& Gl() {
+    static tessera::testing::GlContext gl(kWidth, kHeight);
     return gl;
 }
 
 void BM_SceneryFrame(benchmark::State& state) {
-    if (!Gl().context) {
-        state.SkipWithError(("no GL: " + Gl().whyNot).c_str());
+    if (!Gl().ok()) {
+        state.SkipWithError(("no GL: " + Gl().whyNot()).c_str());
         return;
     }
     engine::Log::SetFilter(engine::LogLevel::Error);

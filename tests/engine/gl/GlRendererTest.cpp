@@ -13,7 +13,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/DrawList.h"
-#include "tests/e2e/screenshot/Xvfb.h"
+#include "tests/e2e/screenshot/GlContext.h"
 
 namespace engine::gl {
 namespace {
@@ -30,31 +30,12 @@ struct Rgb {
 class GlRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string why;
-        xvfb_ = new tessera::testing::XvfbDisplay();
-        if (!xvfb_->Start(&why)) {
-            skip_ = why;
-            return;
-        }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            skip_ = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow("test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_) context_ = SDL_GL_CreateContext(window_);
-        if (!context_) skip_ = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        gl_ = new tessera::testing::GlContext(kWidth, kHeight);
+        skip_ = gl_->whyNot();
     }
     static void TearDownTestSuite() {
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        delete xvfb_;
-        context_ = nullptr;
-        window_ = nullptr;
+        delete gl_;
+        gl_ = nullptr;
     }
 
     void SetUp() override {
@@ -128,9 +109,7 @@ protected:
         return n;
     }
 
-    static inline tessera::testing::XvfbDisplay* xvfb_ = nullptr;
-    static inline SDL_Window* window_ = nullptr;
-    static inline SDL_GLContext context_ = nullptr;
+    static inline tessera::testing::GlContext* gl_ = nullptr;
     static inline std::string skip_;
     Engine run_;
     GlRenderer renderer_;
