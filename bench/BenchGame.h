@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,15 +72,19 @@ inline std::filesystem::path GeneratedResources() {
     return root;
 }
 
-// The colouring game on a headless host of the default window size.
+// The colouring game on a headless host of the default window size, with its preferences in memory,
+// run until its start-up is over. `beforeStart` runs before the game's scene is made (a benchmark
+// registers the windows there as the program does).
 struct BenchGame {
-    explicit BenchGame(const std::filesystem::path& resources) {
+    explicit BenchGame(const std::filesystem::path& resources,
+                       const std::function<void()>& beforeStart = {}) {
         engine::Log::SetFilter(engine::LogLevel::Error);
         engine::HostOptions options;
         options.resources = resources;
         options.width = 540;
         options.height = 960;
         host = std::make_unique<engine::HeadlessHost>(options);
+        if (beforeStart) beforeStart();
         game = GameWorld::Start(host->run());
         // The start-up's loading wait is not part of any figure here.
         host->RunUntil([this] { return game->StartupOver(); }, 600);

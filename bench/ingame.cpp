@@ -5,6 +5,8 @@
 // hidden.
 #include <benchmark/benchmark.h>
 
+#include "BenchGame.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,33 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
-    fs::path data;
-    std::unique_ptr<engine::HeadlessHost> host;
-    GameManager* game = nullptr;
+struct Run : bench::BenchGame {
     Panle_Game* window = nullptr;
 
-    Run() {
-        engine::Log::SetFilter(engine::LogLevel::Error);
-        data = fs::temp_directory_path() / ("bench_ingame_" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        fs::create_directories(data);
-        engine::HostOptions options;
-        options.resources = TESSERA_RESOURCES_DIR;
-        options.dataDir = data;
-        options.width = 540;
-        options.height = 960;
-        host = std::make_unique<engine::HeadlessHost>(options);
-        game = GameWorld::Start(host->run());
-        host->RunUntil([this] { return game->StartupOver(); }, 600);
+    Run() : BenchGame(TESSERA_RESOURCES_DIR) {
         game->InitMap("路灯");
         host->RunUntil([this] { return !game->IsLoadingModel() && game->FlashSceneing; }, 20000);
         host->RunFrames(60);
         window = UIManager::Instance()->FindWindow<Panle_Game>();
-    }
-    ~Run() {
-        host.reset();
-        fs::remove_all(data);
     }
 };
 

@@ -5,6 +5,8 @@
 // the shown menu (layout and draw list) with the shipped models.
 #include <benchmark/benchmark.h>
 
+#include "BenchGame.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -29,36 +31,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
-    fs::path data;
-    std::unique_ptr<engine::HeadlessHost> host;
-    GameManager* game = nullptr;
+struct Run : bench::BenchGame {
     table::Table big;
 
-    Run() {
-        engine::Log::SetFilter(engine::LogLevel::Error);
-        data = fs::temp_directory_path() / ("bench_menu_" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        fs::create_directories(data);
-        engine::HostOptions options;
-        options.resources = TESSERA_RESOURCES_DIR;
-        options.dataDir = data;
-        options.width = 540;
-        options.height = 960;
-        host = std::make_unique<engine::HeadlessHost>(options);
-        RegisterColouringWindows();
-        game = GameWorld::Start(host->run());
-        // The start reads the tables and shows its own menu; each benchmark builds its own.
-        host->RunUntil([this] { return game->StartupOver(); }, 600);
+    Run() : BenchGame(TESSERA_RESOURCES_DIR, RegisterColouringWindows) {
         UIManager& ui = *UIManager::Instance();
         if (Panle_Menu* shown = ui.FindWindow<Panle_Menu>()) ui.DestroyWindow(shown);
         host->RunFrames(1);
         MakeBigTables(1000);
-    }
-    ~Run() {
-        Panle_Menu::tablesOverride = nullptr;
-        host.reset();
-        fs::remove_all(data);
     }
 
     void MakeBigTables(int models) {

@@ -26,30 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
-    fs::path data;
-    std::unique_ptr<engine::HeadlessHost> host;
-    GameManager* game = nullptr;
-
-    Run() {
-        engine::Log::SetFilter(engine::LogLevel::Error);
-        data = fs::temp_directory_path() / ("bench_scenery_open_" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        fs::create_directories(data);
-        engine::HostOptions options;
-        options.resources = TESSERA_RESOURCES_DIR;
-        options.dataDir = data;
-        options.width = 540;
-        options.height = 960;
-        host = std::make_unique<engine::HeadlessHost>(options);
-        RegisterColouringWindows();
-        game = GameWorld::Start(host->run());
-        host->RunUntil([this] { return game->StartupOver(); }, 600);
-    }
-    ~Run() {
-        host.reset();
-        fs::remove_all(data);
-    }
+struct Run : bench::BenchGame {
+    Run() : BenchGame(TESSERA_RESOURCES_DIR, RegisterColouringWindows) {}
 
     // Every model of the scenery placed, as its saved record would say.
     void PlaceAll(const std::string& scenery) {
