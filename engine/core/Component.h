@@ -69,10 +69,11 @@ private:
     bool frameCalls_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
-    bool destroyed_ = false;
-    size_t slot_ = 0;      // index in the scene's component list
-    size_t frameSlot_ = 0; // index in the scene's list of components with frame calls
+    bool enabledCalled_ = false;   // OnEnable delivered and OnDisable not yet
+    bool destroyed_ = false;       // Destroy asked for: the component counts as gone
+    bool destroyNotified_ = false; // OnDestroy delivered (once, whichever way it goes)
+    size_t slot_ = 0;              // index in the scene's component list
+    size_t frameSlot_ = 0;         // index in the scene's list of components with frame calls
 };
 
 } // namespace engine

@@ -169,6 +169,11 @@ void Scene::DestroyImmediate(Node* node) {
     destroyNodes_.erase(std::remove_if(destroyNodes_.begin(), destroyNodes_.end(),
                                        [&](Node* n) { return n == node || n->IsChildOf(node); }),
                         destroyNodes_.end());
+    // Components waiting for the end of the frame go with the node, and hear OnDestroy there.
+    destroyComponents_.erase(
+        std::remove_if(destroyComponents_.begin(), destroyComponents_.end(),
+                       [&](Component* c) { return c->node_ == node || c->node_->IsChildOf(node); }),
+        destroyComponents_.end());
     DestroyNodeNow(node);
 }
 
@@ -182,9 +187,15 @@ void Scene::DestroyImmediate(Component* component) {
     DestroyComponentNow(component);
 }
 
+void Scene::NotifyDestroy(Component* c) {
+    if (c->destroyNotified_) return;
+    c->destroyNotified_ = true;
+    if (c->awoken_) c->OnDestroy();
+}
+
 void Scene::DestroyComponentNow(Component* c) {
     Node* n = c->node_;
-    if (c->awoken_) c->OnDestroy();
+    NotifyDestroy(c);
     if (scheduler_) scheduler_->StopAll(c);
     Unregister(c);
     auto& list = n->components_;
@@ -206,11 +217,11 @@ void Scene::TearDown(Node* node) {
     node->destroyPending_ = true;
     node->UpdateActiveInHierarchy(false);
     // OnDestroy of every component below, children first, while the tree is still whole.
+    // A component destroyed on its own this frame has not heard OnDestroy yet either: it hears it
+    // here, so what it registered (a canvas, a hub slot) is let go before its memory goes.
     ForEach(node, [&](Component* c) {
-        if (!c->destroyed_) {
-            c->destroyed_ = true;
-            if (c->awoken_) c->OnDestroy();
-        }
+        c->destroyed_ = true;
+        NotifyDestroy(c);
         if (scheduler_) scheduler_->StopAll(c);
         Unregister(c);
     });

@@ -71,6 +71,8 @@ private:
     void Unregister(Component* c);
     void Activate(Component* c);   // Awake if needed, then OnEnable
     void Deactivate(Component* c); // OnDisable if OnEnable was delivered
+    // OnDestroy, once per component and only if it woke.
+    void NotifyDestroy(Component* c);
     void DestroyComponentNow(Component* c);
     void DestroyNodeNow(Node* node);
     void TearDown(Node* node);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,29 @@ TEST_F(SceneTest, DestroyingAParentDestroysChildrenFirstAndOnce) {
     trace.clear();
     Frame();
     EXPECT_EQ(trace, (std::vector<std::string>{"c.OnDestroy", "p.OnDestroy"}));
+}
+
+// A component that lets go of something in OnDestroy (a canvas its UI list, a slot its hub) must
+// hear it even when its node goes in the same frame, in either order, or at once.
+TEST_F(SceneTest, AComponentDestroyedWithItsNodeInOneFrameHearsOnDestroyOnce) {
+    enum Order { kComponentFirst, kNodeFirst, kNodeAtOnce };
+    for (Order order : {kComponentFirst, kNodeFirst, kNodeAtOnce}) {
+        Node* p = run.scene().CreateNode("p");
+        Node* c = run.scene().CreateNode("c", p);
+        Recorder* layer = c->AddComponent<Recorder>("layer");
+        c->AddComponent<Recorder>("other");
+        trace.clear();
+        if (order != kNodeFirst) run.scene().Destroy(layer);
+        if (order == kNodeAtOnce)
+            run.scene().DestroyImmediate(p);
+        else
+            run.scene().Destroy(p);
+        if (order == kNodeFirst) run.scene().Destroy(layer);
+        Frame(); // the end of the frame must not touch the component that went with its node
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "layer.OnDestroy"), 1) << order;
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "other.OnDestroy"), 1) << order;
+        EXPECT_TRUE(run.scene().roots().empty());
+    }
 }
 
 TEST_F(SceneTest, DestroyingThousandsOfSiblingsLeavesTheRest) {
