@@ -73,3 +73,15 @@ function(tessera_bench name)
     TESSERA_RESOURCES_DIR="${TESSERA_RESOURCES_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# The value of a content source's first "name" line (a model or a terrain), which names its
+# generated files; a source without one stops the configuration.
+function(tessera_source_name src out)
+  file(STRINGS ${src} name_line REGEX "^[ \t]*name[ \t]" LIMIT_COUNT 1 ENCODING UTF-8)
+  string(REGEX REPLACE "^[ \t]*name[ \t]+" "" name "${name_line}")
+  string(STRIP "${name}" name)
+  if(name STREQUAL "")
+    message(FATAL_ERROR "${src}: no \"name\" line")
+  endif()
+  set(${out} "${name}" PARENT_SCOPE)
+endfunction()
