@@ -2,8 +2,10 @@
 //
 // One command per line; "#" starts a comment; words are separated by spaces. Coordinates are
 // window pixels with the origin at the top-left, as in a screenshot. Reading checks every line
-// (the command is known, its arguments are there and are numbers where numbers belong), so a
-// script with a typo fails before it starts, naming its line.
+// (the command is known, its arguments are there and are numbers in their range where numbers
+// belong), so a script with a typo fails before it starts, naming its line. Only a regular file is
+// read, line by line, with a bounded line length and size: a device, a FIFO or a file that is not
+// a script is refused with a line rather than read for ever.
 #pragma once
 
 #include <optional>
@@ -42,12 +44,27 @@ struct ScriptCommand {
 
 // The seconds of a "clock" command ("+86400", "-3600", "90"); nullopt when it is not a number.
 std::optional<double> ClockSeconds(std::string_view text);
+// The furthest a script may move the wall clock, in seconds either way (a hundred years), for one
+// command and for all of them together: beyond it the clock's time would wrap.
+inline constexpr double kClockReach = 100.0 * 365 * 86400;
+
+// A short, printable excerpt of a script's word for a message: a line of binary or a long name is
+// not echoed whole.
+std::string ScriptExcerpt(std::string_view text);
 
 struct Script {
+    static constexpr size_t kMaxLine = 4096;     // bytes in one line
+    static constexpr size_t kMaxSize = 1u << 20; // bytes in the whole script
+
     std::string file;
     std::vector<ScriptCommand> commands;
 
     // Reads a script's text; on failure returns nullopt and sets *error to "FILE:LINE: message".
     static std::optional<Script> Parse(std::string_view text, const std::string& file, std::string* error);
+    // Reads a script file as Parse does; a file that cannot be read as a script is "FILE: message".
     static std::optional<Script> Load(const std::string& file, std::string* error);
+
+private:
+    // Adds one line's command (none for an empty or comment line); false with *error on a bad line.
+    bool AddLine(std::string_view line, int number, std::string* error);
 };

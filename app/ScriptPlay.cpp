@@ -135,7 +135,7 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
     case Kind::Play: {
         std::optional<std::string> name = hooks_.resolveModel ? hooks_.resolveModel(c.text) : c.text;
         if (!name) {
-            Fail(fmt::format("no model named \"{}\" (tessera --list shows them)", c.text));
+            Fail(fmt::format("no model named \"{}\" (tessera --list shows them)", ScriptExcerpt(c.text)));
             return false;
         }
         if (!game) {
@@ -187,7 +187,7 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
         return BeginPlace(c);
     case Kind::Key:
         if (!KeyNamed(c.text)) {
-            Fail(fmt::format("unknown key \"{}\"", c.text));
+            Fail(fmt::format("unknown key \"{}\"", ScriptExcerpt(c.text)));
             return false;
         }
         return Step();
@@ -212,7 +212,7 @@ bool ScriptPlay::Step() {
         if (Condition(c)) return false;
         if (elapsed > c.numbers[0]) {
             Fail(fmt::format("until {}{}{} did not hold within {} s", c.text, c.condition.empty() ? "" : " ",
-                             c.condition, c.numbers[0]));
+                             ScriptExcerpt(c.condition), c.numbers[0]));
             return false;
         }
         return true;
@@ -297,7 +297,7 @@ bool ScriptPlay::StepPointer() {
             if (c.kind == Kind::Tap) {
                 at = ToScreen(c.numbers[0], c.numbers[1]);
             } else if (!ClickTarget(target, &at)) {
-                Fail(fmt::format("no shown UI node named \"{}\"", target));
+                Fail(fmt::format("no shown UI node named \"{}\"", ScriptExcerpt(target)));
                 return false;
             }
             desktop_.MouseMove(at);
@@ -373,7 +373,7 @@ bool ScriptPlay::BeginPlace(const ScriptCommand& c) {
     }
     const std::vector<std::string> cards = window->Cards();
     if (!name || std::find(cards.begin(), cards.end(), *name) == cards.end()) {
-        Fail(fmt::format("the scenery window has no card \"{}\" (it shows {})", c.text,
+        Fail(fmt::format("the scenery window has no card \"{}\" (it shows {})", ScriptExcerpt(c.text),
                          fmt::join(cards, ", ")));
         return false;
     }
@@ -465,6 +465,12 @@ void ScriptPlay::PressTool(GameManager& game, const ScriptCommand& c) {
 }
 
 void ScriptPlay::MoveClock(double seconds) {
+    if (std::abs(clockShift_ + seconds) > kClockReach) {
+        Fail(fmt::format("the clock would be {} seconds away from now, more than the {} a script may move it",
+                         clockShift_ + seconds, kClockReach));
+        return;
+    }
+    clockShift_ += seconds;
     // The app goes to the background, the clock moves, the app comes back: the pause saves the
     // step record and the resume counts the time away, as on a phone.
     run_.Pause(true);

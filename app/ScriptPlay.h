@@ -92,7 +92,10 @@ private:
     int exitCode_ = 0;
     class ShiftedClock;
     ShiftedClock* clock_ = nullptr; // the run's wall clock once a "clock" command has moved it
+    double clockShift_ = 0;         // seconds the clock commands have moved it in all
 };
 
 // The state line of the "state" command: one JSON object.
 std::string ScriptStateJson(engine::Engine& run);
+// The popups and guide overlays shown inside the shown windows, as "WINDOW/NODE", bottom first.
+std::vector<std::string> ShownPopups();

@@ -2,6 +2,8 @@
 // through the real touch path, with a private data folder per test.
 #include "tests/e2e/play/PlayFixture.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace play;
@@ -113,6 +115,17 @@ TEST_F(PlayTest, ABadScriptLineIsNamedAndEndsWithStatusTwo) {
         {"play 没有这个模型\n", ":1: no model named"},
         {std::string("play ").append(kModel).append("\nuntil painted 5 0.5\n").c_str(),
          ":2: until painted 5"},
+        // Numbers beyond what their command can take, or not whole where a count belongs.
+        {"frames 1e30\n", ":1: \"1e30\" is out of range"},
+        {"state\nselect 1e30\n", ":2: \"1e30\" is out of range"},
+        {"clock +9.3e9\n", ":1: \"+9.3e9\" is out of range"},
+        {"paint 3 -1\n", ":1: \"-1\" is out of range"},
+        {"wheel 10 10 2.5\n", ":1: \"2.5\" is out of range"},
+        {"drag 0 0 10 10 1e9\n", ":1: \"1e9\" is out of range"},
+        {"until painted 1e12\n", ":1: \"1e12\" is out of range"},
+        {"until layout 0\n", ":1: \"0\" is not a timeout"},
+        // Each move is in range, but together they would take the clock past what it holds.
+        {"clock +3e9\nclock +3e9\n", ":2: the clock would be"},
     };
     for (const Case& c : cases) {
         fs::path script = Write("bad.txt", c.text);
@@ -120,6 +133,42 @@ TEST_F(PlayTest, ABadScriptLineIsNamedAndEndsWithStatusTwo) {
         EXPECT_EQ(r.status, 2) << c.text;
         EXPECT_NE(r.err.find(script.string() + c.message), std::string::npos) << c.text << " -> " << r.err;
     }
+}
+
+TEST_F(PlayTest, AFileThatIsNotAScriptIsRefusedAtOnceWithStatusTwo) {
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge((1u << 20) + 1, '\n');
+    const std::string longLine = "state\n" + std::string(5000, 'x') + "\n";
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "/dev/zero: a device, not a script file"},
+        {dir_.string(), dir_.string() + ": a folder, not a script file"},
+        {fifo.string(), fifo.string() + ": a pipe (FIFO), not a script file"},
+        {Write("huge.txt", huge).string(), "huge.txt: longer than 1048576 bytes"},
+        {Write("long.txt", longLine).string(), "long.txt:2: a line is longer than 4096 bytes"},
+        {(dir_ / "missing.txt").string(), "missing.txt: cannot open the script"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run({"--script", c.file});
+        EXPECT_EQ(r.status, 2) << c.file;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.file << " -> " << r.err;
+        EXPECT_LT(r.err.size(), 1000u) << "nothing of the file is echoed";
+    }
+}
+
+TEST_F(PlayTest, AMessageQuotesOnlyAShortPrintableExcerptOfTheLine) {
+    Result r = RunScript("state\n\x01\x1b[2J" + std::string(3000, 'z') + "\n");
+    EXPECT_EQ(r.status, 2);
+    const size_t at = r.err.find("script.txt:2: unknown command \"??[2Jzzz");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_LT(line.size(), 120u) << line;
+    EXPECT_NE(line.find("...\""), std::string::npos) << line;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "no control character reaches the terminal";
 }
 
 TEST_F(PlayTest, AnUnknownModelNamesTheWayToListThem) {
