@@ -205,6 +205,12 @@ void Program::StartContent() {
         return catalog->Resolve(nameOrKey);
     };
     if (gl_) hooks.screenshot = [this](const std::string& file) { return SaveFrame(file); };
+    if (host_) {
+        hooks.windowKey = [this](engine::KeyCode key, bool down) {
+            return host_->Shortcut(key, false, down);
+        };
+        hooks.fullscreen = [this] { return host_->fullscreen(); };
+    }
     std::string error;
     game_ = GameRun::Start(*run_, model_, options_.script, std::move(hooks), &error);
     if (!game_) {

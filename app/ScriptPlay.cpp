@@ -18,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameManager.h"
 #include "game/GameWindows.h"
 #include "game/Panle_Game.h"
@@ -25,6 +26,7 @@
 #include "ui/BaseWindow.h"
 #include "ui/UIManager.h"
 #include "windows/Panel_CreateScenery.h"
+#include "windows/Panle_Menu.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -123,7 +125,9 @@ void ScriptPlay::OnInput(engine::Input&) {
             }
             next = &script_.commands[pc_++];
         }
-        active_ = Active{next, 0, run_.time().time, {}, 0, {}, {}};
+        active_ = Active{};
+        active_.command = next;
+        active_.startTime = run_.time().time;
         if (Begin(*next)) return; // the command takes this frame
         active_ = {};
     }
@@ -143,9 +147,12 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
             return false;
         }
         // Before the start-up is over the model opens in place of the menu or the resume, and
-        // the script waits for that.
-        game->OpenAfterStart(*name);
-        return !game->StartupOver() && Step();
+        // the script waits for that; after it, the player's way: a card of the menu.
+        if (game->StartupOver())
+            active_.target = *name;
+        else
+            game->OpenAfterStart(*name); // no target: the start-up opens it
+        return Step();
     }
     case Kind::Select: {
         if (!game) {
@@ -163,21 +170,19 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
             Fail("the colouring game is not running");
             return false;
         }
-        PressTool(*game, c);
-        return false;
+        return BeginTool(*game, c);
     case Kind::Clock:
         MoveClock(*ClockSeconds(c.text));
         return false;
     case Kind::State:
-        std::cout << ScriptStateJson(run_) << std::endl;
+        std::cout << ScriptStateJson(run_, hooks_.fullscreen && hooks_.fullscreen()) << std::endl;
         return false;
     case Kind::Quit:
         Finish();
         return false;
     case Kind::Screenshot:
         if (!hooks_.screenshot) {
-            std::cerr << fmt::format("{}:{}: no window, so no screenshot {}", script_.file, c.line, c.text)
-                      << std::endl;
+            Note(fmt::format("no window, so no screenshot {}", c.text));
             return false;
         }
         pendingShot_ = c.text;
@@ -190,6 +195,8 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
             Fail(fmt::format("unknown key \"{}\"", ScriptExcerpt(c.text)));
             return false;
         }
+        if (*KeyNamed(c.text) == engine::KeyCode::F11 && !hooks_.windowKey)
+            Note("no window, so F11 has nothing to make full screen");
         return Step();
     default:
         return Step();
@@ -205,7 +212,7 @@ bool ScriptPlay::Step() {
     case Kind::Wait:
         return elapsed + 1e-4f < c.numbers[0];
     case Kind::Play:
-        return game && !game->StartupOver();
+        return StepPlay();
     case Kind::Frames:
         return frame < int(c.numbers[0]);
     case Kind::Until:
@@ -225,6 +232,8 @@ bool ScriptPlay::Step() {
                 if (std::find(numbers.begin(), numbers.end(), (*counts)[0]) == numbers.end())
                     numbers.push_back((*counts)[0]);
             std::sort(numbers.begin(), numbers.end());
+            paintAllLeft_ = int(std::count_if(game->SceneBoxs.begin(), game->SceneBoxs.end(),
+                                              [](const SceneBox* box) { return box->IsColouring != 1; }));
             for (int number : numbers) {
                 ScriptCommand select{Kind::Select, c.line, {float(number)}, {}, {}};
                 ScriptCommand paint{Kind::Paint, c.line, {float(number), 1e9f}, {}, {}};
@@ -259,11 +268,9 @@ bool ScriptPlay::StepSelect(float elapsed) {
     if (!bar || !game) return false;
     const std::vector<int> shown = bar->BarNumbers();
     const bool onBar = std::find(shown.begin(), shown.end(), number) != shown.end();
-    const bool expanded =
-        !expanded_.empty() && &c >= expanded_.data() && &c < expanded_.data() + expanded_.size();
     if (!onBar && game->FlashSceneing) {
         // paint-all also names the colours already finished; they have no button left.
-        if (!expanded) Fail(fmt::format("colour {} is not on the colour bar", number));
+        if (!Expanded(c)) Fail(fmt::format("colour {} is not on the colour bar", number));
         return false;
     }
     engine::Node* button = onBar ? bar->colorBlocks[size_t(number)]->node() : nullptr;
@@ -289,11 +296,18 @@ bool ScriptPlay::StepPointer() {
     switch (c.kind) {
     case Kind::Tap:
     case Kind::Click:
-    case Kind::Place: {
+    case Kind::Place:
+    case Kind::Tool: {
         // The target is found once: looking again would scroll other views under the held press.
         Vec2& at = active_.at;
-        const std::string& target = c.kind == Kind::Place ? active_.target : c.text;
+        const std::string& target = c.kind == Kind::Click ? c.text : active_.target;
         if (frame == 0) {
+            // A button pressed within the last button tap's debounce ignores the press: a named
+            // press waits it out, so that it is never lost.
+            if (c.kind != Kind::Tap && BaseWindow::touchQuick) {
+                active_.frame = 0;
+                return true;
+            }
             if (c.kind == Kind::Tap) {
                 at = ToScreen(c.numbers[0], c.numbers[1]);
             } else if (!ClickTarget(target, &at)) {
@@ -353,9 +367,10 @@ bool ScriptPlay::StepPointer() {
         return true;
     }
     case Kind::Key: {
+        // The window's own keys go where the real key goes: to the window, never to the game.
         const engine::KeyCode key = *KeyNamed(c.text);
-        if (frame == 0) desktop_.Key(key, true);
-        if (frame == 1) desktop_.Key(key, false);
+        if (frame <= 1 && !(hooks_.windowKey && hooks_.windowKey(key, frame == 0)))
+            desktop_.Key(key, frame == 0);
         return frame <= 1;
     }
     default:
@@ -405,14 +420,22 @@ bool ScriptPlay::StepPaint() {
             if (box->IsColouring != 1 && box->number == number && active_.cells.size() < limit)
                 active_.cells.push_back(box);
     }
-    // Even frames press on the next cell, odd frames lift the finger.
-    if (frame % 2 == 1) {
+    if (active_.down) {
         desktop_.MouseUp(0, input_->mousePosition());
+        active_.down = false;
         return true;
+    }
+    // The last tap painted its cell, or the paint stops there: another tap would only meet what
+    // stopped this one (a popup's buttons, a refused step).
+    if (SceneBox* pressed = active_.pressed) {
+        // A bomb or a bucket set off by the tap paints over the next frames.
+        if (!game->IsUseprop() && run_.time().time - active_.pressedAt < kLayoutTimeout) return true;
+        if (pressed->IsColouring != 1) return EndPaint(WhyNotPainted());
+        active_.pressed = nullptr;
     }
     while (active_.next < active_.cells.size() && active_.cells[active_.next]->IsColouring == 1)
         ++active_.next;
-    if (active_.next >= active_.cells.size()) return false;
+    if (active_.next >= active_.cells.size()) return EndPaint("");
     SceneBox* box = active_.cells[active_.next++];
     engine::Camera* camera = game->cameraMove->MainCamera;
     // Bring the cell onto the view axis, zoomed in as the magnifier does.
@@ -427,41 +450,119 @@ bool ScriptPlay::StepPaint() {
     }
     const Vec3 projected = camera->WorldToScreenPoint(cell);
     const Vec2 at{projected.x, projected.y};
+    // A player does not tap through a popup or a guide: the tap would press what lies on it.
+    engine::ui::UiSystem& ui = engine::ui::UiSystem::Of(run_);
+    ui.Layout();
+    if (engine::Node* over = ui.Raycast(at).node) {
+        const bool spent = game->ABStep && game->stepnum <= 0;
+        return EndPaint(fmt::format("{}{} covers the cell", spent ? "the paint steps ran out, and " : "",
+                                    UiNodeLabel(over)));
+    }
     desktop_.MouseMove(at);
     desktop_.MouseDown(0, at, false, ScreenSize());
+    active_.pressed = box;
+    active_.pressedAt = run_.time().time;
+    active_.down = true;
     return true;
 }
 
-void ScriptPlay::PressTool(GameManager& game, const ScriptCommand& c) {
-    // The tool buttons of the in-game window come with that window; until it is there, press the
-    // button's operation with the button's own guard and its cancel of the other armed tool.
-    const bool guarded = c.text != "bomb";
-    if (guarded && !(game.IsUseprop() && game.FlashSceneing)) {
-        std::cerr << fmt::format("{}:{}: the {} button does not take a press now (a tool is at work or the "
-                                 "level is still being laid out)",
-                                 script_.file, c.line, c.text)
-                  << std::endl;
-        return;
+bool ScriptPlay::EndPaint(const std::string& reason) {
+    if (reason.empty()) return false;
+    const ScriptCommand& c = *active_.command;
+    if (Expanded(c)) {
+        int left = 0;
+        if (GameManager* game = GameManager::InstanceNotAutoCreate())
+            left = int(std::count_if(game->SceneBoxs.begin(), game->SceneBoxs.end(),
+                                     [](const SceneBox* box) { return box->IsColouring != 1; }));
+        Note(fmt::format("paint-all painted {} of the {} cells left and stopped: {}", paintAllLeft_ - left,
+                         paintAllLeft_, reason));
+        expandedNext_ = expanded_.size(); // the rest of paint-all would stop the same way
+        return false;
     }
-    // A button without tools opens its offer popup first (the bucket's only once its guide is
-    // done); the press stands for that popup's watch button too, which calls the same operation.
-    Currency& currency = game.GetUserDate();
-    const int32_t count = c.text == "bucket" ? currency.PaintbucketCount
-                          : c.text == "bomb" ? currency.BoomCount
-                                             : currency.MagnifierCount;
-    if (count <= 0 && currency.Popup_Panle && (c.text != "bucket" || game.GetProp()))
-        currency.first_Watch_Popup = false;
-    if (c.text == "bucket") {
-        game.UsePaintbucket();
-        game.CancelBoom();
-    } else if (c.text == "bomb") {
-        game.CancelBucket();
-        game.UseBoom();
-    } else {
-        game.GetAllNumber_Magnifier();
-        game.CancelBucket();
-        game.CancelBoom();
+    const auto painted = std::count_if(active_.cells.begin(), active_.cells.end(),
+                                       [](const SceneBox* box) { return box->IsColouring == 1; });
+    Note(fmt::format("paint {} painted {} of the {} cells asked for and stopped: {}", int(c.numbers[0]),
+                     painted, active_.cells.size(), reason));
+    return false;
+}
+
+std::string ScriptPlay::WhyNotPainted() const {
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    if (!game) return "the colouring game is not running";
+    if (game->ABStep && game->stepnum <= 0) return "the paint steps ran out";
+    if (std::vector<std::string> popups = ShownPopups(); !popups.empty())
+        return fmt::format("{} covers the screen", fmt::join(popups, ", "));
+    const std::string number = std::to_string(int(active_.command->numbers[0]));
+    if (game->CurrentNumber != number)
+        return fmt::format("colour {} is not selected ({} is)", number, game->CurrentNumber);
+    if (!game->FlashSceneing) return "the level is being laid out";
+    return "the tap did not count";
+}
+
+bool ScriptPlay::Expanded(const ScriptCommand& c) const {
+    return !expanded_.empty() && &c >= expanded_.data() && &c < expanded_.data() + expanded_.size();
+}
+
+void ScriptPlay::Note(const std::string& message) const {
+    const int line = active_.command ? active_.command->line : 0;
+    std::cerr << fmt::format("{}:{}: {}", script_.file, line, message) << std::endl;
+}
+
+bool ScriptPlay::StepPlay() {
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    if (!game) return false;
+    if (active_.target.empty()) return !game->StartupOver();
+    UIManager* manager = UIManager::InstanceNotAutoCreate();
+    Panle_Menu* menu = manager ? manager->FindWindow<Panle_Menu>() : nullptr;
+    Panle_Game* colouring = manager ? manager->FindWindow<Panle_Game>() : nullptr;
+    const bool waited = run_.time().time - active_.startTime > kLayoutTimeout;
+    if (menu && menu->IsShown()) {
+        // The menu takes one card at a time: wait while the last one's model still loads.
+        if (game->Loading) {
+            menu->OpenModel(active_.target);
+            if (game->Loading) Fail(fmt::format("the menu cannot open \"{}\"", active_.target));
+            return false;
+        }
+    } else if (colouring && colouring->IsShown() && game->curentGameScene == GameScene::ColouringScene) {
+        // Another model is open: back to the menu first, as a player goes, which stores it. A
+        // press within the last tap's debounce is lost, so it is pressed again until it takes.
+        if (engine::Node* back = colouring->FindNode("Btn_Return"))
+            if (auto* button = back->GetComponent<engine::ui::Button>(); button && !BaseWindow::touchQuick)
+                button->Click();
+        active_.leaving = true;
+    } else if (!active_.leaving) {
+        std::vector<std::string> shown;
+        if (manager)
+            for (BaseWindow* window : manager->m_ShownWindowsDic.Windows())
+                shown.push_back(window->windowName());
+        Fail(fmt::format("play opens a model from the menu or the colouring screen (shown now: {})",
+                         fmt::join(shown, ", ")));
+        return false;
     }
+    if (waited) {
+        Fail("the menu did not take the model");
+        return false;
+    }
+    return true;
+}
+
+bool ScriptPlay::BeginTool(GameManager& game, const ScriptCommand& c) {
+    UIManager* manager = UIManager::InstanceNotAutoCreate();
+    Panle_Game* window = manager ? manager->FindWindow<Panle_Game>() : nullptr;
+    if (!window || !window->IsShown()) {
+        Fail(fmt::format("the in-game window is not shown, so there is no {} button", c.text));
+        return false;
+    }
+    // The bucket and magnifier buttons take no press while a tool is at work or the level is
+    // still being laid out; say so rather than tap a button that ignores it.
+    if (c.text != "bomb" && !(game.IsUseprop() && game.FlashSceneing)) {
+        Note(fmt::format("the {} button does not take a press now (a tool is at work or the level is still "
+                         "being laid out)",
+                         c.text));
+        return false;
+    }
+    active_.target = c.text == "bucket" ? "Btn_Paintbucket" : c.text == "bomb" ? "Btn_Boom" : "Btn_Magnifier";
+    return Step();
 }
 
 void ScriptPlay::MoveClock(double seconds) {

@@ -17,10 +17,12 @@
 #include "app/DesktopInput.h"
 #include "app/Script.h"
 #include "engine/core/Math.h"
+#include "engine/input/KeyCode.h"
 
 namespace engine {
 class Engine;
 class Input;
+class Node;
 } // namespace engine
 class SceneBox;
 class GameManager;
@@ -33,6 +35,11 @@ public:
         std::function<std::optional<std::string>(std::string_view)> resolveModel;
         // Saves the frame just drawn; empty in a headless run.
         std::function<bool(const std::string& file)> screenshot;
+        // The window's own keys (F11: full screen), as the real key reaches them; true when the
+        // window took the key. Empty in a headless run.
+        std::function<bool(engine::KeyCode key, bool down)> windowKey;
+        // Whether the window is full screen; empty in a headless run.
+        std::function<bool()> fullscreen;
     };
 
     ScriptPlay(engine::Engine& run, Script script, Hooks hooks);
@@ -53,7 +60,11 @@ private:
         std::vector<SceneBox*> cells; // paint: the cells still to tap
         size_t next = 0;
         engine::Vec2 at;    // tap, click and place: where the press went, so the release goes there too
-        std::string target; // place: the card's node name
+        std::string target; // place: the card's node name; tool: the button's; play: the model
+        SceneBox* pressed = nullptr; // paint: the cell of the last tap, looked at before the next
+        double pressedAt = 0;
+        bool down = false;    // paint: the finger is on that cell
+        bool leaving = false; // play: the back button has been pressed on the way to the menu
     };
 
     void OnInput(engine::Input& input);
@@ -62,12 +73,20 @@ private:
     // One frame of the active command; false when it has ended before using this frame.
     bool Step();
     bool StepPaint();
+    // Ends a paint; with a reason, says how far it got and why it stopped (and ends paint-all).
+    bool EndPaint(const std::string& reason);
+    std::string WhyNotPainted() const;
+    bool StepPlay();
+    // The command is one of paint-all's.
+    bool Expanded(const ScriptCommand& c) const;
+    // A note on the command's line that does not end the script.
+    void Note(const std::string& message) const;
     bool StepPointer();
     bool StepSelect(float elapsed);
     bool BeginPlace(const ScriptCommand& command);
     Panle_Game* ShownBar() const;
     bool Condition(const ScriptCommand& command) const;
-    void PressTool(GameManager& game, const ScriptCommand& command);
+    bool BeginTool(GameManager& game, const ScriptCommand& command);
     void MoveClock(double seconds);
     void Fail(const std::string& message);
     void Finish();
@@ -85,6 +104,7 @@ private:
     size_t pc_ = 0;
     std::vector<ScriptCommand> expanded_; // paint-all's select and paint commands
     size_t expandedNext_ = 0;
+    int paintAllLeft_ = 0; // cells unpainted when paint-all began
     Active active_;
     std::string pendingShot_;
     int pendingShotLine_ = 0;
@@ -96,6 +116,8 @@ private:
 };
 
 // The state line of the "state" command: one JSON object.
-std::string ScriptStateJson(engine::Engine& run);
+std::string ScriptStateJson(engine::Engine& run, bool fullscreen = false);
 // The popups and guide overlays shown inside the shown windows, as "WINDOW/NODE", bottom first.
 std::vector<std::string> ShownPopups();
+// A UI node as "WINDOW/NODE", naming the popup or guide overlay it lies in rather than itself.
+std::string UiNodeLabel(engine::Node* node);

@@ -1,4 +1,6 @@
 // The scripted play's view of the game: the "state" line and the UI nodes that "click" presses.
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "app/ScriptPlay.h"
@@ -17,6 +19,7 @@
 #include "scenery/SquareColumn.h"
 #include "ui/BaseWindow.h"
 #include "ui/UIManager.h"
+#include "windows/CenterOnTurnPage.h"
 #include "windows/Panel_CreateScenery.h"
 #include "windows/Panle_Menu.h"
 
@@ -84,7 +87,52 @@ nlohmann::json SavedProgress(engine::Engine& run, const std::string& model) {
     return it != pros.end() && it->is_number() ? *it : nlohmann::json();
 }
 
+// A popup or guide overlay inside a window: the offers, the no-video and out-of-steps popups, and
+// the guides' masks, which take every tap while they show.
+bool IsPopup(const std::string& name) {
+    return name.rfind("Popup", 0) == 0 || name == "Mask" || name == "Guide_Animation_Panle";
+}
+
+void CollectPopups(engine::Node* node, const std::string& window, std::vector<std::string>& out) {
+    for (size_t i = 0; i < node->ChildCount(); ++i) {
+        engine::Node* child = node->GetChild(i);
+        if (!child->activeSelf()) continue;
+        if (IsPopup(child->name())) out.push_back(window + "/" + child->name());
+        CollectPopups(child, window, out);
+    }
+}
+
+// The shown windows, bottom first.
+std::vector<BaseWindow*> ShownWindows() {
+    UIManager* manager = UIManager::InstanceNotAutoCreate();
+    if (!manager) return {};
+    std::vector<BaseWindow*> shown = manager->m_ShownWindowsDic.Windows();
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](BaseWindow* a, BaseWindow* b) { return a->MinPanelDepth < b->MinPanelDepth; });
+    return shown;
+}
+
 } // namespace
+
+std::vector<std::string> ShownPopups() {
+    std::vector<std::string> popups;
+    for (BaseWindow* window : ShownWindows())
+        if (window->node()->activeInHierarchy()) CollectPopups(window->node(), window->windowName(), popups);
+    return popups;
+}
+
+std::string UiNodeLabel(engine::Node* node) {
+    engine::Node* shown = node;
+    std::string window;
+    for (engine::Node* n = node; n; n = n->parent()) {
+        if (IsPopup(n->name())) shown = n;
+        if (auto* w = n->GetComponent<BaseWindow>()) {
+            window = w->windowName();
+            break;
+        }
+    }
+    return (window.empty() ? "" : window + "/") + shown->name();
+}
 
 bool ScriptPlay::ClickTarget(const std::string& name, Vec2* at) {
     std::vector<engine::Node*> found;
@@ -109,22 +157,19 @@ bool ScriptPlay::ClickTarget(const std::string& name, Vec2* at) {
     return true;
 }
 
-std::string ScriptStateJson(engine::Engine& run) {
+std::string ScriptStateJson(engine::Engine& run, bool fullscreen) {
     nlohmann::json state;
     state["frame"] = run.time().frameCount;
     state["time"] = run.time().time;
+    state["fullscreen"] = fullscreen;
     GameManager* game = GameManager::InstanceNotAutoCreate();
     state["scene"] = game ? SceneName(game->curentGameScene) : "MainUIScene";
     state["state"] = game ? StateName(game->curentState) : "NUll";
     nlohmann::json windows = nlohmann::json::array();
-    if (UIManager* manager = UIManager::InstanceNotAutoCreate()) {
-        std::vector<BaseWindow*> shown = manager->m_ShownWindowsDic.Windows();
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](BaseWindow* a, BaseWindow* b) { return a->MinPanelDepth < b->MinPanelDepth; });
-        for (BaseWindow* window : shown)
-            windows.push_back(window->windowName());
-    }
+    for (BaseWindow* window : ShownWindows())
+        windows.push_back(window->windowName());
     state["windows"] = windows;
+    state["popups"] = ShownPopups();
     state["model"] = game ? game->CurrentName : "";
     state["number"] = game ? game->CurrentNumber : "0";
     state["cells"] = game ? game->CurrentScene : 0;
@@ -167,6 +212,7 @@ std::string ScriptStateJson(engine::Engine& run) {
     const bool menuShown = menu && menu->IsShown();
     state["tab"] = menuShown ? menu->Tab() : "";
     state["cards"] = menuShown ? menu->Cards() : std::vector<std::string>{};
+    state["page"] = menuShown && menu->Carousel() ? menu->Carousel()->index() : -1;
     // The open scenery (its window is shown) and the models placed in it, in placement order.
     Panel_CreateScenery* scenery = nullptr;
     if (UIManager* manager = UIManager::InstanceNotAutoCreate())

@@ -211,10 +211,16 @@ bool SdlHost::HandleShortcut(const SDL_Event& e) {
     if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
     SDL_Keycode key = e.key.keysym.sym;
     bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-    bool shortcut = key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER));
-    if (!shortcut) return false;
+    const engine::KeyCode code = key == SDLK_F11                              ? engine::KeyCode::F11
+                                 : key == SDLK_RETURN || key == SDLK_KP_ENTER ? engine::KeyCode::Return
+                                                                              : engine::KeyCode::None;
+    return Shortcut(code, alt, e.type == SDL_KEYDOWN && !e.key.repeat);
+}
+
+bool SdlHost::Shortcut(engine::KeyCode key, bool alt, bool press) {
+    if (key != engine::KeyCode::F11 && !(alt && key == engine::KeyCode::Return)) return false;
     // The game never sees these keys, so an Alt+Enter is not also a Return.
-    if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!fullscreen_);
+    if (press) SetFullscreen(!fullscreen_);
     return true;
 }
 

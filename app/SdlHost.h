@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/DesktopInput.h"
+#include "engine/input/KeyCode.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -43,6 +44,9 @@ public:
     void SetVsync(bool on);
     void SetTitle(const std::string& title);
     void SetFullscreen(bool on);
+    // The window's own keys, F11 and Alt+Enter (full screen on and off, on a press); true when
+    // the key is one of them, which the game then never sees. A scripted key comes here too.
+    bool Shortcut(engine::KeyCode key, bool alt, bool press);
     // The window's icon from a PNG file; a warning line when it cannot be read.
     void SetIcon(const std::filesystem::path& png);
     bool iconSet() const { return iconSet_; }

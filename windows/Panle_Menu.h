@@ -101,6 +101,8 @@ public:
     std::vector<std::string> Cards() const;
     CenterOnTurnPage* Pages() const { return pages_; }
     CenterOnTurnPage* Carousel() const { return carousel_; }
+    // What a model card's tap does: opens the model in the menu's place (scripts open models so).
+    void OpenModel(const std::string& name);
     // The Gallery grid and the Gallery's day (row of DateSequence) it was built for.
     engine::Node* Grid() const { return content; }
     int Day() const { return day_; }
@@ -126,7 +128,6 @@ private:
     void ShowGallery();
     void ShowMyWorks();
     void ShowScenes();
-    void OpenModel(const std::string& name);
     void OpenScenery(const std::string& name);
 
     engine::Node* Menubanner = nullptr;

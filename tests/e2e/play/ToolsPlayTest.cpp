@@ -39,20 +39,25 @@ TEST_F(ToolsPlayTest, TheBucketArmedByTheScriptFillsTheSelectedNumberWithOneTap)
     EXPECT_EQ(after["steps"], before["steps"]) << "a fill costs no steps";
 }
 
-// The last magnifier spent, the next press opens the offer and the reward card, whose two-second
-// fill grants the button's amount; the events file tells the same story.
-TEST_F(ToolsPlayTest, AMagnifierPressWithNoneLeftGrantsMoreThroughTheRewardCard) {
+// The last magnifier spent, the next press on the button opens its offer popup, whose watch button
+// opens the reward card, whose two-second fill grants the button's amount; the events file tells
+// the same story.
+TEST_F(ToolsPlayTest, AMagnifierPressWithNoneLeftOffersMoreThroughThePopupAndTheRewardCard) {
     ASSERT_EQ(Play(OpenFirstTime(kModel) +
                    "select 1\nstate\ntool magnifier\ntool magnifier\ntool magnifier\nstate\n"
-                   "tool magnifier\nstate\nwait 3\nstate\n"),
+                   "tool magnifier\nstate\nclick Watch_light\nstate\nwait 3\nstate\n"),
               0)
         << err_;
-    ASSERT_EQ(states_.size(), 4u) << err_;
+    ASSERT_EQ(states_.size(), 5u) << err_;
     ASSERT_EQ(states_[0]["tools"]["magnifier"], 3) << "the shipped starting amount";
     EXPECT_EQ(states_[1]["tools"]["magnifier"], 0);
-    EXPECT_EQ(states_[2]["tools"]["magnifier"], 0) << "nothing until the card has run";
-    EXPECT_NE(states_[2]["windows"].dump().find("Panel_Reward"), std::string::npos) << states_[2].dump();
-    EXPECT_GT(states_[3]["tools"]["magnifier"].get<int>(), 0);
+    EXPECT_EQ(states_[1]["popups"], nlohmann::json::array());
+    EXPECT_EQ(states_[2]["popups"], nlohmann::json::array({"Panle_Game/Popup_light"})) << states_[2].dump();
+    EXPECT_EQ(states_[2]["windows"].dump().find("Panel_Reward"), std::string::npos) << "the popup asks first";
+    EXPECT_EQ(states_[3]["popups"], nlohmann::json::array());
+    EXPECT_EQ(states_[3]["tools"]["magnifier"], 0) << "nothing until the card has run";
+    EXPECT_NE(states_[3]["windows"].dump().find("Panel_Reward"), std::string::npos) << states_[3].dump();
+    EXPECT_GT(states_[4]["tools"]["magnifier"].get<int>(), 0);
 
     std::map<std::string, nlohmann::json> last; // event name → its last line
     std::istringstream lines(ReadFile(dir_ / "data" / "events.jsonl"));
@@ -68,7 +73,7 @@ TEST_F(ToolsPlayTest, AMagnifierPressWithNoneLeftGrantsMoreThroughTheRewardCard)
     EXPECT_EQ(last["s_video_reward"]["params"]["type"], "porp2");
     EXPECT_EQ(last["s_prop_ad"]["params"]["status"], "True");
     EXPECT_EQ(last["prop_obtain"]["params"]["product_type"], "fix_porp2");
-    EXPECT_EQ(last["prop_obtain"]["params"]["coin_num"], states_[3]["tools"]["magnifier"]);
+    EXPECT_EQ(last["prop_obtain"]["params"]["coin_num"], states_[4]["tools"]["magnifier"]);
 }
 
 TEST_F(ToolsPlayTest, AnUnknownToolIsNamedOnItsLine) {

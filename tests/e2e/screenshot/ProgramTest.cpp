@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/e2e/screenshot/Xvfb.h"
 
@@ -161,6 +164,22 @@ TEST_F(ProgramTest, AWindowedRunOnADisplayShowsFramesAndExitsCleanly) {
     if (!xvfb.Start(&why)) GTEST_SKIP() << why;
     Outcome o = Run({"--frames", "3", "--view", "bakery", "--window", "300x400"});
     EXPECT_EQ(o.status, 0) << o.err;
+}
+
+TEST_F(ProgramTest, AScriptedF11SwitchesFullScreenAsTheKeyDoes) {
+    tessera::testing::XvfbDisplay xvfb;
+    std::string why;
+    if (!xvfb.Start(&why)) GTEST_SKIP() << why;
+    const fs::path script = dir_ / "f11.txt";
+    std::ofstream(script) << "frames 2\nstate\nkey F11\nframes 5\nstate\nkey F11\nframes 5\nstate\n";
+    Outcome o = Run({"--script", script.string(), "--window", "300x400"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::vector<bool> fullscreen;
+    std::istringstream lines(o.out);
+    for (std::string line; std::getline(lines, line);)
+        if (auto state = nlohmann::json::parse(line, nullptr, false); state.is_object())
+            fullscreen.push_back(state["fullscreen"].get<bool>());
+    EXPECT_EQ(fullscreen, (std::vector<bool>{false, true, false})) << o.out;
 }
 
 } // namespace
