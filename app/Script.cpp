@@ -292,22 +292,6 @@ bool Script::AddLine(std::string_view line, int number, std::string* error) {
     return true;
 }
 
-std::optional<Script> Script::Parse(std::string_view text, const std::string& file, std::string* error) {
-    Script script;
-    script.file = file;
-    if (text.size() > kMaxSize) {
-        if (error) *error = fmt::format("{}: {}", file, TooBig());
-        return std::nullopt;
-    }
-    int number = 0;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = std::min(text.find('\n', start), text.size());
-        if (!script.AddLine(text.substr(start, end - start), ++number, error)) return std::nullopt;
-        start = end + 1;
-    }
-    return script;
-}
-
 std::optional<Script> Script::Load(const std::string& file, std::string* error) {
     auto fail = [&](const std::string& message) -> std::optional<Script> {
         if (error) *error = fmt::format("{}: {}", file, message);

@@ -59,9 +59,8 @@ struct Script {
     std::string file;
     std::vector<ScriptCommand> commands;
 
-    // Reads a script's text; on failure returns nullopt and sets *error to "FILE:LINE: message".
-    static std::optional<Script> Parse(std::string_view text, const std::string& file, std::string* error);
-    // Reads a script file as Parse does; a file that cannot be read as a script is "FILE: message".
+    // Reads a script file; on failure returns nullopt and sets *error to "FILE:LINE: message" for
+    // a bad line, or "FILE: message" for a file that cannot be read as a script.
     static std::optional<Script> Load(const std::string& file, std::string* error);
 
 private:
