@@ -34,6 +34,7 @@ constexpr float kRigFlight = 1, kCameraFlight = 0.5f, kInputBack = 0.6f;
 constexpr float kInside = 1e-3f;
 // Screen pixels of pan per unit of a trackpad's two-finger scroll.
 constexpr float kTrackpadPixels = 20;
+constexpr float kDegrees = 57.2957795f;
 
 bool Ended(const engine::Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -159,6 +160,7 @@ void CameraMove_CreateScenery::PanTo(Vec2 screen) {
     end = cam->ScreenToWorldPoint({screen.x, screen.y, depth}) - offect;
     end.x = std::clamp(end.x, MinX, MaxX);
     end.y = std::clamp(at.y, Miny, Maxy);
+    end.z = std::clamp(end.z, MinZ, MaxZ);
     speed_ = end;
     boxs->SetPosition(Vec3::Lerp(at, end, Step(kPanRate * DeltaTime())));
 }
@@ -277,7 +279,8 @@ bool CameraMove_CreateScenery::Turn() {
     const Vec3 axis = camera->right();
     mX += tilt;
     rig->RotateAround(pivot, axis, tilt);
-    if (mX >= kTiltLow && mX <= kTiltHigh) return true;
+    const float lookDown = std::asin(std::clamp(-camera->forward().Normalized().y, -1.0f, 1.0f)) * kDegrees;
+    if (mX >= kTiltLow && mX <= kTiltHigh && (lookDown <= kMaxLookDown || tilt < 0)) return true;
     rig->RotateAround(pivot, axis, -tilt);
     mX -= tilt;
     return false;
@@ -348,18 +351,22 @@ void CameraMove_CreateScenery::Move_Go(engine::Node* go, Vec2 v) {
 
 void CameraMove_CreateScenery::MoveToModeltra(Vec3 target, std::function<void()> endfuc,
                                               std::function<void()> startfuc) {
+    // The running flight lands first (the tweens jump to their ends and complete): killed
+    // midway, its model would stay lifted and its landing's rating check would never run.
+    rigTween_.Kill(true);
+    cameraTween_.Kill(true);
+    StopRoutine(inputBack_);
     if (startfuc) startfuc();
     CanPlay = true;
     Double = false;
     engine::Node* rig = node();
-    Stop();
     rigTween_ = engine::DOMove(rig, {target.x, rig->position().y, target.z}, kRigFlight)
                     .OnComplete([this, target, endfuc = std::move(endfuc)] {
                         if (camera) {
                             const Vec3 standOff = target - camera->forward().Normalized() * kFlightStandOff;
                             cameraTween_ = engine::DOMove(camera, standOff, kCameraFlight);
                         }
-                        StartRoutine(GiveInputBack());
+                        inputBack_ = StartRoutine(GiveInputBack());
                         if (endfuc) endfuc();
                     });
 }
@@ -367,6 +374,17 @@ void CameraMove_CreateScenery::MoveToModeltra(Vec3 target, std::function<void()>
 engine::Routine CameraMove_CreateScenery::GiveInputBack() {
     co_await engine::WaitForSeconds{kInputBack};
     CanPlay = false;
+}
+
+void CameraMove_CreateScenery::ForgetTerrain() {
+    boxs = nullptr;
+    SelectGo_Hit = nullptr;
+    IsSelect = false;
+    Double = false;
+    up = false;
+    speed_ = Vec3::Zero();
+    mousePanning_ = false;
+    canMove = true;
 }
 
 void CameraMove_CreateScenery::Stop() {

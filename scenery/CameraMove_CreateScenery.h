@@ -2,12 +2,14 @@
 //
 // The rig is the orbit pivot and `camera` (the main camera's node) its child. One finger orbits
 // with coasting, a pinch zooms towards the pivot (3..25 units), two fingers moving the same way pan
-// the terrain (`boxs`) within MinX..MaxX and Miny..Maxy, which then settles into its last target;
+// the terrain (`boxs`) within MinX..MaxX, Miny..Maxy and MinZ..MaxZ, which then settles into its
+// last target; the tilt keeps to a band of the opening view and never passes kMaxLookDown;
 // a press picks a node through the colliders, and a held drag moves the placed model it belongs
 // to over the ground (the ground itself stays). On the desktop the wheel zooms, the left button
 // orbits, the right button (or A with the left, or a trackpad's sideways scroll) pans. Not here:
-// a limit on the terrain's depth while panning, or on a dragged model leaving the ground.
-// MoveToModeltra flies the rig to a model being placed, with input off until 0.6 s after it lands.
+// a limit on a dragged model leaving the ground.
+// MoveToModeltra flies the rig to a model being placed, with input off until 0.6 s after it lands;
+// a flight still running when the next begins lands at once.
 // It runs only while the scenery scene is active: CameraMove raises Update_Creat for it each frame.
 // Main thread only.
 #pragma once
@@ -33,8 +35,12 @@ public:
     float _RotationSpeed = 5; // orbit: degrees per pixel moved, times frame time
     float MinX = 0, MaxX = 0; // the terrain's world x while panning (set on the rig)
     float Miny = 0, Maxy = 0; // the terrain's world y while panning (set on the rig)
+    float MinZ = 0, MaxZ = 0; // the terrain's world z while panning (set on the rig)
     static constexpr float kMinDistance = 3, kMaxDistance = 25;
     static constexpr float kTiltLow = -15, kTiltHigh = 60;
+    // However the opening view stands, the camera never looks down more steeply than this (past
+    // straight down it would show the back of the walls).
+    static constexpr float kMaxLookDown = 85;
 
     // Scene nodes.
     engine::Node* camera = nullptr; // the scenery camera (the main camera's node)
@@ -67,10 +73,14 @@ public:
     void Return_Menu_Create(int i);
     void Update_CreatScene();
     // Flies the rig above `end` (keeping its height), then the camera to 4 units before it;
-    // `start` runs at once, `endfuc` when the rig has arrived.
+    // `start` runs at once, `endfuc` when the rig has arrived. A flight still running is finished
+    // first, its `endfuc` included, so that its model lands.
     void MoveToModeltra(engine::Vec3 end, std::function<void()> endfuc, std::function<void()> start);
     // Kills the two flight tweens.
     void Stop();
+    // The terrain is going: nothing of it is kept (the terrain, a picked node, a pan or settle
+    // under way), so input after it finds no terrain and does nothing.
+    void ForgetTerrain();
     // Whether a UI element is under the touch.
     bool IsPointerOverUIObject(const engine::Touch& touch) const;
 
@@ -98,5 +108,6 @@ private:
 
     engine::TweenRef rigTween_;
     engine::TweenRef cameraTween_;
+    engine::RoutineHandle inputBack_;
     bool mousePanning_ = false;
 };
