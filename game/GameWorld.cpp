@@ -70,6 +70,7 @@ CameraMove* BuildCameraRig(engine::Engine& run, engine::Light* light) {
     scenery->Maxy = 5;
     scenery->MinZ = -12;
     scenery->MaxZ = 12;
+    scenery->fitOpening = true;
     return move;
 }
 

@@ -587,8 +587,9 @@ TEST_F(SceneryCamera, ADragOnTheGroundOrbitsAndLeavesTheGroundInPlace) {
 // ---------------------------------------------------------------------------------------------
 // Flight to a model
 
-TEST_F(SceneryCamera, AFlightIgnoresTouchesReachesTheModelAndGivesInputBackLater) {
+TEST_F(SceneryCamera, AFlightIgnoresTouchesReachesTheModelFliesBackAndGivesInputBack) {
     rigNode->SetPosition({0, 0.5f, 0});
+    const Vec3 homeCamera = camNode->localPosition();
     const Vec3 model{5, 1.5f, 7};
     int started = 0, arrived = 0;
     view->MoveToModeltra(
@@ -612,9 +613,15 @@ TEST_F(SceneryCamera, AFlightIgnoresTouchesReachesTheModelAndGivesInputBackLater
     const Vec3 forward = camNode->forward();
     Frame(31);
     ExpectNear(camNode->position(), model - forward * 4, 1e-3f, "the camera 4 units before the model");
-    EXPECT_TRUE(view->CanPlay) << "still 0.1 s to go";
-    Frame(6);
-    EXPECT_FALSE(view->CanPlay) << "input is back 0.6 s after the rig arrived";
+    Frame(40);
+    ExpectNear(camNode->position(), model - forward * 4, 1e-3f, "it stays while the model drops in");
+    EXPECT_TRUE(view->CanPlay);
+    Frame(48);
+    EXPECT_TRUE(view->CanPlay) << "still flying back";
+    Frame(2);
+    EXPECT_FALSE(view->CanPlay) << "input is back once the view is back, 2 s after the rig arrived";
+    ExpectNear(rigNode->position(), {0, 0.5f, 0}, 1e-4f, "the rig where it was");
+    ExpectNear(camNode->localPosition(), homeCamera, 1e-4f, "the camera where it was");
     EXPECT_EQ(arrived, 1);
     const engine::Quat after = camNode->rotation();
     EXPECT_NEAR(std::fabs(look.x * after.x + look.y * after.y + look.z * after.z + look.w * after.w), 1,
@@ -627,9 +634,9 @@ TEST_F(SceneryCamera, AFlightIgnoresTouchesReachesTheModelAndGivesInputBackLater
 }
 
 // A second placement while the first one's flight runs: the first lands at once (its end runs,
-// so its model drops into place), and input stays off until 0.6 s after the second arrives.
+// so its model drops into place), and the second flies back to the view before both.
 TEST_F(SceneryCamera, ANewFlightLandsTheRunningOneFirst) {
-    for (int flownFrames : {20, 65}) { // in the rig's flight, then in the camera's
+    for (int flownFrames : {20, 65, 145}) { // in the rig's flight, the close look, the way back
         SCOPED_TRACE(flownFrames);
         Open();
         int first = 0, second = 0;
@@ -645,10 +652,13 @@ TEST_F(SceneryCamera, ANewFlightLandsTheRunningOneFirst) {
         Frame(2);
         EXPECT_EQ(second, 1);
         EXPECT_NEAR(rigNode->position().x, -6, 1e-3f);
-        Frame(30);
-        EXPECT_TRUE(view->CanPlay) << "the first flight's input-back does not cut the second short";
-        Frame(10);
+        Frame(60);
+        EXPECT_TRUE(view->CanPlay) << "the first flight's way back does not cut the second short";
+        ExpectNear(rigNode->position(), {-6, 0, 4}, 1e-3f, "still at the second model");
+        Frame(60);
         EXPECT_FALSE(view->CanPlay);
+        ExpectNear(rigNode->position(), Vec3::Zero(), 1e-4f, "back to the view before both");
+        ExpectNear(camNode->localPosition(), kOpeningCamera, 1e-4f, "the camera too");
         EXPECT_EQ(first, 1);
     }
 }
@@ -689,6 +699,69 @@ TEST_F(SceneryCamera, TheWheelZoomsWithinDistance3To25) {
         EXPECT_NEAR(Distance(), c.limit, 1e-3f);
     }
     EXPECT_EQ(terrain->position(), Vec3::Zero());
+}
+
+// The shipped views open farther than 25 units: once zoomed in, the wheel and a pinch still
+// reach the opening view again (and go no farther).
+TEST_F(SceneryCamera, AZoomCanAlwaysGoBackOutToTheOpeningView) {
+    const Vec3 far{0, 17, -28};
+    view->speed = 300; // ten times the gain, so a few pinches cross the band
+    for (bool wheel : {true, false}) {
+        SCOPED_TRACE(wheel ? "wheel" : "pinch");
+        Open(far);
+        const float opening = Distance();
+        ASSERT_GT(opening, 25);
+        input->OnPointerMove({540, 900});
+        Frame();
+        for (int i = 0; i < 10; ++i) {
+            if (wheel) {
+                input->OnWheel({0, 3});
+                Frame();
+            } else {
+                TwoFingers({480, 900}, {600, 900}, {-20, 0}, {20, 0}, 5);
+            }
+        }
+        EXPECT_LT(Distance(), opening - 5) << "zoomed in";
+        for (int i = 0; i < 60; ++i) {
+            if (wheel) {
+                input->OnWheel({0, -3});
+                Frame();
+            } else {
+                TwoFingers({200, 900}, {880, 900}, {20, 0}, {-20, 0}, 5);
+            }
+            EXPECT_LE(Distance(), opening + 1e-3f);
+        }
+        EXPECT_NEAR(Distance(), opening, 1e-3f) << "all the way back out";
+    }
+}
+
+// In a window too narrow for the ground, the opening backs off along its view until the whole
+// width shows; a ground that fits already keeps the view as it was set.
+TEST_F(SceneryCamera, TheFittedOpeningShowsTheWholeWidthOfTheGround) {
+    auto* box = ground->GetComponent<engine::BoxCollider>();
+    auto widest = [&] {
+        float out = 0;
+        const Vec3 half = box->size() * 0.5f;
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f})
+                for (float sz : {-1.0f, 1.0f}) {
+                    const Vec3 v = cam->WorldToViewportPoint(box->center() +
+                                                             Vec3{sx * half.x, sy * half.y, sz * half.z});
+                    out = std::max(out, std::fabs(v.x - 0.5f) * 2);
+                }
+        return out;
+    };
+    Open();
+    ASSERT_GT(widest(), 1) << "the fixture's ground is wider than the view";
+    view->fitOpening = true;
+    Open();
+    EXPECT_LE(widest(), 1);
+    EXPECT_GT(widest(), 0.9f) << "backed off no farther than it needs";
+    EXPECT_NEAR(Elevation(), openingElevation, 1e-3f) << "along the same line of sight";
+
+    box->SetSize({4, 0.2f, 4});
+    Open();
+    ExpectNear(camNode->localPosition(), kOpeningCamera, 1e-4f, "a ground that fits keeps the view");
 }
 
 // A host whose mouse is no finger: the plain left button orbits, also after a two-finger move
