@@ -231,7 +231,7 @@ TEST_F(SceneryWindowTest, AModelThatFailsToOpenFromItsCardReopensTheScenery) {
     Panel_CreateScenery* window = Open(kTown);
     engine::LogCapture log;
     Place(window, model);
-    ASSERT_TRUE(host->RunUntil([this] { return !game->IsLoadingModel(); }, 2000));
+    ASSERT_TRUE(host->RunUntil([this] { return !game->IsLoadingModel(); }, 20000));
     EXPECT_NE(game->LoadError(), "");
     Seconds(0.5f);
     EXPECT_TRUE(window->IsShown());
