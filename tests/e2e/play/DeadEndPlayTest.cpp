@@ -22,11 +22,12 @@ protected:
 // The birthday cake has no scenery: its finish window shows only Next, and the scenery guide,
 // which has nothing to point at, must not cover it.
 TEST_F(DeadEndPlayTest, TheFirstFinishOfAModelWithoutASceneryLeadsBackToTheMenu) {
-    const std::vector<nlohmann::json> states = Play("play birthday_cake\nuntil layout\npaint-all\n"
-                                                    "until window Panel_Settlement 15\nwait 1\nclick get_ad\n"
-                                                    "until window Panel_GameFinish 5\nwait 1\nstate\n"
-                                                    "click btn_next\nuntil scene MainUIScene 10\n"
-                                                    "until window Panle_Menu 5\nstate\n");
+    const std::vector<nlohmann::json> states =
+        Play("play birthday_cake\nuntil layout\npaint-all\n"
+             "until window Panel_Settlement 15\nwait 1\nclick get_ad\nwait 1.5\nclick giveup\n"
+             "until window Panel_GameFinish 5\nwait 1\nstate\n"
+             "click btn_next\nuntil scene MainUIScene 10\n"
+             "until window Panle_Menu 5\nstate\n");
     ASSERT_EQ(states.size(), 2u) << err_;
     EXPECT_EQ(states[0]["windows"], nlohmann::json::array({"Panel_GameFinish", "Panel_Time"}));
     EXPECT_EQ(states[1]["scene"], "MainUIScene");
