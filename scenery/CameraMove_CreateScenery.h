@@ -1,18 +1,16 @@
 // CameraMove_CreateScenery: the view of the scenery builder, on the camera rig beside CameraMove.
 //
 // The rig is the orbit pivot and `camera` (the main camera's node) its child. One finger orbits
-// with coasting, a pinch zooms towards the pivot (3..25 units), two fingers moving the same way pan
-// the terrain (`boxs`) within MinX..MaxX, Miny..Maxy and MinZ..MaxZ, which then settles into its
-// last target; the tilt keeps to a band of the opening view and never passes kMaxLookDown;
-// a press picks a node through the colliders, and a held drag moves the placed model it belongs
-// to over the ground (the ground itself stays). On the desktop the wheel zooms, the left button
-// orbits, the right button (or A with the left, or a trackpad's sideways scroll) pans. Not here:
-// a limit on a dragged model leaving the ground.
-// MoveToModeltra flies the rig to a model being placed, lets the player watch it drop in, and flies
-// back to the view it left, with input off until it is back; a flight still running when the next
-// begins lands at once.
-// It runs only while the scenery scene is active: CameraMove raises Update_Creat for it each frame.
-// Main thread only.
+// with coasting, a pinch zooms towards the pivot (from 3 units to 25 or the opening's distance,
+// whichever is farther), two fingers moving the same way pan the terrain (`boxs`) within
+// MinX..MaxX, Miny..Maxy and MinZ..MaxZ, which then settles into its last target; the tilt keeps
+// to a band of the opening view and never passes kMaxLookDown; a press picks a node through the colliders,
+// and a held drag moves the placed model it belongs to over the ground (the ground itself stays). On the
+// desktop the wheel zooms, the left button orbits, the right button (or A with the left, or a trackpad's
+// sideways scroll) pans. Not here: a limit on a dragged model leaving the ground. MoveToModeltra flies the
+// rig to a model being placed, lets the player watch it drop in, and flies back to the view it left, with
+// input off until it is back; a flight still running when the next begins lands at once. It runs only while
+// the scenery scene is active: CameraMove raises Update_Creat for it each frame. Main thread only.
 #pragma once
 
 #include <functional>
@@ -86,7 +84,7 @@ public:
     // rig has arrived. A flight still running is finished first, its `endfuc` included, so that
     // its model lands; the way back is then to the view before the first of them.
     void MoveToModeltra(engine::Vec3 end, std::function<void()> endfuc, std::function<void()> start);
-    // Kills the two flight tweens.
+    // Kills the two flight tweens and the way back.
     void Stop();
     // The terrain is going: nothing of it is kept (the terrain, a picked node, a pan or settle
     // under way), so input after it finds no terrain and does nothing.
