@@ -197,11 +197,19 @@ void GameManager::FailLoad(const std::string& why) {
     GameWindows::Hide("Panle_Loading");
     GameWindows::Hide("Panel_Guide");
     GameWindows::ShowMessage(why);
+    GameRespons::OpenFailed.Raise();
     Loading = true;
     loadingModel_ = false;
-    // A model that cannot be shown, resumed or opened from the menu, leaves the player on the
-    // menu rather than on an empty screen.
-    if (!ResumeFailed() && curentGameScene == GameScene::MainUIScene) GameWindows::Show("Panle_Menu");
+    // A model that cannot be shown leaves the player where it was opened from, never on an empty
+    // screen: a scenery's card reopens that scenery (its terrain went with the tap), anything
+    // else, a resume included, the menu.
+    if (ResumeFailed()) return;
+    if (curentGameScene == GameScene::CreatScene && !CurrentModel.empty()) {
+        if (cameraMove) cameraMove->SetCamareColor(1);
+        InitScene(CurrentModel, pos);
+    } else {
+        GameWindows::Show("Panle_Menu");
+    }
 }
 
 void GameManager::BuildModel(float progress) {

@@ -30,6 +30,7 @@ std::vector<HubSlotBase*> GameRespons::AllSlots() {
             &OnNumberAlpha,
             &Showevaluate,
             &ShowGuid_GotoScene,
+            &OpenFailed,
             &UpdatetimeUI,
             &UpdatenumberUI,
             &UpdateLimt,

@@ -56,6 +56,8 @@ struct GameRespons {
     static inline HubSlot<float> OnNumberAlpha;
     static inline HubSlot<> Showevaluate;
     static inline HubSlot<> ShowGuid_GotoScene;
+    // A model could not be opened: the player is told.
+    static inline HubSlot<> OpenFailed;
     // seconds into the current refill period
     static inline HubSlot<int> UpdatetimeUI;
     // paint steps left

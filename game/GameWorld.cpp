@@ -60,14 +60,17 @@ CameraMove* BuildCameraRig(engine::Engine& run, engine::Light* light) {
     camera->backgroundColor = move->PlayingColor;
 
     // The scenery view. Terrains are 20-30 units across and centred at the origin: a pan may bring
-    // either side's edge to the middle of the view, never the terrain out of it; the pan keeps the
-    // terrain's height, and the band only has to hold where it was put.
+    // any edge to the middle of the view, sideways or in depth, never the terrain out of it; the
+    // pan keeps the terrain's height, and the band only has to hold where it was put.
     auto* scenery = rig->AddComponent<CameraMove_CreateScenery>();
     scenery->camera = cameraNode;
     scenery->MinX = -12;
     scenery->MaxX = 12;
     scenery->Miny = -5;
     scenery->Maxy = 5;
+    scenery->MinZ = -12;
+    scenery->MaxZ = 12;
+    scenery->fitOpening = true;
     return move;
 }
 

@@ -234,6 +234,7 @@ private:
     void SelectLater(float seconds, bool fromSetClick);
     void ResetTrigger(engine::Node* trigger);
     void DesktopInput();
+    bool BarUncovered() const;
     void PlayButtonSound();
     void SendEvent(const std::string& name);
     void SetBadge(engine::ui::Text* text, const std::string& count);

@@ -27,6 +27,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTweens.h"
 #include "game/DicEnmy.h"
 #include "game/EventSender.h"
@@ -442,6 +443,20 @@ void Panle_Game::CloseGuide() {
 
 // ---------------------------------------------------------------- desktop
 
+// The keys do what a tap on the bar would: a popup, a guide's mask or a window that takes the
+// taps over the bar takes the keys too.
+bool Panle_Game::BarUncovered() const {
+    auto* bar = ComponentOf<engine::ui::RectTransform>(colorparent);
+    if (!bar) return false;
+    Vec2 corners[4];
+    bar->GetScreenCorners(corners);
+    const Vec2 middle = (corners[0] + corners[2]) * 0.5f;
+    auto& ui = engine::ui::UiSystem::Of(engine::Engine::Current());
+    ui.IsPointOverUi(middle); // lays out this frame's popups first
+    const Node* hit = ui.Raycast(middle).node;
+    return hit && (hit == colorparent || hit->IsChildOf(colorparent));
+}
+
 void Panle_Game::OnUpdate() {
     DesktopInput();
 }
@@ -454,9 +469,12 @@ void Panle_Game::DesktopInput() {
         engine::KeyCode::Alpha1, engine::KeyCode::Alpha2, engine::KeyCode::Alpha3, engine::KeyCode::Alpha4,
         engine::KeyCode::Alpha5, engine::KeyCode::Alpha6, engine::KeyCode::Alpha7, engine::KeyCode::Alpha8,
         engine::KeyCode::Alpha9, engine::KeyCode::Alpha0};
-    for (size_t slot = 0; slot < std::size(kDigits); ++slot)
-        if (input.GetKeyDown(kDigits[slot]))
-            if (Node* button = ButtonInSlot(slot)) PressColor(button);
+    const bool keys = std::any_of(std::begin(kDigits), std::end(kDigits),
+                                  [&](engine::KeyCode key) { return input.GetKeyDown(key); });
+    if (keys && BarUncovered())
+        for (size_t slot = 0; slot < std::size(kDigits); ++slot)
+            if (input.GetKeyDown(kDigits[slot]))
+                if (Node* button = ButtonInSlot(slot)) PressColor(button);
 
     // The swatch under the pointer lights up.
     int over = -1;

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/routine/Routine.h"
@@ -27,13 +28,16 @@ constexpr float kSettleStart = 0.2f, kSettleDone = 0.1f;
 constexpr float kCoastStop = 0.05f;
 constexpr float kTiltGain = 0.8f;
 constexpr float kPinchGain = 0.002f;
-// The camera stops this far in front of a model it flies to, and input comes back this long after.
+// The camera stops this far in front of a model it flies to.
 constexpr float kFlightStandOff = 4;
-constexpr float kRigFlight = 1, kCameraFlight = 0.5f, kInputBack = 0.6f;
+constexpr float kRigFlight = 1, kCameraFlight = 0.5f;
+// The share of the window's half width the fitted opening leaves to the ground.
+constexpr float kFitShare = 0.94f;
 // How far past a hit the pick's second ray starts.
 constexpr float kInside = 1e-3f;
 // Screen pixels of pan per unit of a trackpad's two-finger scroll.
 constexpr float kTrackpadPixels = 20;
+constexpr float kDegrees = 57.2957795f;
 
 bool Ended(const engine::Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -79,6 +83,9 @@ void CameraMove_CreateScenery::Onint() {
     mX = 0;
     speed_ = Vec3::Zero();
     if (camera) camera->LookAt(node()->position());
+    if (fitOpening) FitOpening();
+    farthest_ = camera ? std::max(kMaxDistance, Vec3::Distance(camera->position(), node()->position()))
+                       : kMaxDistance;
     Double = false;
     CanPlay = false;
     // What was left moving or held when the last scenery closed does not carry into this one.
@@ -87,6 +94,27 @@ void CameraMove_CreateScenery::Onint() {
     SelectGo_Hit = nullptr;
     canMove = true;
     mousePanning_ = false;
+}
+
+void CameraMove_CreateScenery::FitOpening() {
+    const engine::Camera* cam = Cam();
+    engine::Node* ground = boxs ? boxs->Find("Ground") : nullptr;
+    const auto* box = ground ? ground->GetComponent<engine::BoxCollider>() : nullptr;
+    if (!cam || !box) return;
+    const float halfWidth =
+        std::tan(cam->fieldOfView * 0.5f / kDegrees) * cam->aspect() * kFitShare; // per unit of depth
+    const Vec3 forward = camera->forward().Normalized(), right = camera->right().Normalized();
+    const Vec3 half = box->size() * 0.5f;
+    float back = 0;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f}) {
+                const Vec3 corner =
+                    ground->TransformPoint(box->center() + Vec3{sx * half.x, sy * half.y, sz * half.z});
+                const Vec3 d = corner - camera->position();
+                back = std::max(back, std::fabs(Vec3::Dot(d, right)) / halfWidth - Vec3::Dot(d, forward));
+            }
+    camera->SetPosition(camera->position() - forward * back);
 }
 
 void CameraMove_CreateScenery::Return_Menu_Create(int i) {
@@ -159,6 +187,7 @@ void CameraMove_CreateScenery::PanTo(Vec2 screen) {
     end = cam->ScreenToWorldPoint({screen.x, screen.y, depth}) - offect;
     end.x = std::clamp(end.x, MinX, MaxX);
     end.y = std::clamp(at.y, Miny, Maxy);
+    end.z = std::clamp(end.z, MinZ, MaxZ);
     speed_ = end;
     boxs->SetPosition(Vec3::Lerp(at, end, Step(kPanRate * DeltaTime())));
 }
@@ -171,7 +200,7 @@ void CameraMove_CreateScenery::Zoom(float amount, bool signedDistance) {
     float d = Vec3::Distance(camera->position(), pivot);
     if (signedDistance && camera->position().y < pivot.y) d = -d;
     if (d < kMinDistance) camera->SetPosition(pivot - forward * kMinDistance);
-    if (d > kMaxDistance) camera->SetPosition(pivot - forward * kMaxDistance);
+    if (d > farthest_) camera->SetPosition(pivot - forward * farthest_);
 }
 
 void CameraMove_CreateScenery::Gesture_(engine::Input& input) {
@@ -277,7 +306,8 @@ bool CameraMove_CreateScenery::Turn() {
     const Vec3 axis = camera->right();
     mX += tilt;
     rig->RotateAround(pivot, axis, tilt);
-    if (mX >= kTiltLow && mX <= kTiltHigh) return true;
+    const float lookDown = std::asin(std::clamp(-camera->forward().Normalized().y, -1.0f, 1.0f)) * kDegrees;
+    if (mX >= kTiltLow && mX <= kTiltHigh && (lookDown <= kMaxLookDown || tilt < 0)) return true;
     rig->RotateAround(pivot, axis, -tilt);
     mX -= tilt;
     return false;
@@ -348,28 +378,55 @@ void CameraMove_CreateScenery::Move_Go(engine::Node* go, Vec2 v) {
 
 void CameraMove_CreateScenery::MoveToModeltra(Vec3 target, std::function<void()> endfuc,
                                               std::function<void()> startfuc) {
+    // The running flight lands first (the tweens jump to their ends and complete): killed
+    // midway, its model would stay lifted and its landing's rating check would never run.
+    const bool flying = CanPlay;
+    rigTween_.Kill(true);
+    cameraTween_.Kill(true);
+    StopRoutine(flyBack_);
+    engine::Node* rig = node();
+    if (!flying && camera) {
+        homeRig_ = rig->position();
+        homeCamera_ = camera->localPosition();
+    }
     if (startfuc) startfuc();
     CanPlay = true;
     Double = false;
-    engine::Node* rig = node();
-    Stop();
     rigTween_ = engine::DOMove(rig, {target.x, rig->position().y, target.z}, kRigFlight)
                     .OnComplete([this, target, endfuc = std::move(endfuc)] {
                         if (camera) {
                             const Vec3 standOff = target - camera->forward().Normalized() * kFlightStandOff;
                             cameraTween_ = engine::DOMove(camera, standOff, kCameraFlight);
                         }
-                        StartRoutine(GiveInputBack());
+                        flyBack_ = StartRoutine(FlyBack());
                         if (endfuc) endfuc();
                     });
 }
 
-engine::Routine CameraMove_CreateScenery::GiveInputBack() {
-    co_await engine::WaitForSeconds{kInputBack};
+engine::Routine CameraMove_CreateScenery::FlyBack() {
+    co_await engine::WaitForSeconds{kWatchSeconds};
+    cameraTween_.Kill();
+    rigTween_ = engine::DOMove(node(), homeRig_, kReturnSeconds);
+    if (camera) cameraTween_ = engine::DOLocalMove(camera, homeCamera_, kReturnSeconds);
+    co_await engine::WaitForSeconds{kReturnSeconds};
+    node()->SetPosition(homeRig_);
+    if (camera) camera->SetLocalPosition(homeCamera_);
     CanPlay = false;
+}
+
+void CameraMove_CreateScenery::ForgetTerrain() {
+    boxs = nullptr;
+    SelectGo_Hit = nullptr;
+    IsSelect = false;
+    Double = false;
+    up = false;
+    speed_ = Vec3::Zero();
+    mousePanning_ = false;
+    canMove = true;
 }
 
 void CameraMove_CreateScenery::Stop() {
     rigTween_.Kill();
     cameraTween_.Kill();
+    StopRoutine(flyBack_);
 }

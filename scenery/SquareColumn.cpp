@@ -102,6 +102,7 @@ std::map<std::string, ModelEnmy>& SquareColumn::SaveAllModels(std::map<std::stri
 }
 
 void SquareColumn::DeleCurrentTerrain() {
+    if (cameraMove) cameraMove->ForgetTerrain();
     if (CurrentTerrain) CurrentTerrain->scene()->Destroy(CurrentTerrain);
     CurrentTerrain = nullptr;
     ++terrainSerial_;

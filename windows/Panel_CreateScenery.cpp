@@ -255,6 +255,9 @@ void Panel_CreateScenery::ShowGuide() {
     }
     Lift(first);
     liftedCard_ = first;
+    // A guide points, it never traps: the ways out stay above its mask.
+    for (Node* way : WaysOut())
+        Lift(way, 1);
     GameManager* game = GameManager::InstanceNotAutoCreate();
     WindowKit::SendEvent("s_props_guide", {{"stage", int64_t(game ? game->CurrentIndex : 0)},
                                            {"style", std::string("active")}});
@@ -265,18 +268,27 @@ void Panel_CreateScenery::CloseGuide() {
     if (mask_) Lower(mask_);
     if (liftedCard_) Lower(liftedCard_);
     liftedCard_ = nullptr;
+    for (Node* way : WaysOut())
+        Lower(way);
     pulse_.Kill();
     Show(hand_, false);
     if (scrollRect_) scrollRect_->horizontal = true;
 }
 
+std::vector<Node*> Panel_CreateScenery::WaysOut() const {
+    std::vector<Node*> out;
+    for (const char* path : {"btn_backtoScenes", "Btn_Choosemodel", "Scroll View/Btn_Close"})
+        if (Node* n = node()->Find(path)) out.push_back(n);
+    return out;
+}
+
 // The extra drawing layer is switched off rather than removed: a lowered card may be destroyed
 // in the same frame, and a node must not go while one of its components is on its way out.
-void Panel_CreateScenery::Lift(Node* node) {
+void Panel_CreateScenery::Lift(Node* node, int above) {
     auto* canvas = node->GetComponent<engine::ui::Canvas>();
     if (!canvas) canvas = node->AddComponent<engine::ui::Canvas>();
     canvas->overrideSorting = true;
-    canvas->sortingOrder = MinPanelDepth + kGuideLift;
+    canvas->sortingOrder = MinPanelDepth + kGuideLift + above;
     auto* receiver = node->GetComponent<engine::ui::TouchReceiver>();
     if (!receiver) receiver = node->AddComponent<engine::ui::TouchReceiver>();
     receiver->SetEnabled(true);
@@ -303,7 +315,12 @@ void Panel_CreateScenery::OnClickCollider(Node* button) {
         Show(add_, false);
         Show(scroll_, true);
         WindowKit::PlayClick();
+        // A guide put away with the tray comes back with it.
+        DateManager* data = DateManager::InstanceNotAutoCreate();
+        if (data && GuideDue(Cards().size(), data->userDate.completcount, data->guide.CreatSceneGuide))
+            ShowGuide();
     } else if (name == "Btn_Close") {
+        if (GuideShowing()) CloseGuide();
         Show(add_, true);
         Show(scroll_, false);
         WindowKit::PlayClick();
@@ -316,9 +333,10 @@ void Panel_CreateScenery::TapCard(const std::string& name) {
     WindowKit::PlayClick();
     GameManager* game = GameManager::InstanceNotAutoCreate();
     DateManager* data = DateManager::InstanceNotAutoCreate();
-    if (data && !data->guide.CreatSceneGuide) {
+    // Seen once the hand has pointed at a card: a tap before the guide ever showed leaves it due.
+    if (GuideShowing()) {
         CloseGuide();
-        data->guide.CreatSceneGuide = true;
+        if (data) data->guide.CreatSceneGuide = true;
         if (game) game->SaveGuide();
     }
     auto item = items.find(name);

@@ -3,7 +3,8 @@
 // places it (it flies in and its card goes); an unfinished one leaves the scenery and starts its
 // colouring game. Two back buttons lead to the menu's "Scenes" and "Gallery" tabs; the tray can be
 // folded away ("Btn_Close") and brought back ("btn_add"). The first time after the player has
-// finished a model, a mask dims the screen and a pulsing hand points at the first card.
+// finished a model, a mask dims the screen and a pulsing hand points at the first card; the back
+// buttons and the fold stay above the mask, and the guide counts as seen once a card is tapped.
 //
 // The window lives for the run; its cards are built on show and destroyed on hide. The terrain
 // around it belongs to SquareColumn and the placements to the scenery's saved record.
@@ -100,7 +101,10 @@ private:
     void Leave(int returnCreate);
     // Back to the menu on the given tab ("1" Scenes, "0" Gallery).
     void BackToMenu(int returnCreate, const char* tab);
-    void Lift(engine::Node* node);
+    // The back buttons and the tray's close, which the guide's mask must not cover.
+    std::vector<engine::Node*> WaysOut() const;
+    // Draws the node over the window, `above` orders over the guide's mask.
+    void Lift(engine::Node* node, int above = 0);
     void Lower(engine::Node* node);
 
     engine::Node* scroll_ = nullptr;

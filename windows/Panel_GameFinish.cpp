@@ -53,8 +53,9 @@ void Panel_GameFinish::OnDestroyWindow() {
 void Panel_GameFinish::OnBeforeShow(UIWindowContextData* data) {
     const bool hasModel = data && !data->name.empty();
     if (!hasModel) {
+        // Nothing to point at: a guide left from an earlier finish would only cover Next.
+        if (GuideShowing()) CloseGuide();
         if (gotoScenes_) gotoScenes_->SetActive(false);
-        if (mask_) mask_->SetActive(false);
     } else {
         if (gotoScenes_) gotoScenes_->SetActive(true);
         if (next_) next_->SetActive(true);
@@ -65,8 +66,10 @@ bool Panel_GameFinish::GuideShowing() const {
     return mask_ && mask_->activeSelf();
 }
 
+// The guide points at the scenery button; a model without a scenery has none, so the guide waits
+// (still unseen) for a finish that shows it.
 void Panel_GameFinish::ShowGuid_GotoScene() {
-    if (WindowKit::SceneGuideShown() || !mask_ || !gotoScenes_) return;
+    if (WindowKit::SceneGuideShown() || !mask_ || !gotoScenes_ || !gotoScenes_->activeSelf()) return;
     mask_->SetActive(true);
     Lift(mask_);
     if (hand_) {
@@ -79,6 +82,14 @@ void Panel_GameFinish::ShowGuid_GotoScene() {
     }
     WindowKit::SendEvent("s_props_guide", {{"stage", WindowKit::Stage()}, {"style", std::string("active")}});
     Lift(gotoScenes_);
+}
+
+void Panel_GameFinish::CloseGuide() {
+    mask_->SetActive(false);
+    Lower(mask_);
+    Lower(gotoScenes_);
+    pulse_.Kill();
+    if (hand_) hand_->SetActive(false);
 }
 
 void Panel_GameFinish::Lift(engine::Node* node) {
@@ -101,13 +112,7 @@ void Panel_GameFinish::OnClickCollider(engine::Node* button) {
     } else if (name == "btn_GOTO SCENES") {
         if (UserDate* user = WindowKit::User(); user && !user->SceneGuide) {
             user->SceneGuide = true;
-            if (GuideShowing()) {
-                mask_->SetActive(false);
-                Lower(mask_);
-                Lower(gotoScenes_);
-                pulse_.Kill();
-                if (hand_) hand_->SetActive(false);
-            }
+            if (GuideShowing()) CloseGuide();
         }
         Leave(1);
     }

@@ -38,6 +38,7 @@ protected:
 private:
     void Leave(int target);
     void ShowRatingIfDue();
+    void CloseGuide();
     void Lift(engine::Node* node);
     void Lower(engine::Node* node);
 

@@ -140,7 +140,9 @@ void Panel_Settlement::GetLimit() {
         return;
     }
     StopRoutine(pending_);
-    if (WindowKit::SceneGuideShown()) {
+    // The scenery guide, which the offer gives way to, comes only with a scenery button to point
+    // at: a model without a scenery (an empty name) gets the offer.
+    if (WindowKit::SceneGuideShown() || str.empty()) {
         BrushEvent(1);
         pending_ = StartRoutine(OfferLater());
     } else {

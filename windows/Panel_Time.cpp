@@ -52,6 +52,7 @@ void Panel_Time::OnInit() {
     GameRespons::ChanggeUILaout.Add([this] { ChanggeUILaout(); }, this);
     GameRespons::ShowNoStepAD.Add([this] { ShowNoAD(); }, this);
     GameRespons::ShowPopStepAD.Add([this] { ShowPopStepAD(); }, this);
+    GameRespons::OpenFailed.Add([this] { Toast(kOpenFailedKey); }, this);
     ChanggeUILaout(); // placed for the scene it opens over, until the game says otherwise
     SetText("Popup/content_ima/Text", "X" + std::to_string(PerVideo()));
     if (engine::Node* box = FindNode("Popup/trigger")) {

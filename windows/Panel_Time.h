@@ -46,6 +46,7 @@ public:
     static constexpr float kToastSeconds = 2.0f;
     static constexpr std::string_view kSavedKey = "Screenshot saved";
     static constexpr std::string_view kNotSavedKey = "The screenshot could not be saved";
+    static constexpr std::string_view kOpenFailedKey = "This model could not be opened";
 
     engine::Node* HuaBi_amin_left = nullptr;
 

@@ -70,7 +70,7 @@ TEST_F(Hub, ClearAllEmptiesEverySlot) {
     GameRespons::ClearAll();
     for (HubSlotBase* s : GameRespons::AllSlots())
         EXPECT_EQ(s->Count(), 0u);
-    EXPECT_EQ(GameRespons::AllSlots().size(), 44u);
+    EXPECT_EQ(GameRespons::AllSlots().size(), 45u);
 }
 
 // The scene holds the controller: the one it holds is the instance everything reaches, and no

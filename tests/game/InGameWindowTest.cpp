@@ -4,6 +4,7 @@
 #include "tests/game/ColouringFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "config/LocalizationText.h"
@@ -24,6 +25,7 @@
 #include "ui/UIManager.h"
 #include "ui/UIPortraitFrame.h"
 #include "ui/UIWindowContentCheck.h"
+#include "windows/Panel_Set.h"
 
 namespace {
 
@@ -323,6 +325,50 @@ TEST_F(InGameWindowTest, DigitKeysPressTheBarInSlotOrderAndADestroyedWindowLeave
     EXPECT_EQ(GameRespons::ShotColor.Count(), before - 1);
     EXPECT_EQ(GameRespons::ShowPro_ani_magnifier.Count(), 0u);
     GameRespons::ShotColor.Raise(3, false, false); // nobody left to call
+}
+
+// What covers the bar takes the keys: a popup of this window, the guide's mask, or a window over
+// it that takes the taps. Uncovered again, the key selects.
+TEST_F(InGameWindowTest, DigitKeysDoNothingUnderAPopupAndSelectOnceItHasGone) {
+    GameRespons::ReColors.Raise(ThreeColours());
+    GameRespons::SceneFlash.Raise(0);
+    Seconds(0.6f);
+    ASSERT_EQ(window->SelectedNumber(), 3);
+    auto key = [&](engine::KeyCode code) {
+        input->OnKey(code, true);
+        Frames(1);
+        input->OnKey(code, false);
+        Seconds(0.2f);
+    };
+    struct Cover {
+        const char* name;
+        std::function<void(bool)> set;
+    };
+    auto node = [](engine::Node* n) { return [n](bool on) { n->SetActive(on); }; };
+    const std::vector<Cover> covers = {
+        {"tool popup", node(window->Popup_light)},
+        {"no-video popup", node(window->Popup_noad)},
+        {"guide mask", node(window->Mask)},
+        {"settings window",
+         [](bool on) {
+             if (on)
+                 UIManager::Instance()->ShowWindow<Panel_Set>();
+             else
+                 UIManager::Instance()->HideWindow<Panel_Set>();
+         }},
+    };
+    for (const Cover& c : covers) {
+        SCOPED_TRACE(c.name);
+        c.set(true);
+        Frames(2);
+        key(engine::KeyCode::Alpha2);
+        EXPECT_EQ(window->SelectedNumber(), 3) << "the key went under the cover";
+        EXPECT_EQ(game->CurrentNumber, "3");
+        c.set(false);
+        Seconds(0.5f);
+    }
+    key(engine::KeyCode::Alpha2);
+    EXPECT_EQ(window->SelectedNumber(), 7);
 }
 
 TEST_F(InGameWindowTest, TheWheelOverTheBarScrollsItAndTheSwatchUnderThePointerLightsUp) {

@@ -21,6 +21,7 @@
 #include "game/GameRespons.h"
 #include "game/GameWorld.h"
 #include "scenery/CameraMove_CreateScenery.h"
+#include "scenery/SquareColumn.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ protected:
         view->MaxX = 12;
         view->Miny = -5;
         view->Maxy = 5;
+        view->MinZ = -12;
+        view->MaxZ = 12;
 
         terrain = scene.CreateNode("Dream Town");
         models = scene.CreateNode("Models", terrain);
@@ -78,10 +81,10 @@ protected:
         openingElevation = Elevation();
     }
     // A scenery opening as the game runs it: the fixed view of the rig and camera, then Onint.
-    void Open() {
+    void Open(Vec3 opening = kOpeningCamera) {
         rigNode->SetPosition(Vec3::Zero());
         rigNode->SetRotation(engine::Quat::Identity());
-        camNode->SetLocalPosition(kOpeningCamera);
+        camNode->SetLocalPosition(opening);
         camNode->SetLocalRotation(engine::Quat::Identity());
         terrain->SetPosition(Vec3::Zero());
         if (ground) ground->SetLocalPosition(Vec3::Zero());
@@ -134,6 +137,8 @@ protected:
         const Vec3 d = camNode->position() - rigNode->position();
         return std::asin(d.y / d.Length()) * 180 / kPi;
     }
+    // How steeply the camera looks down, degrees.
+    float LookDown() const { return std::asin(-camNode->forward().Normalized().y) * 180 / kPi; }
     // The camera's bearing around the pivot, degrees.
     float Bearing() const {
         const Vec3 d = camNode->position() - rigNode->position();
@@ -212,6 +217,46 @@ TEST_F(SceneryCamera, TheStepRunsOnlyInTheSceneryWithATerrainAndNoFlight) {
     }
 }
 
+// The terrain goes (a card opens a colouring game) in the middle of a pan with a node picked:
+// the camera keeps nothing of it, and every kind of input after it finds nothing to move.
+TEST_F(SceneryCamera, InputAfterTheTerrainHasGoneIsHarmless) {
+    auto* column = run->scene().CreateNode("SquareColumn")->AddComponent<SquareColumn>();
+    column->cameraMove = view;
+    column->CurrentTerrain = terrain;
+    TwoFingers({400, 900}, {700, 900}, {20, 0}, {20, 0}, 3, false);
+    input->OnPointerDown(0, {540, 1200}); // on the ground: a pick
+    Frame();
+    ASSERT_NE(view->SelectGo_Hit, nullptr);
+
+    GameRespons::DeleCurrentTrans.Raise();
+    Frame();
+    EXPECT_EQ(view->boxs, nullptr);
+    EXPECT_EQ(view->SelectGo_Hit, nullptr);
+    EXPECT_FALSE(view->IsSelect);
+    terrain = models = ground = nullptr;
+
+    const Vec3 camera = camNode->position();
+    Touch(0, TouchEvent::Move, {500, 900});
+    Touch(1, TouchEvent::Move, {800, 900});
+    Frame();
+    Touch(0, TouchEvent::Up, {500, 900});
+    Touch(1, TouchEvent::Up, {800, 900});
+    input->OnPointerMove({600, 1200});
+    input->OnPointerUp(0, {600, 1200});
+    Frame();
+    input->OnWheel({-2, 0}); // a sideways scroll pans
+    Frame();
+    input->OnPointerDown(1, {300, 900}); // a right-button pan
+    input->OnPointerMove({400, 900});
+    Frame();
+    input->OnPointerUp(1, {400, 900});
+    input->OnPointerDown(0, {540, 900}); // and a click
+    Frame();
+    input->OnPointerUp(0, {540, 900});
+    Frame(30);
+    ExpectNear(camNode->position(), camera, 1e-5f, "nothing moved");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pinch and two-finger pan
 
@@ -274,6 +319,28 @@ TEST_F(SceneryCamera, FingersMovingTheSameWayPanTheTerrainWithinMinXMaxX) {
         }
         EXPECT_NEAR(terrain->position().x, c.limit, 1e-2f);
         EXPECT_NEAR(Distance(), distance, 1e-4f);
+    }
+}
+
+// Fingers moving up or down the screen pan the terrain in depth: each pan stays inside MinZ..MaxZ
+// (without the bound, six pans took a terrain out of sight), and the far end is reached and held.
+TEST_F(SceneryCamera, PansUpAndDownTheScreenKeepTheTerrainWithinMinZMaxZ) {
+    for (float step : {-40.0f, 40.0f}) {
+        SCOPED_TRACE(step);
+        Open();
+        const float from = step < 0 ? 1700.0f : 300.0f;
+        for (int pan = 0; pan < 6; ++pan) {
+            TwoFingers({400, from}, {700, from}, {0, step}, {0, step}, 15, false);
+            EXPECT_GE(terrain->position().z, -12 - 1e-4f);
+            EXPECT_LE(terrain->position().z, 12 + 1e-4f);
+            Touch(0, TouchEvent::Up, input->GetTouch(0).position);
+            Touch(1, TouchEvent::Up, input->GetTouch(1).position);
+            Frame(60);
+            EXPECT_GE(terrain->position().z, -12 - 1e-4f);
+            EXPECT_LE(terrain->position().z, 12 + 1e-4f);
+        }
+        EXPECT_NEAR(std::fabs(terrain->position().z), 12, 1e-2f) << "the pan went as far as it may";
+        EXPECT_NEAR(terrain->position().y, 0, 1e-5f);
     }
 }
 
@@ -359,6 +426,36 @@ TEST_F(SceneryCamera, TiltStaysWithinMinus15And60WhileDraggingAndCoasting) {
             EXPECT_LE(view->mX, 60);
             EXPECT_NEAR(Elevation() - openingElevation, view->mX, 0.05f);
         }
+    }
+}
+
+// The shipped views open at 31 and 36 degrees over the pivot, where the band's top alone would
+// tilt past straight down: the camera never looks down more steeply than 85 degrees.
+TEST_F(SceneryCamera, TheTiltNeverLooksDownMoreSteeplyThan85Degrees) {
+    for (float opening : {23.0f, 31.0f, 36.0f}) {
+        SCOPED_TRACE(opening);
+        float steepest = 0;
+        for (float step : {-40.0f, 40.0f}) {
+            Open({0, 14 * std::tan(opening * kPi / 180), -14});
+            ASSERT_NEAR(LookDown(), opening, 0.01f);
+            Drag({540, step < 0 ? 1700.0f : 200.0f}, {0, step}, 40, false);
+            steepest = std::max(steepest, LookDown());
+            EXPECT_LE(LookDown(), 85 + 1e-3f);
+            for (int i = 0; i < 3; ++i) { // a fast flick on to coast into the limit
+                Touch(0, TouchEvent::Move, input->GetTouch(0).position + Vec2{0, step * 3});
+                Frame();
+            }
+            Touch(0, TouchEvent::Up, input->GetTouch(0).position);
+            for (int i = 0; i < 90; ++i) {
+                Frame();
+                EXPECT_LE(LookDown(), 85 + 1e-3f);
+                steepest = std::max(steepest, LookDown());
+            }
+            EXPECT_GE(view->mX, -15);
+            EXPECT_LE(view->mX, 60);
+        }
+        // From 23 degrees the band's top (60 more) comes first; from higher views the limit does.
+        EXPECT_GT(steepest, 80) << "the tilt went as far as it may";
     }
 }
 
@@ -490,8 +587,9 @@ TEST_F(SceneryCamera, ADragOnTheGroundOrbitsAndLeavesTheGroundInPlace) {
 // ---------------------------------------------------------------------------------------------
 // Flight to a model
 
-TEST_F(SceneryCamera, AFlightIgnoresTouchesReachesTheModelAndGivesInputBackLater) {
+TEST_F(SceneryCamera, AFlightIgnoresTouchesReachesTheModelFliesBackAndGivesInputBack) {
     rigNode->SetPosition({0, 0.5f, 0});
+    const Vec3 homeCamera = camNode->localPosition();
     const Vec3 model{5, 1.5f, 7};
     int started = 0, arrived = 0;
     view->MoveToModeltra(
@@ -515,9 +613,15 @@ TEST_F(SceneryCamera, AFlightIgnoresTouchesReachesTheModelAndGivesInputBackLater
     const Vec3 forward = camNode->forward();
     Frame(31);
     ExpectNear(camNode->position(), model - forward * 4, 1e-3f, "the camera 4 units before the model");
-    EXPECT_TRUE(view->CanPlay) << "still 0.1 s to go";
-    Frame(6);
-    EXPECT_FALSE(view->CanPlay) << "input is back 0.6 s after the rig arrived";
+    Frame(40);
+    ExpectNear(camNode->position(), model - forward * 4, 1e-3f, "it stays while the model drops in");
+    EXPECT_TRUE(view->CanPlay);
+    Frame(48);
+    EXPECT_TRUE(view->CanPlay) << "still flying back";
+    Frame(2);
+    EXPECT_FALSE(view->CanPlay) << "input is back once the view is back, 2 s after the rig arrived";
+    ExpectNear(rigNode->position(), {0, 0.5f, 0}, 1e-4f, "the rig where it was");
+    ExpectNear(camNode->localPosition(), homeCamera, 1e-4f, "the camera where it was");
     EXPECT_EQ(arrived, 1);
     const engine::Quat after = camNode->rotation();
     EXPECT_NEAR(std::fabs(look.x * after.x + look.y * after.y + look.z * after.z + look.w * after.w), 1,
@@ -527,6 +631,36 @@ TEST_F(SceneryCamera, AFlightIgnoresTouchesReachesTheModelAndGivesInputBackLater
     const float bearing = Bearing();
     Drag({300, 900}, {20, 0}, 10);
     EXPECT_GT(Turned(bearing), 1) << "and a drag orbits again";
+}
+
+// A second placement while the first one's flight runs: the first lands at once (its end runs,
+// so its model drops into place), and the second flies back to the view before both.
+TEST_F(SceneryCamera, ANewFlightLandsTheRunningOneFirst) {
+    for (int flownFrames : {20, 65, 145}) { // in the rig's flight, the close look, the way back
+        SCOPED_TRACE(flownFrames);
+        Open();
+        int first = 0, second = 0;
+        view->MoveToModeltra(
+            {6, 0, 6}, [&] { ++first; }, nullptr);
+        Frame(flownFrames);
+        view->MoveToModeltra(
+            {-6, 0, 4}, [&] { ++second; }, nullptr);
+        EXPECT_EQ(first, 1) << "the running flight ended, its landing included";
+        EXPECT_TRUE(view->CanPlay);
+        Frame(59);
+        EXPECT_EQ(second, 0);
+        Frame(2);
+        EXPECT_EQ(second, 1);
+        EXPECT_NEAR(rigNode->position().x, -6, 1e-3f);
+        Frame(60);
+        EXPECT_TRUE(view->CanPlay) << "the first flight's way back does not cut the second short";
+        ExpectNear(rigNode->position(), {-6, 0, 4}, 1e-3f, "still at the second model");
+        Frame(60);
+        EXPECT_FALSE(view->CanPlay);
+        ExpectNear(rigNode->position(), Vec3::Zero(), 1e-4f, "back to the view before both");
+        ExpectNear(camNode->localPosition(), kOpeningCamera, 1e-4f, "the camera too");
+        EXPECT_EQ(first, 1);
+    }
 }
 
 TEST_F(SceneryCamera, StopKillsTheFlight) {
@@ -565,6 +699,69 @@ TEST_F(SceneryCamera, TheWheelZoomsWithinDistance3To25) {
         EXPECT_NEAR(Distance(), c.limit, 1e-3f);
     }
     EXPECT_EQ(terrain->position(), Vec3::Zero());
+}
+
+// The shipped views open farther than 25 units: once zoomed in, the wheel and a pinch still
+// reach the opening view again (and go no farther).
+TEST_F(SceneryCamera, AZoomCanAlwaysGoBackOutToTheOpeningView) {
+    const Vec3 far{0, 17, -28};
+    view->speed = 300; // ten times the gain, so a few pinches cross the band
+    for (bool wheel : {true, false}) {
+        SCOPED_TRACE(wheel ? "wheel" : "pinch");
+        Open(far);
+        const float opening = Distance();
+        ASSERT_GT(opening, 25);
+        input->OnPointerMove({540, 900});
+        Frame();
+        for (int i = 0; i < 10; ++i) {
+            if (wheel) {
+                input->OnWheel({0, 3});
+                Frame();
+            } else {
+                TwoFingers({480, 900}, {600, 900}, {-20, 0}, {20, 0}, 5);
+            }
+        }
+        EXPECT_LT(Distance(), opening - 5) << "zoomed in";
+        for (int i = 0; i < 60; ++i) {
+            if (wheel) {
+                input->OnWheel({0, -3});
+                Frame();
+            } else {
+                TwoFingers({200, 900}, {880, 900}, {20, 0}, {-20, 0}, 5);
+            }
+            EXPECT_LE(Distance(), opening + 1e-3f);
+        }
+        EXPECT_NEAR(Distance(), opening, 1e-3f) << "all the way back out";
+    }
+}
+
+// In a window too narrow for the ground, the opening backs off along its view until the whole
+// width shows; a ground that fits already keeps the view as it was set.
+TEST_F(SceneryCamera, TheFittedOpeningShowsTheWholeWidthOfTheGround) {
+    auto* box = ground->GetComponent<engine::BoxCollider>();
+    auto widest = [&] {
+        float out = 0;
+        const Vec3 half = box->size() * 0.5f;
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f})
+                for (float sz : {-1.0f, 1.0f}) {
+                    const Vec3 v = cam->WorldToViewportPoint(box->center() +
+                                                             Vec3{sx * half.x, sy * half.y, sz * half.z});
+                    out = std::max(out, std::fabs(v.x - 0.5f) * 2);
+                }
+        return out;
+    };
+    Open();
+    ASSERT_GT(widest(), 1) << "the fixture's ground is wider than the view";
+    view->fitOpening = true;
+    Open();
+    EXPECT_LE(widest(), 1);
+    EXPECT_GT(widest(), 0.9f) << "backed off no farther than it needs";
+    EXPECT_NEAR(Elevation(), openingElevation, 1e-3f) << "along the same line of sight";
+
+    box->SetSize({4, 0.2f, 4});
+    Open();
+    ExpectNear(camNode->localPosition(), kOpeningCamera, 1e-4f, "a ground that fits keeps the view");
 }
 
 // A host whose mouse is no finger: the plain left button orbits, also after a two-finger move
@@ -690,6 +887,10 @@ TEST(SceneryCameraRig, TheGameBuildsItOnTheRigWithLimitsForItsTerrains) {
     EXPECT_LE(view->MaxX, 15);
     EXPECT_LE(view->Miny, 0);
     EXPECT_GE(view->Maxy, 0);
+    EXPECT_LE(view->MinZ, -10);
+    EXPECT_GE(view->MaxZ, 10);
+    EXPECT_GE(view->MinZ, -15);
+    EXPECT_LE(view->MaxZ, 15);
     EXPECT_EQ(GameRespons::Update_Creat.Count(), 1u);
     host.run().Quit();
     GameRespons::ClearAll();

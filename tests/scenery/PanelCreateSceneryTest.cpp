@@ -3,10 +3,16 @@
 // while a colouring game is being opened.
 #include "SceneryFixture.h"
 #include "camera/CameraMove.h"
+#include "config/LocalizationText.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
+#include "scenery/CameraMove_CreateScenery.h"
+#include "scenery/SquareColumn.h"
+#include "windows/Panel_Time.h"
 #include "windows/Panle_Menu.h"
 
 namespace scenerytest {
@@ -131,6 +137,58 @@ TEST_F(SceneryWindowTest, TheGuidePointsAtTheFirstCardOnceAfterAFinishedModel) {
     EXPECT_FALSE(Open(kTown)->GuideShowing()) << "once dismissed it stays away";
 }
 
+// A card tapped before the guide ever showed leaves it due: it shows at the first opening after
+// a finished model.
+TEST_F(SceneryWindowTest, ATapBeforeTheGuideShowedLeavesItToCome) {
+    Start();
+    const std::vector<std::string> town = ModelsOf(kTown);
+    Finish(town[0]);
+    Data().userDate.completcount = 0;
+    Panel_CreateScenery* window = Open(kTown);
+    ASSERT_FALSE(window->GuideShowing());
+    Place(window, town[0]);
+    EXPECT_FALSE(Data().guide.CreatSceneGuide);
+    Leave(window);
+    Data().userDate.completcount = 1;
+    Finish(town[1]);
+    EXPECT_TRUE(Open(kTown)->GuideShowing());
+}
+
+// A guide points, it never traps: under its mask a tap still reaches the back buttons and the
+// tray's fold, and the guide put away with the tray comes back with it.
+TEST_F(SceneryWindowTest, DuringTheGuideTheWaysOutTakeTaps) {
+    Start();
+    const std::vector<std::string> town = ModelsOf(kTown);
+    Finish(town[1]);
+    Data().userDate.completcount = 1;
+    Panel_CreateScenery* window = Open(kTown);
+    ASSERT_TRUE(window->GuideShowing());
+    auto tappable = [&](const std::string& path) {
+        engine::Node* n = window->node()->Find(path);
+        auto* rect = n ? n->GetComponent<engine::ui::RectTransform>() : nullptr;
+        if (!rect) return false;
+        engine::Vec2 corners[4];
+        rect->GetScreenCorners(corners);
+        auto& ui = engine::ui::UiSystem::Of(run());
+        ui.Layout();
+        engine::Node* hit = ui.Raycast((corners[0] + corners[2]) * 0.5f).node;
+        return hit && (hit == n || hit->IsChildOf(n));
+    };
+    for (const char* way : {"btn_backtoScenes", "Btn_Choosemodel", "Scroll View/Btn_Close"})
+        EXPECT_TRUE(tappable(way)) << way;
+    EXPECT_TRUE(tappable("Scroll View/Viewport/Content/" + town[1])) << "the card it points at";
+    EXPECT_FALSE(tappable("Scroll View/Viewport/Content/" + town[0])) << "the mask covers the rest";
+
+    Press(window, "Scroll View/Btn_Close");
+    EXPECT_FALSE(window->GuideShowing());
+    EXPECT_FALSE(Data().guide.CreatSceneGuide) << "put away, not seen";
+    Press(window, "btn_add");
+    EXPECT_TRUE(window->GuideShowing());
+    Leave(window);
+    EXPECT_TRUE(Shown<Panle_Menu>());
+    EXPECT_FALSE(Data().guide.CreatSceneGuide);
+}
+
 TEST_F(SceneryWindowTest, NoGuideBeforeTheFirstFinishedModel) {
     Start();
     Data().userDate.completcount = 0;
@@ -156,6 +214,37 @@ TEST_F(SceneryWindowTest, TappingAnUnfinishedModelLeavesTheSceneryAndStartsItsGa
     EXPECT_EQ(game->LoadError(), "");
     EXPECT_EQ(game->CurrentName, model);
     EXPECT_EQ(game->curentGameScene, GameScene::ColouringScene);
+}
+
+// The level data behind an unfinished card does not read: the scenery opens again with its
+// terrain and tray, the step panel tells the player, and the camera holds the new terrain.
+TEST_F(SceneryWindowTest, AModelThatFailsToOpenFromItsCardReopensTheScenery) {
+    const std::string model = "路灯";
+    fs::remove(resources / "2d_X");
+    fs::create_directories(resources / "2d_X");
+    for (const auto& entry : fs::directory_iterator(fs::path(TESSERA_RESOURCES_DIR) / "2d_X"))
+        fs::create_symlink(entry.path(), resources / "2d_X" / entry.path().filename());
+    fs::remove(resources / "2d_X" / (model + ".json"));
+    std::ofstream(resources / "2d_X" / (model + ".json")) << "{not json";
+    Start();
+    ASSERT_EQ(GameManager::SceneryOf(model), kTown);
+    Panel_CreateScenery* window = Open(kTown);
+    engine::LogCapture log;
+    Place(window, model);
+    ASSERT_TRUE(host->RunUntil([this] { return !game->IsLoadingModel(); }, 20000));
+    EXPECT_NE(game->LoadError(), "");
+    Seconds(0.5f);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(window->CurrentSceneName, kTown);
+    EXPECT_EQ(window->Cards().size(), ModelsOf(kTown).size());
+    EXPECT_EQ(game->curentGameScene, GameScene::CreatScene);
+    ASSERT_NE(game->squareColumn->CurrentTerrain, nullptr);
+    EXPECT_EQ(game->createScenery->boxs, game->squareColumn->CurrentTerrain);
+    Panel_Time* steps = Find<Panel_Time>();
+    ASSERT_NE(steps, nullptr);
+    EXPECT_TRUE(Active(steps, "Toast"));
+    EXPECT_EQ(steps->node()->Find("Toast/Text")->GetComponent<LocalizationText>()->keyString(),
+              Panel_Time::kOpenFailedKey);
 }
 
 TEST_F(SceneryWindowTest, TapsWaitWhileAColouringGameIsBeingOpened) {

@@ -135,6 +135,18 @@ TEST_F(SettlementTest, BeforeTheSceneryGuideTheClaimLeadsStraightOn) {
     EXPECT_EQ(guideRaises, 1);
 }
 
+// Without a scenery there is no guide to give way to: the claim offers the video as after it.
+TEST_F(SettlementTest, ForAModelWithoutASceneryTheClaimOffersTheVideoBeforeTheGuideToo) {
+    Begin(true, false);
+    Panel_Settlement* w = Show<Panel_Settlement>();
+    Press(w, "Setitem/Get_Limt/get_ad");
+    EXPECT_EQ(Staus(), 1);
+    Seconds(1.1f);
+    EXPECT_TRUE(w->OfferShown());
+    EXPECT_TRUE(Shown<Panel_Settlement>());
+    EXPECT_EQ(guideRaises, 0);
+}
+
 TEST_F(SettlementTest, WithoutAVideoTheClaimLeadsOnAtOnce) {
     Begin(false, true);
     Press(Open(), "Setitem/Get_Limt/get_ad");

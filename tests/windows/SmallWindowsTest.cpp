@@ -125,6 +125,33 @@ TEST_F(FinishTest, TheSceneryGuideShowsOnceAndOnlyTheSceneryButtonCanBeTapped) {
     EXPECT_EQ(events.Named("s_props_guide").size(), 1u);
 }
 
+// A model without a scenery has no scenery button: the guide would only cover Next. It stays
+// unseen and comes with the first finish that has the button, also on the same window reused.
+TEST_F(FinishTest, WithoutTheSceneryButtonTheGuideWaitsAndNextLeaves) {
+    Begin(false);
+    Panel_GameFinish* w = Show<Panel_GameFinish>();
+    GameRespons::ShowGuid_GotoScene.Raise();
+    Frames(1);
+    EXPECT_FALSE(w->GuideShowing());
+    EXPECT_FALSE(Active(w, "btn_GOTO SCENES/hand"));
+    EXPECT_TRUE(events.Named("s_props_guide").empty());
+    EXPECT_FALSE(DateManager::Instance()->userDate.SceneGuide) << "not seen yet";
+    Press(w, "btn_next");
+    EXPECT_EQ(returns, std::vector<int>{0});
+    EXPECT_FALSE(w->IsShown());
+    Frames(2);
+
+    Show<Panel_GameFinish>("Ferris Wheel");
+    GameRespons::ShowGuid_GotoScene.Raise();
+    Frames(1);
+    EXPECT_TRUE(w->GuideShowing()) << "the first finish with a scenery shows it";
+    w->Hide();
+    Frames(2);
+    Show<Panel_GameFinish>();
+    EXPECT_FALSE(w->GuideShowing()) << "a guide left open does not carry to a finish without the button";
+    EXPECT_FALSE(Active(w, "btn_GOTO SCENES/hand"));
+}
+
 // ---- step panel ----
 
 TEST(StepCountdownText, ShowsHoursMinutesAndSecondsLeft) {
