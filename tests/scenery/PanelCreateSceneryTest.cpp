@@ -210,7 +210,7 @@ TEST_F(SceneryWindowTest, TappingAnUnfinishedModelLeavesTheSceneryAndStartsItsGa
     ASSERT_EQ(events.Named("create_return").size(), 1u);
     EXPECT_TRUE(Data().creatModel.usingNames.empty()) << "nothing is placed";
     ASSERT_TRUE(game->IsLoadingModel());
-    ASSERT_TRUE(host->RunUntil([this] { return !game->IsLoadingModel(); }, 20000));
+    ASSERT_TRUE(Until([this] { return !game->IsLoadingModel(); }));
     EXPECT_EQ(game->LoadError(), "");
     EXPECT_EQ(game->CurrentName, model);
     EXPECT_EQ(game->curentGameScene, GameScene::ColouringScene);
@@ -231,7 +231,7 @@ TEST_F(SceneryWindowTest, AModelThatFailsToOpenFromItsCardReopensTheScenery) {
     Panel_CreateScenery* window = Open(kTown);
     engine::LogCapture log;
     Place(window, model);
-    ASSERT_TRUE(host->RunUntil([this] { return !game->IsLoadingModel(); }, 20000));
+    ASSERT_TRUE(Until([this] { return !game->IsLoadingModel(); }));
     EXPECT_NE(game->LoadError(), "");
     Seconds(0.5f);
     EXPECT_TRUE(window->IsShown());

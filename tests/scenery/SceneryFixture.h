@@ -5,8 +5,10 @@
 // one out or change one before the scenery opens.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,16 @@ protected:
     void Leave(Panel_CreateScenery* window) {
         Press(window, "btn_backtoScenes");
         Frames(2);
+    }
+    // Runs frames until done; level data parses on a worker, so the limit is real time too.
+    bool Until(const std::function<bool()>& done, int maxFrames = 600) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; !done(); ++frame) {
+            if (frame >= maxFrames && std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
+                return false;
+            host->RunFrames(1);
+        }
+        return true;
     }
     void Place(Panel_CreateScenery* window, const std::string& model) {
         Press(window, "Scroll View/Viewport/Content/" + model);
