@@ -135,9 +135,9 @@ bool Program::OpenWindow() {
         return true;
     }
     // SdlHost said why; without any display, say what to do instead.
-    if (host_->noDisplay())
-        Fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
-             "run under a desktop session, or with --headless");
+    if (!host_->noDisplay().empty())
+        Fail("no display to open a window on (" + host_->noDisplay() +
+             "); run under a desktop session, or with --headless");
     exitCode_ = 1;
     return false;
 }
