@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "app/AudioDevice.h"
+#include "app/EssentialResources.h"
 #include "app/GameRun.h"
 #include "app/LanguageOption.h"
 #include "app/ModelCatalog.h"
@@ -94,6 +95,13 @@ int Program::Run() {
     }
     resources_ = options_.resources.empty() ? DefaultResources() : std::filesystem::path(options_.resources);
     if (!ChooseModel()) return exitCode_;
+    // The preview reads a model's own files only; the game needs its tables and windows.
+    if (options_.view.empty()) {
+        if (std::string missing = CheckEssentialResources(resources_); !missing.empty()) {
+            Fail(missing);
+            return 1;
+        }
+    }
     if (!options_.headless && !OpenWindow()) return exitCode_;
     StartRun();
     StartContent();
