@@ -12,6 +12,8 @@
 #include "game/Panle_Game.h"
 #include "ui/UIResourceDefine.h"
 #include "ui/UIWindowRegistry.h"
+#include "windows/Panel_CreateScenery.h"
+#include "windows/Panle_Menu.h"
 #include "windows/Windows.h"
 
 namespace fs = std::filesystem;
@@ -55,9 +57,9 @@ std::string CheckTables(const fs::path& file) {
 std::string CheckTemplate(const fs::path& resources, std::string_view path) {
     const fs::path file = resources / (std::string(path) + ".json");
     std::optional<std::vector<uint8_t>> bytes = ReadBytes(file);
-    if (!bytes) return fmt::format("the window template {} is missing", file.string());
+    if (!bytes) return fmt::format("the UI template {} is missing", file.string());
     std::optional<nlohmann::json> json = engine::ParseResourceJson(std::span<const uint8_t>(*bytes));
-    if (!json || !json->is_object()) return fmt::format("the window template {} is damaged", file.string());
+    if (!json || !json->is_object()) return fmt::format("the UI template {} is damaged", file.string());
     return {};
 }
 
@@ -69,7 +71,12 @@ std::string CheckEssentialResources(const fs::path& resources) {
         problems.push_back(std::move(problem));
     std::vector<const UIWindowClass*> windows = ColouringWindowClasses();
     windows.push_back(&UIWindowRegistry::Register<Panle_Game>());
-    std::vector<std::string_view> templates = {UIResourceDefine::uiRootPath};
+    // Besides the windows, the pieces they are built from: without them the colour bar, the menu's
+    // cards and pages or the scenery's tray would be empty.
+    std::vector<std::string_view> templates = {UIResourceDefine::uiRootPath,      Panle_Game::kColorButton,
+                                               Panle_Menu::kCardTemplate,         Panle_Menu::kSceneTemplate,
+                                               Panle_Menu::kComingTemplate,       Panle_Menu::kPageTemplate,
+                                               Panel_CreateScenery::kCardTemplate};
     for (const UIWindowClass* window : windows)
         templates.push_back(window->resPath);
     for (std::string_view path : templates)

@@ -55,6 +55,7 @@ TEST_F(StartCheckPlayTest, AnEssentialResourceMissingOrDamagedEndsTheStartWithAM
         {"no tables", "Config.bytes", remove, "is missing"},
         {"no menu template", "UIPrefabs/Common/Panle_Menu.json", remove, "is missing"},
         {"a cut colouring template", "UIPrefabs/Common/Panle_Game.json", cutInHalf, "is damaged"},
+        {"no colour button template", "UIPrefabs/ColorBtton.json", remove, "is missing"},
     };
     const fs::path resources = dir_ / "resources";
     fs::copy(TESSERA_RESOURCES_DIR, resources, fs::copy_options::recursive);
