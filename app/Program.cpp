@@ -95,13 +95,6 @@ int Program::Run() {
     }
     resources_ = options_.resources.empty() ? DefaultResources() : std::filesystem::path(options_.resources);
     if (!ChooseModel()) return exitCode_;
-    // The preview reads a model's own files only; the game needs its tables and windows.
-    if (options_.view.empty()) {
-        if (std::string missing = CheckEssentialResources(resources_); !missing.empty()) {
-            Fail(missing);
-            return 1;
-        }
-    }
     if (!options_.headless && !OpenWindow()) return exitCode_;
     StartRun();
     StartContent();
@@ -121,6 +114,15 @@ bool Program::ChooseModel() {
     if (options_.list) {
         std::fputs(catalog->Listing().c_str(), stdout);
         return false;
+    }
+    // The preview reads a model's own files only; the game needs its tables and windows, and a
+    // key is looked up in those tables, so damaged ones are said before "no model named".
+    if (options_.view.empty()) {
+        if (std::string missing = CheckEssentialResources(resources_); !missing.empty()) {
+            Fail(missing);
+            exitCode_ = 1;
+            return false;
+        }
     }
     catalog_ = std::make_shared<const ModelCatalog>(*catalog);
     std::string asked = !options_.play.empty() ? options_.play : options_.view;

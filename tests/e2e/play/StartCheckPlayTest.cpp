@@ -65,12 +65,16 @@ TEST_F(StartCheckPlayTest, AnEssentialResourceMissingOrDamagedEndsTheStartWithAM
         const fs::path kept = dir_ / "kept";
         fs::copy_file(file, kept, fs::copy_options::overwrite_existing);
         c.spoil(file);
+        const std::string says = fs::path(c.file).filename().string() + " " + c.says;
         Result r =
             Run({"--script", Write("menu.txt", "until state UIState\nstate\n").string()}, resources.string());
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.states().empty()) << "the game did not start: " << r.out;
-        EXPECT_NE(r.err.find(fs::path(c.file).filename().string() + " " + c.says), std::string::npos)
-            << r.err;
+        EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+        // A model asked for by its key, which only the tables know, is told the same.
+        r = Run({"--play", "fairy_castle", "--frames", "1"}, resources.string());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
         fs::copy_file(kept, file, fs::copy_options::overwrite_existing);
     }
     // The same copy, made whole again, starts.
