@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "app/AudioDevice.h"
+#include "app/EssentialResources.h"
 #include "app/GameRun.h"
 #include "app/LanguageOption.h"
 #include "app/ModelCatalog.h"
@@ -114,6 +115,15 @@ bool Program::ChooseModel() {
         std::fputs(catalog->Listing().c_str(), stdout);
         return false;
     }
+    // The preview reads a model's own files only; the game needs its tables and windows, and a
+    // key is looked up in those tables, so damaged ones are said before "no model named".
+    if (options_.view.empty()) {
+        if (std::string missing = CheckEssentialResources(resources_); !missing.empty()) {
+            Fail(missing);
+            exitCode_ = 1;
+            return false;
+        }
+    }
     catalog_ = std::make_shared<const ModelCatalog>(*catalog);
     std::string asked = !options_.play.empty() ? options_.play : options_.view;
     // A plain start and a script go by the game's own start: the menu or the resumed model.
@@ -135,9 +145,9 @@ bool Program::OpenWindow() {
         return true;
     }
     // SdlHost said why; without any display, say what to do instead.
-    if (host_->noDisplay())
-        Fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
-             "run under a desktop session, or with --headless");
+    if (!host_->noDisplay().empty())
+        Fail("no display to open a window on (" + host_->noDisplay() +
+             "); run under a desktop session, or with --headless");
     exitCode_ = 1;
     return false;
 }

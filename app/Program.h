@@ -1,7 +1,8 @@
 // Program: one run of the desktop game from the parsed command line to the exit code.
 //
 // Checks what was asked for before anything opens (--list prints the models; an unknown model,
-// missing resources or no display end the program with an error line and a non-zero status),
+// missing or damaged essential resources (EssentialResources.h) or no display end the program
+// with an error line and a non-zero status),
 // opens the window unless headless, builds the engine run and its services (threads, resources,
 // preferences, language, renderer, audio), starts the content and drives the frame loop: events,
 // Engine::Frame, screenshot, present, pacing. With --frames or --script every frame advances

@@ -6,6 +6,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <fmt/ranges.h>
 
 #include "app/CommandLine.h"
 #include "engine/core/Engine.h"
@@ -21,6 +25,15 @@ constexpr int kSamples = 4;
 bool EnvSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
+}
+
+// Why no window could be opened, for a start that found only SDL's drawing-into-memory drivers.
+std::string NoDisplayReason() {
+    std::vector<std::string> named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (EnvSet(variable)) named.push_back(fmt::format("{}={}", variable, std::getenv(variable)));
+    if (named.empty()) return "DISPLAY and WAYLAND_DISPLAY are unset";
+    return fmt::format("{} cannot be opened (is its server running?)", fmt::join(named, " and "));
 }
 
 } // namespace
@@ -39,18 +52,17 @@ bool SdlHost::Open(const CommandLine& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    bool displayNamed = EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        noDisplay_ = !displayNamed;
+        noDisplay_ = NoDisplayReason();
         engine::Log::Error(fmt::format("cannot start the video system: {}", SDL_GetError()));
         return false;
     }
-    // SDL falls back to drawing into memory when it finds no display; a player would see nothing.
-    // Asked for by name (SDL_VIDEODRIVER), that driver is a choice and is kept.
+    // SDL falls back to drawing into memory when it cannot open a display (none named, or a dead
+    // X server); a player would see nothing. Asked for by name (SDL_VIDEODRIVER), that driver is a
+    // choice and is kept.
     std::string driver = videoDriver();
-    if (!displayNamed && (driver == "offscreen" || driver == "dummy") && !EnvSet("SDL_VIDEODRIVER")) {
-        noDisplay_ = true;
-        engine::Log::Error(fmt::format("no display: SDL found only its {} driver", driver));
+    if ((driver == "offscreen" || driver == "dummy") && !EnvSet("SDL_VIDEODRIVER")) {
+        noDisplay_ = NoDisplayReason();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }

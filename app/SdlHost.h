@@ -7,8 +7,9 @@
 // Engine::Quit(). F11 and Alt+Enter switch full screen on and off. The run's Screen always holds
 // the drawable size in pixels, which on a high-DPI display is larger than the window's size in
 // points; pointer positions are converted to those pixels with the origin at the bottom-left.
-// Without any display (no DISPLAY or WAYLAND_DISPLAY, and SDL fails or falls back to its
-// offscreen driver) Open fails and noDisplay() says so, rather than running invisibly.
+// Without a display to open (none named, or one named whose server does not answer, so that SDL
+// fails or falls back to its offscreen driver) Open fails and noDisplay() says why, rather than
+// running invisibly.
 // Not here: the renderer itself (engine/gl), audio (AudioDevice), the frame loop (Program).
 #pragma once
 
@@ -60,8 +61,8 @@ public:
     bool vsync() const { return vsync_; }
     // Someone may be looking: focused, shown and not minimised.
     bool watched() const { return focused_ && shown_ && !minimised_; }
-    // Open failed because there is no display at all.
-    bool noDisplay() const { return noDisplay_; }
+    // Why Open failed for want of a display ("DISPLAY=:5 cannot be opened ..."); "" otherwise.
+    const std::string& noDisplay() const { return noDisplay_; }
     // The multisample count the context got (0: none).
     int samples() const { return samples_; }
     SDL_Window* window() const { return window_; }
@@ -87,7 +88,7 @@ private:
     bool shown_ = true;
     bool fullscreen_ = false;
     bool vsync_ = false;
-    bool noDisplay_ = false;
+    std::string noDisplay_;
     int samples_ = 0;
     bool iconSet_ = false;
 };

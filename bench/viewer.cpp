@@ -83,7 +83,8 @@ struct Viewer {
         CommandLine options;
         if (!host.Open(options)) {
             std::fprintf(stderr, "bench_viewer: no window%s\n",
-                         host.noDisplay() ? ": no display (set DISPLAY, or run under xvfb-run)" : "");
+                         !host.noDisplay().empty() ? ": no display (set DISPLAY, or run under xvfb-run)"
+                                                   : "");
             return;
         }
         host.SetVsync(false);

@@ -74,12 +74,13 @@ void GameManager::OnInit() {
 engine::Routine GameManager::OnInit_SDK_Date() {
     engine::Engine& run = engine::Engine::Current();
     const double started = run.time().time;
-    GameWindows::Show("Panle_Loading");
+    // The tables first: they hold the loading window's own text in the player's language.
+    ExcelDataMgr::Instance()->InitData("mapinfo");
+    GameWindows::Show("Panle_Loading", std::string(GameWindows::kLoadingAtOnce));
     SDKManagerTest* remote = SDKManagerTest::Instance();
     remote->FetchRemoteConfig();
     co_await engine::WaitForSeconds{kStartWait};
 
-    ExcelDataMgr::Instance()->InitData("mapinfo");
     // The thumbnails are the tables' models, so they can be found only now.
     if (mapList && mapList->sprites.empty()) {
         mapList->LoadSprites();

@@ -10,6 +10,10 @@
 
 namespace GameWindows {
 
+// The context name that shows the loading window at once rather than after its short delay: the
+// start, which has nothing else to show while it waits.
+inline constexpr std::string_view kLoadingAtOnce = "at once";
+
 void Show(std::string_view className);
 // Shows the window with a context whose name is `contextName` (a model or scenery name).
 void Show(std::string_view className, const std::string& contextName);

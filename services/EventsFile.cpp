@@ -7,6 +7,10 @@
 #include <ctime>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -29,6 +33,29 @@ std::string UtcIsoTime(engine::WallTime t) {
     gmtime_r(&secs, &tm);
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", tm.tm_year + 1900, tm.tm_mon + 1,
                        tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millis);
+}
+
+// The events file for appending, or nullptr with *why set. Opened without blocking, since a FIFO
+// put in its place would wait for a reader for ever, and kept only when it is a regular file.
+std::FILE* OpenForAppend(const std::filesystem::path& file, std::string* why) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd < 0 && errno != ENXIO) {
+        *why = std::strerror(errno);
+        return nullptr;
+    }
+    // ENXIO: a FIFO with no reader, or a socket.
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        *why = "it is not a regular file";
+        return nullptr;
+    }
+    std::FILE* out = ::fdopen(fd, "ab");
+    if (!out) {
+        *why = std::strerror(errno);
+        ::close(fd);
+    }
+    return out;
 }
 
 nlohmann::json ToJson(const AnalyticsValue& value) {
@@ -68,9 +95,10 @@ bool EventsFile::Write(const std::string& line) {
             return false;
         }
     }
-    std::FILE* out = std::fopen(file.c_str(), "ab");
+    std::string why;
+    std::FILE* out = OpenForAppend(file, &why);
     if (!out) {
-        Fail("cannot open " + file.string() + ": " + std::strerror(errno));
+        Fail("cannot open " + file.string() + ": " + why);
         return false;
     }
     const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();

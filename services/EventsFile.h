@@ -6,8 +6,9 @@
 // floating, text, bool). The wall clock is the run's injectable Clock. When the next line would
 // take the file past kMaxBytes it is first moved to "events.1.jsonl" (replacing the older one),
 // so at most two files of about a megabyte each exist. A write that fails (a read-only folder, a
-// full disk) loses that event and is logged once for the life of the file object; the game goes
-// on. No buffering, no threads: events are few and each line is on disk when Append returns.
+// full disk, an events file that is not a regular file, such as a FIFO) loses that event and is logged once
+// for the life of the file object; the game goes on. No buffering, no threads: events are few and each line
+// is on disk when Append returns.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
+#include "game/GameWindows.h"
 #include "windows/WindowKit.h"
 
 namespace {
@@ -30,13 +31,21 @@ void Panel_noad::OnAndroidBackDown() {
     Hide();
 }
 
-void Panle_Loading::OnBeforeShow(UIWindowContextData* /*data*/) {
+void Panle_Loading::OnBeforeShow(UIWindowContextData* data) {
     elapsed_ = 0;
+    Reveal(data && data->name == GameWindows::kLoadingAtOnce);
+}
+
+void Panle_Loading::Reveal(bool on) {
+    revealed_ = on;
+    for (const char* part : {"Sky", "Card"})
+        if (engine::Node* child = node()->Find(part)) child->SetActive(on);
 }
 
 // The three dots swell one after another while a load runs, so a long one never looks frozen.
 void Panle_Loading::OnUpdate() {
     elapsed_ += engine::Engine::Current().time().deltaTime;
+    if (!revealed_ && elapsed_ >= kRevealDelay) Reveal(true);
     engine::Node* dots = node()->Find("Card/Dots");
     if (!dots) return;
     for (size_t i = 0; i < dots->ChildCount(); ++i) {

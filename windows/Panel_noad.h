@@ -1,5 +1,7 @@
 // Panel_noad: "no video right now" over everything; "watch" or "close" takes it away.
-// Panle_Loading: covers the screen while a long load runs; it has no behaviour of its own.
+// Panle_Loading: covers the screen while a load runs. It takes taps at once but shows itself only
+// once the load has run for kRevealDelay, so a quick scene change does not flash it; shown with
+// the context GameWindows::kLoadingAtOnce, it shows at once.
 #pragma once
 
 #include <string_view>
@@ -24,12 +26,19 @@ class Panle_Loading : public BaseWindow {
 public:
     static constexpr UIResPathAttribute UIResPath{"UIPrefabs/Common/Panel_Loading"};
     static constexpr UIWindowProperty UIProperty{UIWindowType::Top, UIWindowBgMaskMode::None};
-    static constexpr std::string_view UINodePaths[] = {"Card/Dots"};
+    static constexpr std::string_view UINodePaths[] = {"Sky", "Card", "Card/Dots"};
+    static constexpr float kRevealDelay = 0.6f; // longer than a scene change's own wait and its frames
+
+    // Whether the player sees it (it may be shown and still waiting for its delay).
+    bool revealed() const { return revealed_; }
 
 protected:
     void OnBeforeShow(UIWindowContextData* data) override;
     void OnUpdate() override;
 
 private:
+    void Reveal(bool on);
+
     float elapsed_ = 0;
+    bool revealed_ = false;
 };

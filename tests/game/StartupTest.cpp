@@ -6,12 +6,15 @@
 
 #include "config/ExcelDataMgr.h"
 #include "config/LocalizationText.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DeviceLanguage.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiComponents.h"
 #include "game/EventSender.h"
 #include "game/GameRespons.h"
 #include "game/GameWindows.h"
 #include "services/SDKManagerTest.h"
+#include "ui/UIManager.h"
 #include "ui/UIWindowRegistry.h"
 #include "windows/Panel_Time.h"
 #include "windows/Panel_noad.h"
@@ -187,6 +190,27 @@ TEST_F(StartupTest, WithoutTheABTestTheSavedTagIsReportedAndNothingIsStored) {
         EXPECT_EQ(prefs().HasKey("date_tag"), c.tag != nullptr) << "no tag is stored";
         EXPECT_EQ(game->curentState, CurentState::UIState);
     }
+}
+
+// The loading window is the first thing a player sees; its text must not wait for the tables.
+TEST_F(StartupTest, TheStartsLoadingWindowShowsAtOnceInThePlayersLanguage) {
+    ASSERT_TRUE(engine::SetDeviceLanguageOverride("ja"));
+    engine::LogCapture log;
+    std::string text;
+    bool revealed = false;
+    onStart = [&] {
+        auto* window = UIManager::Instance()->FindWindow<Panle_Loading>();
+        ASSERT_NE(window, nullptr);
+        revealed = window->revealed();
+        auto* label = window->node()->Find("Card/Text")->GetComponent<LocalizationText>();
+        ASSERT_NE(label, nullptr);
+        text = label->text();
+    };
+    Afresh();
+    engine::SetDeviceLanguageOverride("");
+    EXPECT_EQ(text, "読み込み中...");
+    EXPECT_TRUE(revealed) << "the start has nothing else to show while it waits";
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Loading... 当前语言没有配置"));
 }
 
 // ---------------------------------------------------------------------------------------------

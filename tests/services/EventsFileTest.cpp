@@ -1,5 +1,6 @@
 // The analytics file: what each event writes, its cap and rotation, and a folder it cannot write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -100,6 +101,9 @@ TEST_F(EventsFileTest, AFileThatCannotBeWrittenLosesEventsWithOneErrorLineAndNoH
     const Case cases[] = {
         {"the events file is a folder",
          [](const fs::path& d) { return fs::create_directory(d / "events.jsonl"); }},
+        // Opened for writing, a FIFO with no reader would hold the game up for ever.
+        {"the events file is a FIFO",
+         [](const fs::path& d) { return ::mkfifo((d / "events.jsonl").c_str(), 0600) == 0; }},
         {"the disk is full",
          [](const fs::path& d) {
              if (!fs::exists("/dev/full")) return false;

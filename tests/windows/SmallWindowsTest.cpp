@@ -12,6 +12,7 @@
 #include "engine/platform/Png.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameRespons.h"
 #include "game/GameWindows.h"
@@ -50,6 +51,38 @@ TEST_F(WindowsTest, TheGameShowsTheWindowsByName) {
         Frames(1);
         EXPECT_FALSE(GameWindows::IsShown(name));
     }
+}
+
+// A quick scene change must not flash the loading window; a long load shows it.
+TEST_F(WindowsTest, TheLoadingWindowShowsItselfOnlyWhenALoadLasts) {
+    Start();
+    auto seen = [](Panle_Loading* w) { return Active(w, "Sky") && Active(w, "Card"); };
+    Panle_Loading* loading = Show<Panle_Loading>();
+    EXPECT_TRUE(loading->IsShown()) << "it takes the taps of a load at once";
+    EXPECT_FALSE(seen(loading));
+    Seconds(Panle_Loading::kRevealDelay - 0.25f); // the show's own frames count too
+    EXPECT_FALSE(seen(loading));
+    Seconds(0.3f);
+    EXPECT_TRUE(seen(loading));
+    loading->Hide();
+    Frames(2);
+    loading = Show<Panle_Loading>();
+    EXPECT_FALSE(seen(loading)) << "a second load waits again";
+    loading->Hide();
+    Frames(2);
+    loading = Show<Panle_Loading>(std::string(GameWindows::kLoadingAtOnce));
+    EXPECT_TRUE(seen(loading));
+}
+
+// Its sky runs as the menu's: blue at the top, pink at the bottom.
+TEST_F(WindowsTest, TheLoadingSkyRunsAsTheMenusDoes) {
+    Start();
+    Panle_Loading* loading = Show<Panle_Loading>(std::string(GameWindows::kLoadingAtOnce));
+    auto* sky = loading->node()->Find("Sky")->GetComponent<engine::ui::Image>();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->gradient, engine::ui::GradientMode::Vertical);
+    EXPECT_EQ(sky->gradientColor.ToColor32(), (engine::Color32{0xBF, 0xE0, 0xFF, 0xFF})) << "the top";
+    EXPECT_EQ(sky->color.ToColor32(), (engine::Color32{0xFF, 0xE9, 0xF1, 0xFF})) << "the bottom";
 }
 
 // ---- finish window ----

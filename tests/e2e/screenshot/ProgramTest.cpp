@@ -145,6 +145,23 @@ TEST_F(ProgramTest, WithoutADisplayItSaysSoInsteadOfRunningInvisibly) {
     EXPECT_NE(o.err.find("no display"), std::string::npos) << o.err;
 }
 
+TEST_F(ProgramTest, ADisplayWhoseServerIsGoneIsNoDisplayToo) {
+    // A display number with no X server behind it: no socket and no lock file.
+    int number = 900;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+        ++number;
+    const std::string display = ":" + std::to_string(number);
+    const char* was = std::getenv("DISPLAY");
+    const std::string saved = was ? was : "";
+    setenv("DISPLAY", display.c_str(), 1);
+    Outcome o = Run({"--frames", "2"}, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    was ? setenv("DISPLAY", saved.c_str(), 1) : unsetenv("DISPLAY");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("no display"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("DISPLAY=" + display), std::string::npos) << "it names the display: " << o.err;
+}
+
 TEST_F(ProgramTest, HangupAndTerminateQuitTheWayClosingDoes) {
     for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
         pid_t pid = Start({"--headless", "--view", "propeller_plane"});

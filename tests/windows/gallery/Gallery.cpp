@@ -23,6 +23,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
+#include "game/GameWindows.h"
 #include "game/GameWorld.h"
 #include "savedata/DateManager.h"
 #include "services/DesktopServices.h"
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
         "Panel_Guide", [&] { ui.ShowWindow<Panel_Guide>(); },
         [&] { ui.HideWindow(ui.FindWindow<Panel_Guide>()); });
     each(
-        "Panle_Loading", [&] { ui.ShowWindow<Panle_Loading>(); },
+        "Panle_Loading",
+        [&] { ui.ShowWindow<Panle_Loading>(UIWindowContextData(std::string(GameWindows::kLoadingAtOnce))); },
         [&] { ui.HideWindow(ui.FindWindow<Panle_Loading>()); });
     each(
         "Panel_noad", [&] { ui.ShowWindow<Panel_noad>(); },
