@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "engine/core/Engine.h"
@@ -365,13 +367,32 @@ static void Finish(sqlite3_stmt* stmt) {
     sqlite3_clear_bindings(stmt);
 }
 
+// Whether the store's files have no room to grow: the disk is (nearly) full, or they have reached
+// the process's file size limit. SQLite reports either as a plain write error at times.
+static bool NoRoom(const std::filesystem::path& file) {
+    if (file.empty()) return false;
+    constexpr uint64_t kRoom = 64 * 1024;
+    struct statvfs disk {};
+    if (::statvfs(file.parent_path().c_str(), &disk) == 0 && uint64_t(disk.f_bavail) * disk.f_frsize < kRoom)
+        return true;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file.string() + suffix, ec);
+        if (!ec && size + kRoom > limit.rlim_cur) return true;
+    }
+    return false;
+}
+
 // Why a write failed, from SQLite's code and the system's error behind it.
-static SaveTrouble TroubleOf(sqlite3* db) {
+static SaveTrouble TroubleOf(sqlite3* db, const std::filesystem::path& file) {
     if (!db) return SaveTrouble::Failing;
     const int primary = sqlite3_extended_errcode(db) & 0xFF;
     const int error = sqlite3_system_errno(db);
     if (primary == SQLITE_FULL || error == ENOSPC || error == EDQUOT || error == EFBIG)
         return SaveTrouble::Full;
+    if (primary == SQLITE_IOERR && NoRoom(file)) return SaveTrouble::Full;
     if (primary == SQLITE_READONLY || error == EROFS || error == EACCES || error == EPERM)
         return SaveTrouble::ReadOnly;
     return SaveTrouble::Failing;
@@ -382,11 +403,14 @@ bool Prefs::Step(Statement which, bool bound, const char* what, std::string_view
     int rc = bound && stmt ? sqlite3_step(stmt) : SQLITE_MISUSE;
     bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
     if (!ok) {
-        const SaveTrouble trouble = bound && stmt ? TroubleOf(db_) : SaveTrouble::Failing;
+        const SaveTrouble trouble = bound && stmt ? TroubleOf(db_, path_) : SaveTrouble::Failing;
         // A retry that fails as the last write did says nothing new.
+        const char* why = trouble == SaveTrouble::Full       ? " (no room on the disk)"
+                          : trouble == SaveTrouble::ReadOnly ? " (the data folder takes no writes)"
+                                                             : "";
         if (what || trouble != trouble_)
-            Log::Error(fmt::format("preferences: cannot {} \"{}\": {}", what ? what : "store again", key,
-                                   bound && db_ ? sqlite3_errmsg(db_) : "the value cannot be stored"));
+            Log::Error(fmt::format("preferences: cannot {} \"{}\": {}{}", what ? what : "store again", key,
+                                   bound && db_ ? sqlite3_errmsg(db_) : "the value cannot be stored", why));
         trouble_ = trouble;
     }
     if (stmt) Finish(stmt);
