@@ -404,11 +404,11 @@ bool Prefs::Step(Statement which, bool bound, const char* what, std::string_view
     bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
     if (!ok) {
         const SaveTrouble trouble = bound && stmt ? TroubleOf(db_, path_) : SaveTrouble::Failing;
-        // A retry that fails as the last write did says nothing new.
         const char* why = trouble == SaveTrouble::Full       ? " (no room on the disk)"
                           : trouble == SaveTrouble::ReadOnly ? " (the data folder takes no writes)"
                                                              : "";
-        if (what || trouble != trouble_)
+        // Said once a key and a kind of trouble: a full disk refuses every save until it has room.
+        if (trouble != trouble_ || (what && !FindHeld(key)))
             Log::Error(fmt::format("preferences: cannot {} \"{}\": {}{}", what ? what : "store again", key,
                                    bound && db_ ? sqlite3_errmsg(db_) : "the value cannot be stored", why));
         trouble_ = trouble;
@@ -423,7 +423,7 @@ const Prefs::Held* Prefs::FindHeld(std::string_view key) const {
 }
 
 bool Prefs::Write(std::string_view key, const Held& value, bool retrying) {
-    if (!retrying && !held_.empty()) RetryHeld();
+    if (!retrying && !held_.empty() && !readOnly_) RetryHeld();
     const char* what = retrying ? nullptr : value ? "store" : "delete";
     bool ok = false;
     if (!value) {

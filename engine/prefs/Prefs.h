@@ -61,7 +61,8 @@ public:
     bool CopyValue(std::string_view from, std::string_view to);
     // True when both keys hold a value, the same one of the same type.
     bool SameValue(std::string_view a, std::string_view b) const;
-    // How many keys the store holds, not counting those that begin with `exceptPrefix`.
+    // How many keys the store holds on disk (held writes aside), not counting those that begin with
+    // `exceptPrefix`.
     int64_t CountKeys(std::string_view exceptPrefix = {}) const;
     // Writes a consistent copy of the whole store to `file` (which must not exist); false after an
     // error line (and for a store in memory, which has nothing to copy to disk).
