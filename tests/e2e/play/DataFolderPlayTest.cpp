@@ -170,4 +170,18 @@ TEST_F(DataFolderPlayTest, AFullDiskIsToldOnScreenAndWhatWasPaintedIsSavedOnceTh
     EXPECT_NE(r.err.find("no room on the disk"), std::string::npos) << r.err;
 }
 
+// Nothing played in a folder that cannot hold the saves would be kept: that is no start.
+TEST_F(DataFolderPlayTest, AnUnusableDataFolderEndsTheStartWithAMessage) {
+    Write("a file", "x");
+    fs::create_directories(dir_ / "store is a folder" / "prefs.db");
+    for (const char* folder : {"a file", "store is a folder"}) {
+        SCOPED_TRACE(folder);
+        Result r = Run(
+            {"--data-dir", (dir_ / folder).string(), "--script", Write("s.txt", "state\nquit\n").string()});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("so the game does not start"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.states().empty()) << r.out;
+    }
+}
+
 } // namespace
