@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "game/GameManager.h"
 #include "game/GameWorld.h"
+#include "windows/Panel_NoSave.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ std::unique_ptr<GameRun> GameRun::Start(engine::Engine& run, const std::string& 
     game->named_ = !model.empty();
     GameManager* manager = GameWorld::Start(run);
     run.scene().CreateNode("BackKey")->AddComponent<BackKeyQuits>();
+    run.scene().CreateNode("SaveWatch")->AddComponent<SaveWatch>();
     if (!model.empty()) manager->OpenAfterStart(model);
     if (script) game->script_ = std::make_unique<ScriptPlay>(run, std::move(*script), std::move(hooks));
     return game;

@@ -22,6 +22,7 @@
 #include "engine/platform/DeviceLanguage.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Png.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiSystem.h"
@@ -95,8 +96,11 @@ int Program::Run() {
     }
     resources_ = options_.resources.empty() ? DefaultResources() : std::filesystem::path(options_.resources);
     if (!ChooseModel()) return exitCode_;
+    dataDir_ = DataDir(options_);
+    if (!LockDataFolder()) return exitCode_;
     if (!options_.headless && !OpenWindow()) return exitCode_;
     StartRun();
+    if (!CheckStore()) return exitCode_;
     StartContent();
     Loop();
     return exitCode_;
@@ -138,6 +142,39 @@ bool Program::ChooseModel() {
     return true;
 }
 
+// The game only: the model preview saves nothing and may look on while a game runs.
+bool Program::LockDataFolder() {
+    if (!options_.view.empty()) return true;
+    lock_.emplace(DataFolderLock::Take(dataDir_));
+    switch (lock_->outcome()) {
+    case DataFolderLock::Outcome::Held:
+    case DataFolderLock::Outcome::ReadOnly: // the game says on screen that it cannot save
+        return true;
+    case DataFolderLock::Outcome::Busy:
+        Fail(lock_->reason());
+        exitCode_ = kFolderInUse;
+        return false;
+    case DataFolderLock::Outcome::Unusable:
+        break;
+    }
+    Fail(lock_->reason() + "; nothing would be saved, so the game does not start");
+    exitCode_ = 1;
+    return false;
+}
+
+// A store that fell back to memory in a folder that takes writes would keep nothing of the
+// player's, without a word on screen: that is no start.
+bool Program::CheckStore() {
+    if (!options_.view.empty()) return true;
+    const engine::Prefs& prefs = run_->Get<engine::Prefs>();
+    if (!prefs.inMemory() || prefs.readOnly()) return true;
+    Fail("the saved data in " + dataDir_.string() +
+         " cannot be opened (see the lines above); nothing would be saved, so the game does not start. "
+         "Choose another folder with --data-dir");
+    exitCode_ = 1;
+    return false;
+}
+
 bool Program::OpenWindow() {
     host_ = std::make_unique<SdlHost>();
     if (host_->Open(options_)) {
@@ -157,7 +194,7 @@ void Program::StartRun() {
     run_ = std::make_unique<engine::Engine>();
     engine::HostOptions services;
     services.resources = resources_;
-    services.dataDir = DataDir(options_);
+    services.dataDir = dataDir_;
     std::error_code ec;
     std::filesystem::create_directories(services.dataDir, ec);
     if (host_) {

@@ -14,9 +14,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/DataFolderLock.h"
 #include "app/FramePacer.h"
 
 class AudioDevice;
@@ -41,9 +43,12 @@ public:
 
     // Exit statuses besides 0 and 1.
     static constexpr int kUnknownModel = 2;
+    static constexpr int kFolderInUse = 3; // another game holds the data folder
 
 private:
     bool ChooseModel();
+    bool LockDataFolder();
+    bool CheckStore();
     bool OpenWindow();
     void StartRun();
     void StartRenderer();
@@ -59,6 +64,8 @@ private:
     std::filesystem::path resources_;
     std::string model_; // the model's name, resolved from a name or a key; empty: none
     std::shared_ptr<const ModelCatalog> catalog_;
+    std::filesystem::path dataDir_;
+    std::optional<DataFolderLock> lock_; // held for the whole run of the game
     int exitCode_ = 0;
     bool shotTaken_ = false;
     // Declared in this order so that they go in reverse: the renderer frees its GL objects while

@@ -1,8 +1,11 @@
 #include "savedata/DateManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -26,11 +29,36 @@ constexpr const char* kTimeKey = "timeforgame";
 constexpr const char* kGameDatePrefix = "GameDate";
 constexpr const char* kCreatModelPrefix = "creatModel";
 constexpr const char* kLevelDataPrefix = "2d_X/";
-// The version a start-up leaves in "versionforClear".
-constexpr int32_t kStoreVersion = 1;
 
 table::gamePropsDefine* TuningRow() {
     return ExcelDataMgr::Instance()->GetgameProps();
+}
+
+// How a stored value that is not a readable text is named in the log.
+const char* Kind(engine::ValueType type) {
+    switch (type) {
+    case engine::ValueType::Text:
+        return "an empty text";
+    case engine::ValueType::Integer:
+        return "an integer";
+    default:
+        return "a value that is not text";
+    }
+}
+
+// A free name beside the store for a copy of it: "prefs.db.cleared-<UTC time>", numbered if taken.
+std::filesystem::path CopyName(const std::filesystem::path& store) {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = store.string() + ".cleared-" + stamp;
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(name, ec); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
 }
 
 } // namespace
@@ -58,23 +86,41 @@ engine::Prefs& DateManager::prefs() const {
     return engine::Engine::Current().Get<engine::Prefs>();
 }
 
-// Keeps `text` under the first free "backup." + key + ".n", unless one of them (or the single
-// backup of earlier versions, "backup." + key) already holds it. False when every slot is taken.
-bool DateManager::KeepBackup(const std::string& key, const std::string& text) {
+// Keeps the value of `key`, as stored, under the first free "backup." + key + ".n", unless one of
+// them (or the single backup of earlier versions, "backup." + key) already holds it. False when
+// every slot is taken.
+bool DateManager::KeepBackup(const std::string& key) {
     const std::string base = kBackupPrefix + key;
-    if (prefs().HasKey(base) && prefs().GetString(base) == text) return true;
+    if (prefs().SameValue(key, base)) return true;
     for (int n = 1; n <= kMaxBackups; ++n) {
         const std::string slot = base + "." + std::to_string(n);
-        if (!prefs().HasKey(slot)) return prefs().SetString(slot, text);
-        if (prefs().GetString(slot) == text) return true;
+        if (!prefs().HasKey(slot)) {
+            prefs().CopyValue(key, slot);
+            return prefs().HasKey(slot); // a write the disk refused is held, and kept all the same
+        }
+        if (prefs().SameValue(key, slot)) return true;
     }
     return false;
 }
 
+// Keeps the damaged value of `key` where the next save cannot overwrite it; says where.
+std::string DateManager::BackUpDamaged(const std::string& key) {
+    return KeepBackup(key) ? "the value is kept under \"" + std::string(kBackupPrefix) + key + ".*\""
+                           : "the value is not kept: its " + std::to_string(kMaxBackups) +
+                                 " backups are taken by earlier damage";
+}
+
 template <class T>
 bool DateManager::LoadRecord(const std::string& key, T& record) {
-    std::string text = prefs().GetString(key);
-    if (text.empty()) return false; // absent or empty: defaults, nothing to report
+    const engine::ValueType type = prefs().TypeOf(key);
+    if (type == engine::ValueType::None) return false; // absent: defaults, nothing to report
+    std::string text = type == engine::ValueType::Text ? prefs().GetString(key) : std::string();
+    if (text.empty()) {
+        // An empty text, a number or a blob is no record, yet it stands where one was saved.
+        engine::Log::Error("saved record \"" + key + "\" holds " + Kind(type) + "; using defaults (" +
+                           BackUpDamaged(key) + ")");
+        return false;
+    }
     recordjson::Problems problems;
     T parsed = record;
     const bool read = recordjson::Read(text, parsed, &problems);
@@ -82,11 +128,7 @@ bool DateManager::LoadRecord(const std::string& key, T& record) {
         record = std::move(parsed);
         return true;
     }
-    // Keep the damaged text where the next save cannot overwrite it.
-    const bool kept = KeepBackup(key, text);
-    const std::string where = kept ? "the text is kept under \"" + std::string(kBackupPrefix) + key + ".*\""
-                                   : "the text is not kept: its " + std::to_string(kMaxBackups) +
-                                         " backups are taken by earlier damage";
+    const std::string where = BackUpDamaged(key);
     if (!read) {
         engine::Log::Error("saved record \"" + key + "\" is not readable; using defaults (" + where + ")");
         return false;
@@ -118,28 +160,62 @@ void DateManager::StoreRecord(const std::string& key, const T& record) {
     return t;
 }
 
-void DateManager::InitDateManager() {
+// Only a readable layout version older than this game's clears the store, after a copy of it is
+// kept beside it; a missing or unreadable version is damage, never a reason to throw data away.
+void DateManager::CheckStoreVersion() {
     versionforClear = {};
-    const std::string versionText = prefs().GetString(kVersionKey);
+    const engine::ValueType type = prefs().TypeOf(kVersionKey);
+    if (type == engine::ValueType::None) {
+        if (prefs().CountKeys(kBackupPrefix) > 0)
+            engine::Log::Error(std::string("saved record \"") + kVersionKey +
+                               "\" is missing while the store holds other data; nothing is wiped and the "
+                               "current version is stored");
+        versionforClear.version = storeVersion;
+        SaveVer();
+        return;
+    }
+    const std::string text = type == engine::ValueType::Text ? prefs().GetString(kVersionKey) : std::string();
     recordjson::Problems problems;
     VersionforClearLoaclData stored;
-    if (!versionText.empty() && (!recordjson::Read(versionText, stored, &problems) || !problems.empty())) {
-        // Damage is not a version: wiping on it would throw away everything the player has.
-        const bool kept = KeepBackup(kVersionKey, versionText);
-        engine::Log::Error(std::string("saved record \"") + kVersionKey +
-                           "\" is not readable; no data is wiped and the current version is stored again" +
-                           (kept ? " (the text is kept under \"backup.versionforClear.*\")" : ""));
-        versionforClear.version = kStoreVersion;
+    const bool readable =
+        !text.empty() && recordjson::Read(text, stored, &problems) && problems.empty() && stored.version > 0;
+    if (!readable) {
+        const std::string what = text.empty() ? Kind(type) : "\"" + text.substr(0, 40) + "\"";
+        engine::Log::Error(
+            std::string("saved record \"") + kVersionKey + "\" holds " + what +
+            ", which is no version; nothing is wiped and the current version is stored again (" +
+            BackUpDamaged(kVersionKey) + ")");
+        versionforClear.version = storeVersion;
         SaveVer();
-    } else {
-        if (!versionText.empty()) versionforClear = stored;
-        if (versionforClear.version <= 0) {
-            // Backups of damaged records survive the wipe: they are all that is left of that data.
-            prefs().DeleteAllExcept(kBackupPrefix);
-            versionforClear.version = kStoreVersion;
-            SaveVer();
-        }
+        return;
     }
+    versionforClear = stored;
+    // A newer game's store is left as that game wrote it.
+    if (stored.version >= storeVersion) return;
+    ClearOlderStore(stored.version);
+}
+
+void DateManager::ClearOlderStore(int32_t version) {
+    const std::string older = "the saved data has layout version " + std::to_string(version) +
+                              ", older than this game's " + std::to_string(storeVersion);
+    const std::filesystem::path copy =
+        prefs().inMemory() ? std::filesystem::path() : CopyName(prefs().path());
+    if (copy.empty() || !prefs().SaveCopy(copy)) {
+        engine::Log::Error(older + "; no copy of it can be kept, so it is not cleared");
+        return;
+    }
+    // Backups of damaged records survive the clear: they are all that is left of that data.
+    if (!prefs().DeleteAllExcept(kBackupPrefix)) {
+        engine::Log::Error(older + "; it could not be cleared and is used as it is");
+        return;
+    }
+    engine::Log::Error(older + ": it was cleared, and a copy of it is kept as " + copy.string());
+    versionforClear.version = storeVersion;
+    SaveVer();
+}
+
+void DateManager::InitDateManager() {
+    CheckStoreVersion();
     if (!globalDate) {
         globalDate.emplace();
         GetGlobalDate();
@@ -152,9 +228,62 @@ void DateManager::InitDateManager() {
     timeforGame = MakeTimeforGame();
     guide = {};
     GetTimeforGame();
-    GetUserDate();
+    if (!LoadRecord(kUserKey, userDate)) RebuildUserDate();
     GetCurrencyDate();
     GetGuide();
+}
+
+// Each model's own record is the truth for its cells: a lost summary is made again from them, so
+// that no model's progress is taken for nothing (and no version repair runs over it).
+void DateManager::RebuildUserDate() {
+    auto* excel = ExcelDataMgr::Instance();
+    std::vector<std::pair<std::string, float>> progress;
+    for (const table::mapinfoDefine& row : excel->Config().mapinfo) {
+        const std::string key = kGameDatePrefix + row.ModleNamne;
+        if (prefs().TypeOf(key) == engine::ValueType::None) continue;
+        ::GameDate record;
+        if (!LoadRecord(key, record)) continue;
+        int painted = 0;
+        for (const auto& [id, state] : record.SceneMap)
+            painted += state == 1;
+        const int total = std::atoi(row.BoxTotal.c_str());
+        float p = total > 0 ? std::min(1.0f, float(painted) / float(total)) : 0.0f;
+        if (painted > 0 && p < 0.001f) p = 0.001f;
+        progress.emplace_back(row.ModleNamne, p);
+    }
+    const bool stored = prefs().HasKey(kUserKey);
+    if (progress.empty()) return; // a new player: the defaults are the summary
+    userDate = {};
+    for (const auto& [name, version] : excel->verformdole)
+        userDate.version = std::max(userDate.version, version);
+    for (const auto& [name, p] : progress) {
+        userDate.pros[name] = p;
+        if (p < 1) continue;
+        userDate.All_Completed += 1;
+        const auto scenery = excel->SceneNametoModel.find(name);
+        const std::string where = scenery == excel->SceneNametoModel.end() ? "" : scenery->second;
+        if (where == "Dream Town") userDate.Town_Completed += 1;
+        if (where == "Dream Island") userDate.Island_Completed += 1;
+        if (where == "Dream Home") userDate.Home_Completed += 1;
+    }
+    userDate.completcount = userDate.All_Completed;
+    userDate.Gametimes = static_cast<int32_t>(progress.size());
+    userDate.IsGuide = true; // a player with saved models has met the guide
+    for (const auto& [scenery, models] : excel->ModelToSceneName) {
+        ::CreatModel placed;
+        if (prefs().TypeOf(kCreatModelPrefix + scenery) != engine::ValueType::Text ||
+            !LoadRecord(kCreatModelPrefix + scenery, placed))
+            continue;
+        const auto count = static_cast<int32_t>(placed.usingNames.size());
+        userDate.ALL_Deploy += count;
+        if (scenery == "Dream Town") userDate.Town_Deploy += count;
+        if (scenery == "Dream Island") userDate.Island_Deploy += count;
+        if (scenery == "Dream Home") userDate.Home_Deploy += count;
+    }
+    engine::Log::Error(std::string("saved record \"") + kUserKey + "\" is " +
+                       (stored ? "damaged" : "missing") + "; it is made again from the progress of " +
+                       std::to_string(progress.size()) + " saved models");
+    StoreRecord(kUserKey, userDate);
 }
 
 void DateManager::LoadVer() {
@@ -321,6 +450,22 @@ void SortByOrder(std::vector<std::pair<uint64_t, int32_t>>& keys) {
 }
 } // namespace
 
+namespace {
+// The share of a level map's cells that a record has painted: a model missing from the summary
+// carries its own progress over, not none.
+float PaintedShare(const ::GameDate& record, const LevelMap& map) {
+    size_t total = 0, painted = 0;
+    for (const auto& [level, cells] : map) {
+        total += cells.size();
+        for (const VoxelInfo& cell : cells) {
+            auto it = record.SceneMap.find(std::to_string(cell.id));
+            painted += it != record.SceneMap.end() && it->second == 1;
+        }
+    }
+    return total ? float(painted) / float(total) : 0.0f;
+}
+} // namespace
+
 void DateManager::FinishModelLoad(const std::string& name) {
     voxelInfos = std::move(*newobj);
     newobj.reset();
@@ -361,7 +506,7 @@ void DateManager::FinishModelLoad(const std::string& name) {
     if (LoadRecord(key, stored)) {
         gameDate = std::move(stored);
         auto proIt = userDate.pros.find(name);
-        float p = proIt == userDate.pros.end() ? 0.0f : proIt->second;
+        float p = proIt == userDate.pros.end() ? PaintedShare(gameDate, voxelInfos) : proIt->second;
         if (userDate.version < version) {
             // Content changed under the saved progress: carry it over as the first d cells of
             // every level, keeping at least one cell of each level open while unfinished. The

@@ -4,9 +4,11 @@
 // loads them at start (InitDateManager), stores one when its owner asks, and loads a model: the
 // level data text arrives asynchronously, is parsed on a worker thread and handed back through the
 // main-thread queue; LoadOver turns true when the model is ready (poll it once a frame).
-// Damaged data never stops the game: a stored text that is not its record, or has members of the
-// wrong type, is logged and kept under "backup." + key + "." + n (each distinct text once, up to
-// kMaxBackups a key) so nothing is lost; the record keeps its defaults where it could not be read.
+// Damaged data never stops the game: a stored value that is not its record (an empty text, a
+// number, a blob, a text that does not read), or has members of the wrong type, is logged and kept
+// under "backup." + key + "." + n (each distinct value once, up to kMaxBackups a key) so nothing is
+// lost; the record keeps its defaults where it could not be read. A lost "userdate" is made again
+// from the models' own records, and only a readable, older "versionforClear" clears the store.
 // A missing or malformed level data file is logged and the load still finishes (LoadOver) with an
 // empty map and a fresh GameDate; LevelMapFailed() tells the caller, and that model's progress is
 // not saved over until a load succeeds. Each load is tied to its request: a second Load while the
@@ -76,6 +78,11 @@ public:
     bool LevelMapFailed() const { return !levelMapError_.empty(); }
     const std::string& LevelMapError() const { return levelMapError_; }
 
+    // The data-layout generation this game writes in "versionforClear"; a store of an older one is
+    // cleared at start (after a copy of it is kept). A field so that a test can play a newer game.
+    static constexpr int32_t kStoreVersion = 1;
+    int32_t storeVersion = kStoreVersion;
+
     static constexpr int kMaxBackups = 5;
     static constexpr const char* kBackupPrefix = "backup.";
 
@@ -91,7 +98,11 @@ private:
     engine::Routine LoadModel(std::string name, uint64_t loadId);
     void FinishModelLoad(const std::string& name);
     void FailModelLoad(const std::string& name, std::string reason);
-    bool KeepBackup(const std::string& key, const std::string& text);
+    bool KeepBackup(const std::string& key);
+    std::string BackUpDamaged(const std::string& key);
+    void CheckStoreVersion();
+    void ClearOlderStore(int32_t version);
+    void RebuildUserDate();
     std::string CurrentModelKey() const;
     template <class T>
     bool LoadRecord(const std::string& key, T& record);

@@ -1,6 +1,7 @@
 #include "engine/prefs/Prefs.h"
 
 #include <cassert>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <limits>
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -30,7 +34,15 @@ constexpr const char* kStatementSql[] = {
     "DELETE FROM prefs",
     // Compares bytes, not characters: a prefix is kept exactly as it was bound.
     "DELETE FROM prefs WHERE substr(CAST(key AS BLOB), 1, length(CAST(?1 AS BLOB))) <> CAST(?1 AS BLOB)",
+    "INSERT OR REPLACE INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1",
+    // A text and a blob of the same bytes differ, and so do 1 and 1.0.
+    "SELECT 1 FROM prefs a JOIN prefs b ON b.key = ?2 WHERE a.key = ?1 AND a.value IS b.value AND "
+    "typeof(a.value) = typeof(b.value)",
+    "SELECT count(*) FROM prefs WHERE length(CAST(?1 AS BLOB)) = 0 OR "
+    "substr(CAST(key AS BLOB), 1, length(CAST(?1 AS BLOB))) <> CAST(?1 AS BLOB)",
 };
+
+enum class Mode { Memory, File, ReadOnlyFile };
 
 enum class OpenOutcome { Ok, Damaged, Unavailable };
 
@@ -77,11 +89,11 @@ std::string OneLine(std::string text) {
 
 // Checks that the file is a healthy store of ours (creating the table in an empty database) and
 // sets the connection up. The checks only read, so a file that fails them is left as it was found.
-OpenResult Configure(sqlite3* db, bool inMemory) {
+OpenResult Configure(sqlite3* db, Mode mode) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
     std::string text, objects, version, tableSql;
-    if (!inMemory) {
+    if (mode != Mode::Memory) {
         if (int rc = QueryText(db, "PRAGMA quick_check", text); rc != SQLITE_OK) return Failure(db, rc);
         if (text != "ok") return {OpenOutcome::Damaged, "quick check: " + OneLine(text)};
     }
@@ -99,7 +111,11 @@ OpenResult Configure(sqlite3* db, bool inMemory) {
                 "schema version " + version + ", expected " + std::to_string(kSchemaVersion)};
     if (!empty && (objects != "1" || tableSql != kCreateTable))
         return {OpenOutcome::Damaged, "its tables are not those of a preferences store"};
-    if (!inMemory) {
+    if (mode == Mode::ReadOnlyFile) {
+        if (empty) return {OpenOutcome::Unavailable, "it is empty and cannot be set up read-only"};
+        return {};
+    }
+    if (mode == Mode::File) {
         if (int rc = QueryText(db, "PRAGMA journal_mode=WAL", text); rc != SQLITE_OK) return Failure(db, rc);
         if (text != "wal")
             return {OpenOutcome::Unavailable, "the write-ahead log is not available (" + text + ")"};
@@ -194,16 +210,32 @@ std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path)
     return std::filesystem::path(target);
 }
 
-sqlite3* OpenConnection(const std::string& name, OpenResult& result) {
+// The file as a URI that opens it read-only and without locks: a read-only folder can hold no
+// shared-memory file, and nothing can change the store under it there.
+std::string ImmutableUri(const std::string& file) {
+    std::string uri = "file:";
+    for (unsigned char c : file) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c == 0x7F)
+            uri += fmt::format("%{:02X}", c);
+        else
+            uri += static_cast<char>(c);
+    }
+    return uri + "?immutable=1";
+}
+
+sqlite3* OpenConnection(const std::string& name, OpenResult& result, Mode mode) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(name.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags = mode == Mode::ReadOnlyFile
+                          ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
+                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const std::string target = mode == Mode::ReadOnlyFile ? ImmutableUri(name) : name;
+    int rc = sqlite3_open_v2(target.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         result = Failure(db, rc);
         sqlite3_close_v2(db);
         return nullptr;
     }
-    result = Configure(db, name == ":memory:");
+    result = Configure(db, mode);
     if (result.outcome != OpenOutcome::Ok) {
         // Leave a damaged file exactly as found, its log included.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -219,25 +251,63 @@ std::unique_ptr<Prefs> Prefs::OpenInMemory() {
     std::unique_ptr<Prefs> prefs(new Prefs());
     prefs->owner_ = std::this_thread::get_id();
     OpenResult result;
-    prefs->db_ = OpenConnection(":memory:", result);
+    prefs->db_ = OpenConnection(":memory:", result, Mode::Memory);
     if (!prefs->db_ || !prefs->Prepare())
         Log::Error("cannot create a preferences store in memory: " + result.reason);
+    return prefs;
+}
+
+// A folder that exists but takes no writes: a read-only file system, or no write permission.
+static bool FolderIsReadOnly(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return false;
+    if (::access(dir.c_str(), W_OK) == 0) return false;
+    return errno == EROFS || errno == EACCES || errno == EPERM;
+}
+
+std::unique_ptr<Prefs> Prefs::OpenReadOnly(const std::filesystem::path& dir) {
+    const std::filesystem::path path = dir / kFileName;
+    std::error_code ec;
+    OpenResult result;
+    sqlite3* db = std::filesystem::exists(path, ec)
+                      ? OpenConnection(path.string(), result, Mode::ReadOnlyFile)
+                      : nullptr;
+    std::unique_ptr<Prefs> prefs;
+    if (db) {
+        prefs.reset(new Prefs());
+        prefs->owner_ = std::this_thread::get_id();
+        prefs->db_ = db;
+        prefs->path_ = path;
+        if (!prefs->Prepare()) prefs.reset();
+    }
+    if (prefs) {
+        Log::Error(
+            fmt::format("the data folder {} is read-only: the saved data is read, but nothing can be saved",
+                        dir.string()));
+    } else {
+        Log::Error(
+            fmt::format("the data folder {} is read-only{}; nothing can be saved", dir.string(),
+                        result.reason.empty() ? "" : " and its store does not read (" + result.reason + ")"));
+        prefs = OpenInMemory();
+    }
+    prefs->readOnly_ = true;
     return prefs;
 }
 
 std::unique_ptr<Prefs> Prefs::Open(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    if (!ec && FolderIsReadOnly(dir)) return OpenReadOnly(dir);
     std::filesystem::path path = dir / kFileName;
     OpenResult result;
-    sqlite3* db = ec ? nullptr : OpenConnection(path.string(), result);
+    sqlite3* db = ec ? nullptr : OpenConnection(path.string(), result, Mode::File);
     if (ec) result = {OpenOutcome::Unavailable, ec.message()};
     if (!db && result.outcome == OpenOutcome::Damaged) {
         if (std::optional<std::filesystem::path> aside = SetAside(path)) {
             Log::Error(fmt::format("the preferences store {} is damaged ({}); it was set aside as {} and a "
                                    "fresh store is used",
                                    path.string(), result.reason, aside->string()));
-            db = OpenConnection(path.string(), result);
+            db = OpenConnection(path.string(), result, Mode::File);
         }
     }
     if (!db) {
@@ -297,18 +367,118 @@ static void Finish(sqlite3_stmt* stmt) {
     sqlite3_clear_bindings(stmt);
 }
 
-bool Prefs::Step(Statement which, bool bound, const char* what, std::string_view key) const {
+// Whether the store's files have no room to grow: the disk is (nearly) full, or they have reached
+// the process's file size limit. SQLite reports either as a plain write error at times.
+static bool NoRoom(const std::filesystem::path& file) {
+    if (file.empty()) return false;
+    constexpr uint64_t kRoom = 64 * 1024;
+    struct statvfs disk {};
+    if (::statvfs(file.parent_path().c_str(), &disk) == 0 && uint64_t(disk.f_bavail) * disk.f_frsize < kRoom)
+        return true;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file.string() + suffix, ec);
+        if (!ec && size + kRoom > limit.rlim_cur) return true;
+    }
+    return false;
+}
+
+// Why a write failed, from SQLite's code and the system's error behind it.
+static SaveTrouble TroubleOf(sqlite3* db, const std::filesystem::path& file) {
+    if (!db) return SaveTrouble::Failing;
+    const int primary = sqlite3_extended_errcode(db) & 0xFF;
+    const int error = sqlite3_system_errno(db);
+    if (primary == SQLITE_FULL || error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return SaveTrouble::Full;
+    if (primary == SQLITE_IOERR && NoRoom(file)) return SaveTrouble::Full;
+    if (primary == SQLITE_READONLY || error == EROFS || error == EACCES || error == EPERM)
+        return SaveTrouble::ReadOnly;
+    return SaveTrouble::Failing;
+}
+
+bool Prefs::Step(Statement which, bool bound, const char* what, std::string_view key) {
     sqlite3_stmt* stmt = statements_[which];
     int rc = bound && stmt ? sqlite3_step(stmt) : SQLITE_MISUSE;
     bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    if (!ok)
-        Log::Error(fmt::format("preferences: cannot {} \"{}\": {}", what, key,
-                               bound && db_ ? sqlite3_errmsg(db_) : "the value cannot be stored"));
+    if (!ok) {
+        const SaveTrouble trouble = bound && stmt ? TroubleOf(db_, path_) : SaveTrouble::Failing;
+        const char* why = trouble == SaveTrouble::Full       ? " (no room on the disk)"
+                          : trouble == SaveTrouble::ReadOnly ? " (the data folder takes no writes)"
+                                                             : "";
+        // Said once a key and a kind of trouble: a full disk refuses every save until it has room.
+        if (trouble != trouble_ || (what && !FindHeld(key)))
+            Log::Error(fmt::format("preferences: cannot {} \"{}\": {}{}", what ? what : "store again", key,
+                                   bound && db_ ? sqlite3_errmsg(db_) : "the value cannot be stored", why));
+        trouble_ = trouble;
+    }
     if (stmt) Finish(stmt);
     return ok;
 }
 
+const Prefs::Held* Prefs::FindHeld(std::string_view key) const {
+    auto it = held_.find(key);
+    return it == held_.end() ? nullptr : &it->second;
+}
+
+bool Prefs::Write(std::string_view key, const Held& value, bool retrying) {
+    if (!retrying && !held_.empty() && !readOnly_) RetryHeld();
+    const char* what = retrying ? nullptr : value ? "store" : "delete";
+    bool ok = false;
+    if (!value) {
+        ok = Step(kDelete, Bound(kDelete, key) != nullptr, what, key);
+    } else if (const auto* text = std::get_if<std::string>(&*value)) {
+        sqlite3_stmt* stmt = Bound(kSet, key);
+        ok = Step(kSet, stmt && BindText(stmt, 2, *text) == SQLITE_OK, what, key);
+    } else {
+        sqlite3_stmt* stmt = Bound(kSet, key);
+        ok = Step(kSet, stmt && sqlite3_bind_int64(stmt, 2, std::get<int32_t>(*value)) == SQLITE_OK, what,
+                  key);
+    }
+    if (ok) {
+        if (auto it = held_.find(key); it != held_.end()) held_.erase(it);
+        if (held_.empty()) trouble_ = SaveTrouble::None;
+    } else if (!retrying) {
+        held_.insert_or_assign(std::string(key), value);
+    }
+    return ok;
+}
+
+bool Prefs::RetryHeld() {
+    // Oldest trouble first does not matter: each key holds only its latest write.
+    const auto pending = held_;
+    for (const auto& [key, value] : pending)
+        if (!Write(key, value, true)) break; // the store still refuses; try again later
+    return held_.empty();
+}
+
+ValueType Prefs::TypeOf(std::string_view key) const {
+    if (const Held* held = FindHeld(key))
+        return !*held                                        ? ValueType::None
+               : std::holds_alternative<std::string>(**held) ? ValueType::Text
+                                                             : ValueType::Integer;
+    sqlite3_stmt* stmt = Bound(kGet, key);
+    if (!stmt) return ValueType::None;
+    ValueType type = ValueType::None;
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const int column = sqlite3_column_type(stmt, 0);
+        type = column == SQLITE_TEXT      ? ValueType::Text
+               : column == SQLITE_INTEGER ? ValueType::Integer
+                                          : ValueType::Other;
+    } else if (rc != SQLITE_DONE) {
+        Log::Error(fmt::format("preferences: cannot read \"{}\": {}", key, sqlite3_errmsg(db_)));
+    }
+    Finish(stmt);
+    return type;
+}
+
 std::string Prefs::GetString(std::string_view key, std::string_view fallback) const {
+    if (const Held* held = FindHeld(key)) {
+        const auto* text = *held ? std::get_if<std::string>(&**held) : nullptr;
+        return text ? *text : std::string(fallback);
+    }
     sqlite3_stmt* stmt = Bound(kGet, key);
     if (!stmt) return std::string(fallback);
     std::string out(fallback);
@@ -324,6 +494,10 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) co
 }
 
 int32_t Prefs::GetInt(std::string_view key, int32_t fallback) const {
+    if (const Held* held = FindHeld(key)) {
+        const auto* number = *held ? std::get_if<int32_t>(&**held) : nullptr;
+        return number ? *number : fallback;
+    }
     sqlite3_stmt* stmt = Bound(kGet, key);
     if (!stmt) return fallback;
     int32_t out = fallback;
@@ -343,6 +517,7 @@ int32_t Prefs::GetInt(std::string_view key, int32_t fallback) const {
 }
 
 bool Prefs::HasKey(std::string_view key) const {
+    if (const Held* held = FindHeld(key)) return held->has_value();
     sqlite3_stmt* stmt = Bound(kHas, key);
     if (!stmt) return false;
     int rc = sqlite3_step(stmt);
@@ -352,27 +527,93 @@ bool Prefs::HasKey(std::string_view key) const {
     return rc == SQLITE_ROW;
 }
 
+bool Prefs::CopyValue(std::string_view from, std::string_view to) {
+    const ValueType type = TypeOf(from);
+    if (type == ValueType::None) return false;
+    if (FindHeld(from) || type != ValueType::Other) {
+        // A text or an integer goes through the ordinary write, held if it fails.
+        if (type == ValueType::Text) return SetString(to, GetString(from));
+        return SetInt(to, GetInt(from));
+    }
+    if (!held_.empty()) RetryHeld();
+    sqlite3_stmt* stmt = Bound(kCopy, from);
+    return Step(kCopy, stmt && BindText(stmt, 2, to) == SQLITE_OK, "copy", from);
+}
+
+bool Prefs::SameValue(std::string_view a, std::string_view b) const {
+    if (FindHeld(a) || FindHeld(b)) {
+        auto typed = [this](std::string_view key) -> Held {
+            switch (TypeOf(key)) {
+            case ValueType::Text:
+                return GetString(key);
+            case ValueType::Integer:
+                return GetInt(key);
+            default:
+                return std::nullopt;
+            }
+        };
+        const Held x = typed(a), y = typed(b);
+        return x && y && *x == *y;
+    }
+    sqlite3_stmt* stmt = Bound(kSame, a);
+    if (!stmt || BindText(stmt, 2, b) != SQLITE_OK) {
+        if (stmt) Finish(stmt);
+        return false;
+    }
+    const int rc = sqlite3_step(stmt);
+    Finish(stmt);
+    return rc == SQLITE_ROW;
+}
+
+int64_t Prefs::CountKeys(std::string_view exceptPrefix) const {
+    sqlite3_stmt* stmt = Bound(kCount, exceptPrefix);
+    if (!stmt) return 0;
+    int64_t count = 0;
+    if (sqlite3_step(stmt) == SQLITE_ROW) count = sqlite3_column_int64(stmt, 0);
+    Finish(stmt);
+    return count;
+}
+
+bool Prefs::SaveCopy(const std::filesystem::path& file) const {
+    CheckThread();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = db_ ? sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &stmt, nullptr) : SQLITE_MISUSE;
+    const std::string name = file.string(); // bound without a copy: it must outlive the step
+    if (rc == SQLITE_OK) rc = BindText(stmt, 1, name);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE) return true;
+    Log::Error(fmt::format("preferences: cannot copy the store to {}: {}", file.string(),
+                           db_ ? sqlite3_errmsg(db_) : "there is no store"));
+    return false;
+}
+
 bool Prefs::SetString(std::string_view key, std::string_view value) {
-    sqlite3_stmt* stmt = Bound(kSet, key);
-    return Step(kSet, stmt && BindText(stmt, 2, value) == SQLITE_OK, "store", key);
+    return Write(key, std::string(value), false);
 }
 
 bool Prefs::SetInt(std::string_view key, int32_t value) {
-    sqlite3_stmt* stmt = Bound(kSet, key);
-    return Step(kSet, stmt && sqlite3_bind_int64(stmt, 2, value) == SQLITE_OK, "store", key);
+    return Write(key, value, false);
 }
 
 bool Prefs::DeleteKey(std::string_view key) {
-    return Step(kDelete, Bound(kDelete, key) != nullptr, "delete", key);
+    return Write(key, std::nullopt, false);
 }
 
 bool Prefs::DeleteAll() {
-    return Step(kDeleteAll, Bound(kDeleteAll, {}) != nullptr, "delete", "every key");
+    if (!Step(kDeleteAll, Bound(kDeleteAll, {}) != nullptr, "delete", "every key")) return false;
+    held_.clear();
+    trouble_ = SaveTrouble::None;
+    return true;
 }
 
 bool Prefs::DeleteAllExcept(std::string_view keptPrefix) {
-    return Step(kDeleteAllExcept, Bound(kDeleteAllExcept, keptPrefix) != nullptr, "delete every key but",
-                keptPrefix);
+    if (!Step(kDeleteAllExcept, Bound(kDeleteAllExcept, keptPrefix) != nullptr, "delete every key but",
+              keptPrefix))
+        return false;
+    std::erase_if(held_, [keptPrefix](const auto& entry) { return !entry.first.starts_with(keptPrefix); });
+    if (held_.empty()) trouble_ = SaveTrouble::None;
+    return true;
 }
 
 void InstallPrefs(Engine& engine, const std::filesystem::path& dir) {

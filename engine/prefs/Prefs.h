@@ -7,18 +7,24 @@
 // GetString of a key that holds an integer, give the fallback (HasKey is true for either).
 // A store that cannot be read as ours (not a database, a failed quick check, another schema) is
 // renamed to "prefs.db.damaged-<UTC time>" (its -wal and -shm files with it), never deleted, and a
-// fresh store is used; an error line says so (release builds show errors only). When even a fresh file cannot
-// be opened the store lives in memory for the run, after an error line. One connection, used from the main
-// thread only; there is no change notification, no iteration of keys and no sharing between processes beyond
-// what SQLite's locking gives.
+// fresh store is used; an error line says so (release builds show errors only). A folder that cannot be
+// written (read-only) gives its store read-only, or an empty one in memory when it has none; readOnly() says
+// so. When even a fresh file cannot be opened the store lives in memory for the run, after an error line.
+// A write that fails (a full disk, a read-only folder) is held: reads see it, and every later write and
+// RetryHeld try it again, so it reaches the disk once there is room. saveTrouble() tells why writes fail.
+// One connection, used from the main thread only; there is no change notification, no iteration of keys
+// and no sharing between processes beyond what SQLite's locking gives.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -26,6 +32,13 @@ struct sqlite3_stmt;
 namespace engine {
 
 class Engine;
+
+// What a key holds. Values keep the storage class they were written with, and a store written by
+// other means may hold any (a real number, a blob, a null: Other).
+enum class ValueType { None, Text, Integer, Other };
+
+// Why writes do not reach the disk.
+enum class SaveTrouble { None, ReadOnly, Full, Failing };
 
 class Prefs {
 public:
@@ -42,7 +55,20 @@ public:
     int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
     bool HasKey(std::string_view key) const;
 
-    // False after an error line (the disk is full, say); the key then keeps its old value.
+    ValueType TypeOf(std::string_view key) const;
+    // Copies the value of `from` under `to` exactly as stored, whatever its type; false when `from`
+    // is absent or after an error line.
+    bool CopyValue(std::string_view from, std::string_view to);
+    // True when both keys hold a value, the same one of the same type.
+    bool SameValue(std::string_view a, std::string_view b) const;
+    // How many keys the store holds on disk (held writes aside), not counting those that begin with
+    // `exceptPrefix`.
+    int64_t CountKeys(std::string_view exceptPrefix = {}) const;
+    // Writes a consistent copy of the whole store to `file` (which must not exist); false after an
+    // error line (and for a store in memory, which has nothing to copy to disk).
+    bool SaveCopy(const std::filesystem::path& file) const;
+
+    // False after an error line (the disk is full, say); the write is then held as described above.
     bool SetString(std::string_view key, std::string_view value);
     bool SetInt(std::string_view key, int32_t value);
     bool DeleteKey(std::string_view key);
@@ -51,22 +77,50 @@ public:
     // line, and then nothing is deleted).
     bool DeleteAllExcept(std::string_view keptPrefix);
 
+    // Tries the held writes again; true when none is left.
+    bool RetryHeld();
+    size_t heldWrites() const { return held_.size(); }
+    // Why the last write failed, None once writes go through again; ReadOnly for good in a
+    // read-only folder.
+    SaveTrouble saveTrouble() const { return readOnly_ ? SaveTrouble::ReadOnly : trouble_; }
+
     // The database file, or empty for a store in memory.
     const std::filesystem::path& path() const { return path_; }
     bool inMemory() const { return path_.empty(); }
+    // The data folder cannot be written: the store was opened read-only, or lives in memory.
+    bool readOnly() const { return readOnly_; }
 
 private:
-    enum Statement { kGet, kSet, kHas, kDelete, kDeleteAll, kDeleteAllExcept, kStatementCount };
+    enum Statement {
+        kGet,
+        kSet,
+        kHas,
+        kDelete,
+        kDeleteAll,
+        kDeleteAllExcept,
+        kCopy,
+        kSame,
+        kCount,
+        kStatementCount
+    };
+    // A held write: the value to store, or none for a delete.
+    using Held = std::optional<std::variant<std::string, int32_t>>;
     Prefs() = default;
+    static std::unique_ptr<Prefs> OpenReadOnly(const std::filesystem::path& dir);
     bool Prepare();
     sqlite3_stmt* Bound(Statement which, std::string_view key) const;
-    bool Step(Statement which, bool bound, const char* what, std::string_view key) const;
+    bool Step(Statement which, bool bound, const char* what, std::string_view key);
+    bool Write(std::string_view key, const Held& value, bool retrying);
+    const Held* FindHeld(std::string_view key) const;
     void CheckThread() const;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statements_[kStatementCount] = {};
     std::filesystem::path path_;
     std::thread::id owner_;
+    bool readOnly_ = false;
+    SaveTrouble trouble_ = SaveTrouble::None;
+    std::map<std::string, Held, std::less<>> held_;
 };
 
 // Provides the store of `dir` to the run; an empty `dir` gives a store in memory.

@@ -18,6 +18,8 @@
 #include "savedata/LevelMapParser.h"
 #include "savedata/TextConfig.h"
 
+#include <sqlite3.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -90,17 +92,15 @@ TEST_F(DateManagerTest, FirstRunOnAnEmptyStoreGivesDefaultsAndTheBuiltInTuning) 
     EXPECT_FALSE(prefs().HasKey("userdate")) << "nothing is stored until an owner asks";
 }
 
-TEST_F(DateManagerTest, AStoreWithoutTheVersionKeyIsWipedOnce) {
+TEST_F(DateManagerTest, AStoreWithoutTheVersionKeyKeepsItsDataAndSaysSo) {
     prefs().SetInt("UI_SoundOff", 1);
-    prefs().SetInt("UI_BGM", 1);
     prefs().SetString("userdate", R"({"Gametimes":9})");
+    engine::LogCapture log;
     dm->InitDateManager();
-    EXPECT_FALSE(prefs().HasKey("UI_SoundOff"));
-    EXPECT_FALSE(prefs().HasKey("UI_BGM"));
-    EXPECT_EQ(dm->userDate.Gametimes, 0);
-    prefs().SetString("userdate", R"({"Gametimes":9})");
-    dm->InitDateManager();
-    EXPECT_EQ(dm->userDate.Gametimes, 9) << "the wipe runs only while the version is missing";
+    EXPECT_TRUE(log.HasErrors());
+    EXPECT_EQ(prefs().GetInt("UI_SoundOff"), 1);
+    EXPECT_EQ(dm->userDate.Gametimes, 9);
+    EXPECT_EQ(prefs().GetString("versionforClear"), R"({"version":1})");
 }
 
 TEST_F(DateManagerTest, StoredGlobalDateOverridesTheTuningRowAndFreshRecordsFollowIt) {
@@ -258,7 +258,8 @@ TEST_F(DateManagerTest, EveryDistinctDamageIsKeptUnderItsOwnBackupUpToTheCap) {
 }
 
 TEST_F(DateManagerTest, AnUnreadableVersionRecordIsAnErrorAndWipesNothing) {
-    for (const char* damaged : {"{\"version\":", "{\"version\":\"one\"}", "[1]"}) {
+    for (const char* damaged :
+         {"{\"version\":", "{\"version\":\"one\"}", "[1]", "{}", "{\"version\":0}", "{\"version\":-1}"}) {
         SCOPED_TRACE(damaged);
         prefs().DeleteAll();
         prefs().SetString("versionforClear", damaged);
@@ -275,15 +276,35 @@ TEST_F(DateManagerTest, AnUnreadableVersionRecordIsAnErrorAndWipesNothing) {
     }
 }
 
-TEST_F(DateManagerTest, TheWipeKeepsBackupsOfDamagedRecords) {
+// Only a store of an older layout is cleared, and only after a copy of it is kept beside it; a
+// newer game's store is left as that game wrote it.
+TEST_F(DateManagerTest, OnlyAnOlderLayoutClearsTheStoreAndACopyOfItIsKept) {
+    const fs::path data = root / "data";
+    engine::InstallPrefs(run, data);
+    prefs().SetString("versionforClear", R"({"version":1})");
     prefs().SetString("userdate", R"({"Gametimes":9})");
     prefs().SetString("backup.userdate.1", "{damaged");
-    prefs().SetString("backup.userdate", "{older damage");
+    dm->storeVersion = 2;
+    engine::LogCapture log;
     dm->InitDateManager();
+    EXPECT_TRUE(log.HasErrors());
     EXPECT_FALSE(prefs().HasKey("userdate"));
-    EXPECT_EQ(prefs().GetString("backup.userdate.1"), "{damaged");
-    EXPECT_EQ(prefs().GetString("backup.userdate"), "{older damage");
-    EXPECT_EQ(prefs().GetString("versionforClear"), R"({"version":1})");
+    EXPECT_EQ(prefs().GetString("backup.userdate.1"), "{damaged") << "backups survive the clear";
+    EXPECT_EQ(prefs().GetString("versionforClear"), R"({"version":2})");
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().filename().string().starts_with("prefs.db.cleared-")) copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    fs::create_directories(root / "copy");
+    fs::copy_file(copies[0], root / "copy" / "prefs.db");
+    EXPECT_EQ(engine::Prefs::Open(root / "copy")->GetString("userdate"), R"({"Gametimes":9})");
+
+    dm->storeVersion = 1;
+    prefs().SetString("userdate", R"({"Gametimes":4})");
+    dm->InitDateManager();
+    EXPECT_EQ(dm->userDate.Gametimes, 4);
+    EXPECT_EQ(prefs().GetString("versionforClear"), R"({"version":2})")
+        << "a newer layout is not written over";
 }
 
 TEST_F(DateManagerTest, AWrongTypedMemberKeepsItsDefaultAndTheRestOfTheRecordIsKept) {
@@ -417,6 +438,128 @@ TEST_F(DateManagerTest, SceneryRecordsRoundTripAndAnUnreadableOneChangesNothing)
     prefs().SetString("creatModelDream Island", "{");
     dm->LoadCreatModel("Dream Island");
     EXPECT_EQ(dm->creatModel.Times, 2);
+}
+
+// A value no build of the game writes, put in with a connection of its own.
+void StoreBlob(const fs::path& store, const std::string& key) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, x'00ff10')", -1,
+                                 &stmt, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// Every record damaged every way: the other records and the model's painted cells come through,
+// and what stood in the damaged one is kept and reported.
+TEST_F(DateManagerTest, EveryRecordDamagedEveryWayLosesNothingElse) {
+    // A model with a content version, so that a lost summary would run the version repair on it.
+    std::string model;
+    int32_t version = 0;
+    for (const auto& [name, v] : ExcelDataMgr::Instance()->verformdole)
+        if (v > version) {
+            model = name;
+            version = v;
+        }
+    if (version == 0) GTEST_SKIP() << "no shipped model has a content version above 0";
+    std::string scenery;
+    for (const auto& [name, models] : ExcelDataMgr::Instance()->ModelToSceneName)
+        if (!name.empty()) scenery = name;
+    ASSERT_FALSE(scenery.empty());
+    WriteLevels(model, {{"0", Cells(4, 100)}, {"1", Cells(4, 200)}});
+    const std::string gameKey = "GameDate" + model, sceneryKey = "creatModel" + scenery;
+    const std::map<std::string, std::string> intact = {
+        {"versionforClear", R"({"version":1})"},
+        {"GlobalDate", R"({"Power_topLimit":2500})"},
+        {"userdate", R"({"Level":")" + model + R"(","pros":{")" + model + R"(":0.25},"version":)" +
+                         std::to_string(version) + R"(,"Gametimes":3})"},
+        {"currency", R"({"BoomCount":12})"},
+        {"guide", R"({"CreatSceneGuide":true})"},
+        {"timeforgame", R"({"stepnumber":42})"},
+        {gameKey, R"({"SceneMap":{"100":1,"101":1,"102":0,"103":0}})"},
+        {sceneryKey, R"({"usingNames":["x"],"Times":2})"},
+    };
+    enum class Damage { EmptyText, Integer, Blob, Deleted, Garbage };
+    const std::pair<Damage, const char*> damages[] = {{Damage::EmptyText, "empty text"},
+                                                      {Damage::Integer, "integer"},
+                                                      {Damage::Blob, "blob"},
+                                                      {Damage::Deleted, "deleted"},
+                                                      {Damage::Garbage, "garbage"}};
+    const fs::path data = root / "data";
+    for (const auto& [key, value] : intact)
+        for (const auto& [damage, named] : damages) {
+            SCOPED_TRACE(key + ": " + named);
+            engine::InstallPrefs(run, "");
+            fs::remove_all(data);
+            engine::InstallPrefs(run, data);
+            for (const auto& [k, v] : intact)
+                prefs().SetString(k, v);
+            switch (damage) {
+            case Damage::EmptyText:
+                prefs().SetString(key, "");
+                break;
+            case Damage::Integer:
+                prefs().SetInt(key, 7);
+                break;
+            case Damage::Blob:
+                StoreBlob(data / "prefs.db", key);
+                break;
+            case Damage::Deleted:
+                prefs().DeleteKey(key);
+                break;
+            case Damage::Garbage:
+                prefs().SetString(key, "{\"Level\":");
+                break;
+            }
+            ASSERT_EQ(prefs().TypeOf(key), damage == Damage::Blob      ? engine::ValueType::Other
+                                           : damage == Damage::Integer ? engine::ValueType::Integer
+                                           : damage == Damage::Deleted ? engine::ValueType::None
+                                                                       : engine::ValueType::Text);
+            engine::LogCapture log;
+            dm->globalDate.reset(); // read again, as at a start
+            dm->InitDateManager();
+            LoadAndWait(model);
+            dm->LoadCreatModel(scenery);
+
+            for (const auto& [k, v] : intact)
+                if (k != key) {
+                    EXPECT_EQ(prefs().GetString(k), v) << k << " is left as it was";
+                }
+            if (damage != Damage::Deleted) {
+                EXPECT_TRUE(log.HasErrors());
+                const engine::ValueType kept = prefs().TypeOf("backup." + key + ".1");
+                EXPECT_EQ(kept, damage == Damage::Blob      ? engine::ValueType::Other
+                                : damage == Damage::Integer ? engine::ValueType::Integer
+                                                            : engine::ValueType::Text)
+                    << "the damaged value is kept as it was stored";
+                if (damage == Damage::Garbage) {
+                    EXPECT_EQ(prefs().GetString("backup." + key + ".1"), "{\"Level\":");
+                }
+            } else if (key == "versionforClear" || key == "userdate") {
+                EXPECT_TRUE(log.HasErrors()) << "a lost key the others show up is reported";
+            }
+            if (key != "GlobalDate") {
+                EXPECT_EQ(ExcelDataMgr::Instance()->GetgameProps()->Power_topLimit, 2500);
+            }
+            if (key != sceneryKey) {
+                EXPECT_EQ(dm->creatModel.usingNames, std::vector<std::string>{"x"});
+            }
+            if (key == "userdate") {
+                EXPECT_GT(dm->userDate.pros[model], 0.0f) << "the summary is made again";
+            }
+            if (key == gameKey) continue;
+            EXPECT_EQ(dm->gameDate.SceneMap["100"], 1) << "the model's own cells hold";
+            EXPECT_EQ(dm->gameDate.SceneMap["101"], 1);
+            dm->SaveGameDate();
+            auto saved = JsonUtil::JsonHelper::ToObject<GameDate>(prefs().GetString(gameKey));
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved->SceneMap["100"], 1) << "and are saved as they were";
+            EXPECT_EQ(saved->SceneMap["101"], 1);
+        }
 }
 
 } // namespace

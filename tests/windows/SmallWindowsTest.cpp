@@ -1,7 +1,9 @@
 // The finish window, the step panel, the settings, the rating window and feedback mail, the
 // guide, the check box, the screenshot saver and the templates of them all.
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sys/resource.h>
 
 #include "WindowsFixture.h"
 #include "config/ExcelDataMgr.h"
@@ -22,6 +24,7 @@
 #include "windows/FeedbackLinks.h"
 #include "windows/Panel_GameFinish.h"
 #include "windows/Panel_Guide.h"
+#include "windows/Panel_NoSave.h"
 #include "windows/Panel_Set.h"
 #include "windows/Panel_Settlement.h"
 #include "windows/Panel_Star.h"
@@ -565,6 +568,50 @@ TEST_F(WindowsTest, TheNoVideoWindowAndNotice) {
     EXPECT_TRUE(notice->activeSelf());
     EXPECT_TRUE(plain->OnButton(time->node()->Find("Popup_noad/close")));
     EXPECT_FALSE(notice->activeSelf());
+}
+
+// The notice says why in the player's language, once each time saving starts to fail, and the
+// writes held meanwhile reach the disk once it has room again (a file size limit of one byte is
+// what a full disk looks like to the store).
+TEST_F(WindowsTest, TheNoSaveNoticeSaysWhyOnceInThePlayersLanguageAndSavingResumes) {
+    Start();
+    LocalizationMgr::currentLanguageName = "c_french";
+    const std::pair<engine::SaveTrouble, const char*> texts[] = {
+        {engine::SaveTrouble::ReadOnly,
+         "Impossible d’enregistrer la progression : le dossier de données est en lecture seule."},
+        {engine::SaveTrouble::Full,
+         "Impossible d’enregistrer la progression : le disque est plein. Elle sera "
+         "enregistrée dès qu’il y aura de la place."}};
+    for (const auto& [trouble, french] : texts) {
+        Panel_NoSave* w = Show<Panel_NoSave>(std::string(Panel_NoSave::KeyFor(trouble)));
+        EXPECT_EQ(w->FindComponent<LocalizationText>("bg/Text")->text(), french);
+        Press(w, "bg/ok");
+        EXPECT_FALSE(w->IsShown());
+    }
+    LocalizationMgr::currentLanguageName = "c_english";
+
+    run().scene().CreateNode("SaveWatch")->AddComponent<SaveWatch>();
+    engine::Prefs& prefs = run().Get<engine::Prefs>();
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = {1, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    EXPECT_FALSE(prefs.SetString("userdate", R"({"Gametimes":9})"));
+    Frames(2);
+    ASSERT_TRUE(Shown<Panel_NoSave>());
+    EXPECT_EQ(Find<Panel_NoSave>()->FindComponent<LocalizationText>("bg/Text")->keyString(),
+              Panel_NoSave::kFullKey);
+    Press(Find<Panel_NoSave>(), "bg/close");
+    EXPECT_FALSE(prefs.SetString("currency", "{}"));
+    Seconds(SaveWatch::kRetrySeconds + 1);
+    EXPECT_FALSE(Shown<Panel_NoSave>()) << "once while the trouble lasts";
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    Seconds(SaveWatch::kRetrySeconds + 1);
+    EXPECT_EQ(prefs.heldWrites(), 0u) << "the held writes went through on their own";
+    EXPECT_EQ(engine::Prefs::Open(data)->GetString("userdate"), R"({"Gametimes":9})");
+    EXPECT_FALSE(Shown<Panel_NoSave>());
 }
 
 } // namespace

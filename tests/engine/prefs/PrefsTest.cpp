@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -258,6 +261,139 @@ TEST(Prefs, InstallPrefsProvidesTheStoreToTheRun) {
     EXPECT_EQ(engine.Get<Prefs>().GetString("userdate"), "{}");
     InstallPrefs(engine, {});
     EXPECT_TRUE(engine.Get<Prefs>().inMemory());
+}
+
+// Puts a value in with a connection of its own, as another program could.
+void StoreRaw(const std::filesystem::path& file, const std::string& key, const char* valueSql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "INSERT OR REPLACE INTO prefs(key, value) VALUES('" + key + "', " + valueSql + ")";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST(Prefs, ValuesOfAnyTypeAreTypedCopiedAsTheyAreAndCompared) {
+    TempDir tmp;
+    auto prefs = Prefs::Open(tmp.path());
+    prefs->SetString("text", "{}");
+    prefs->SetString("same text", "{}");
+    prefs->SetString("blob bytes as text", "ab");
+    prefs->SetInt("one", 1);
+    prefs->SetString("backup.x", "kept aside");
+    StoreRaw(prefs->path(), "blob", "x'6162'");
+    StoreRaw(prefs->path(), "real", "1.0");
+    StoreRaw(prefs->path(), "null", "NULL");
+    const std::pair<const char*, ValueType> types[] = {
+        {"text", ValueType::Text},  {"one", ValueType::Integer}, {"blob", ValueType::Other},
+        {"real", ValueType::Other}, {"null", ValueType::Other},  {"absent", ValueType::None}};
+    for (const auto& [key, type] : types)
+        EXPECT_EQ(prefs->TypeOf(key), type) << key;
+    EXPECT_EQ(prefs->CountKeys(), 8);
+    EXPECT_EQ(prefs->CountKeys("backup."), 7);
+
+    for (const char* key : {"text", "one", "blob", "real", "null"}) {
+        const std::string copy = std::string("copy of ") + key;
+        ASSERT_TRUE(prefs->CopyValue(key, copy)) << key;
+        EXPECT_EQ(prefs->TypeOf(copy), prefs->TypeOf(key)) << key;
+        EXPECT_TRUE(prefs->SameValue(key, copy)) << key;
+    }
+    EXPECT_FALSE(prefs->CopyValue("absent", "copy of absent"));
+    EXPECT_FALSE(prefs->HasKey("copy of absent"));
+    EXPECT_TRUE(prefs->SameValue("text", "same text"));
+    EXPECT_FALSE(prefs->SameValue("blob", "blob bytes as text")) << "a blob is no text of the same bytes";
+    EXPECT_FALSE(prefs->SameValue("one", "real")) << "1 is not 1.0";
+    EXPECT_FALSE(prefs->SameValue("absent", "absent"));
+}
+
+// A file that may not grow past one byte is what a full disk looks like to the store.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        Set(bytes);
+    }
+    ~FileSizeLimit() { Lift(); }
+    void Lift() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    void Set(rlim_t bytes) {
+        struct rlimit limit = {bytes, saved_.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    struct rlimit saved_ {};
+    void (*previous_)(int) = SIG_DFL;
+};
+
+TEST(Prefs, WritesTheDiskRefusesAreHeldReadBackAndWrittenOnceThereIsRoom) {
+    TempDir tmp;
+    auto prefs = Prefs::Open(tmp.path());
+    ASSERT_TRUE(prefs->SetString("gone", "soon"));
+    ASSERT_TRUE(prefs->SetString("placement", "old"));
+    {
+        FileSizeLimit full(1);
+        LogCapture log;
+        EXPECT_FALSE(prefs->SetString("userdate", R"({"Gametimes":9})"));
+        EXPECT_FALSE(prefs->SetInt("UI_BGM", 1));
+        EXPECT_FALSE(prefs->DeleteKey("gone"));
+        EXPECT_FALSE(prefs->SetString("placement", "new"));
+        EXPECT_TRUE(log.HasErrors());
+        EXPECT_EQ(prefs->saveTrouble(), SaveTrouble::Full);
+        EXPECT_EQ(prefs->heldWrites(), 4u);
+        EXPECT_EQ(prefs->GetString("userdate"), R"({"Gametimes":9})") << "reads see what was written";
+        EXPECT_EQ(prefs->TypeOf("UI_BGM"), ValueType::Integer);
+        EXPECT_EQ(prefs->GetInt("UI_BGM"), 1);
+        EXPECT_FALSE(prefs->HasKey("gone"));
+        EXPECT_EQ(prefs->GetString("placement"), "new");
+        EXPECT_FALSE(prefs->RetryHeld()) << "still no room";
+        EXPECT_EQ(prefs->heldWrites(), 4u);
+    }
+    // The next write takes the held ones with it.
+    EXPECT_TRUE(prefs->SetString("timeforgame", "{}"));
+    EXPECT_EQ(prefs->heldWrites(), 0u);
+    EXPECT_EQ(prefs->saveTrouble(), SaveTrouble::None);
+    auto reopened = Prefs::Open(tmp.path());
+    EXPECT_EQ(reopened->GetString("userdate"), R"({"Gametimes":9})");
+    EXPECT_EQ(reopened->GetInt("UI_BGM"), 1);
+    EXPECT_FALSE(reopened->HasKey("gone"));
+    EXPECT_EQ(reopened->GetString("placement"), "new");
+    EXPECT_EQ(reopened->GetString("timeforgame"), "{}");
+}
+
+// Root writes everywhere, so the check runs as a user who may not write the folder.
+TEST(Prefs, AReadOnlyFolderGivesItsStoreReadOnlyOrAnEmptyOneAndSaysWritesFail) {
+    TempDir tmp;
+    std::filesystem::create_directories(tmp / "saved");
+    std::filesystem::create_directories(tmp / "empty");
+    Prefs::Open(tmp / "saved")->SetString("userdate", R"({"Gametimes":9})");
+    std::filesystem::permissions(tmp.path(),
+                                 std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    for (const char* folder : {"saved", "empty"})
+        std::filesystem::permissions(tmp / folder, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(10);
+            auto saved = Prefs::Open(tmp / "saved");
+            if (!saved->readOnly() || saved->inMemory()) std::_Exit(11);
+            if (saved->GetString("userdate") != R"({"Gametimes":9})") std::_Exit(12);
+            if (saved->SetString("userdate", "{}") || saved->saveTrouble() != SaveTrouble::ReadOnly)
+                std::_Exit(13);
+            auto empty = Prefs::Open(tmp / "empty");
+            if (!empty->readOnly() || !empty->inMemory() || empty->saveTrouble() != SaveTrouble::ReadOnly)
+                std::_Exit(14);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "read-only");
+    for (const char* folder : {"saved", "empty"})
+        std::filesystem::permissions(tmp / folder, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp / "empty")) << "nothing was made there";
 }
 
 } // namespace
