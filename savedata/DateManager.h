@@ -55,7 +55,10 @@ public:
     void Load(const std::string& name);
     void GetGameDate(const std::string& level);
     void SaveGameDate();
+    // Stores `pro` as the progress of the model `userDate.Level` names, and stores UserDate.
     void SetLevel();
+    // Stores UserDate as it is, with no model's progress touched.
+    void SaveUserDate();
     void SetCurrencyDate();
     void SetTimeforGame();
     void SetGuide();
@@ -91,6 +94,7 @@ private:
     engine::Routine LoadModel(std::string name, uint64_t loadId);
     void FinishModelLoad(const std::string& name);
     void FailModelLoad(const std::string& name, std::string reason);
+    void ClampLevels(const std::string& name);
     bool KeepBackup(const std::string& key, const std::string& text);
     std::string CurrentModelKey() const;
     template <class T>
