@@ -188,7 +188,13 @@ public:
     // Level progression, finishing a model and progress saves (GameManagerProgress.cpp,
     // GameManagerFinish.cpp). `action` of a finish takes the model's scenery name.
     using FinishAction = std::function<void(const std::string&)>;
+    // A complete level: RecordLevel, then ShowFinish for a finished model or NextLevel.
     void NextScene();
+    // Files the level's painting order and moves past it; a finished model is counted and stored
+    // at once (true), before its replay.
+    bool RecordLevel();
+    void ShowFinish();
+    void NextLevel();
     void GameWin();
     void GameOver(FinishAction action);
     engine::Routine FlashNext(FinishAction action);

@@ -130,7 +130,9 @@ engine::Routine GameManager::Load(std::string name) {
     auto& excel = *ExcelDataMgr::Instance();
     infos = &dateManager->voxelInfos;
     if (infos->empty()) {
-        FailLoad(fmt::format("the level data of \"{}\" is missing or does not read", name));
+        FailLoad(dateManager->LevelMapFailed()
+                     ? fmt::format("the model \"{}\" cannot open: {}", name, dateManager->LevelMapError())
+                     : fmt::format("the level data of \"{}\" is missing or does not read", name));
         co_return;
     }
     // The guide waits for level data that reads, so a model that fails never leaves it open.
@@ -381,8 +383,11 @@ engine::Routine GameManager::RefreshScene(int level) {
 }
 
 void GameManager::ReColorUI() {
+    // The summary reads level 0 in level-map order (its first box met names a colour), while
+    // `SceneBoxs` keeps the layout's bottom-up order.
+    static const std::vector<SceneBox*> none;
     auto level0 = SceneBoxsDir.find(0);
-    SceneBoxs = level0 == SceneBoxsDir.end() ? std::vector<SceneBox*>{} : level0->second;
+    const std::vector<SceneBox*>& boxes = level0 == SceneBoxsDir.end() ? none : level0->second;
     // One pass: each box counts towards the entry of its r, g and b, in first-met order, instead
     // of a pass over the level for every colour.
     struct Tally {
@@ -394,7 +399,7 @@ void GameManager::ReColorUI() {
     std::unordered_map<uint32_t, size_t> slotOf;
     uint32_t lastRgb = ~0u;
     size_t slot = 0;
-    for (const SceneBox* box : SceneBoxs) {
+    for (const SceneBox* box : boxes) {
         const uint32_t rgb = uint32_t(box->color.r) << 16 | uint32_t(box->color.g) << 8 | box->color.b;
         if (rgb != lastRgb) { // neighbours mostly share a colour
             auto [it, added] = slotOf.try_emplace(rgb, tallies.size());

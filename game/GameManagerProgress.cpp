@@ -34,28 +34,44 @@ void GameManager::SendEvent(const std::string& name) {
 }
 
 void GameManager::NextScene() {
+    if (RecordLevel())
+        ShowFinish();
+    else
+        NextLevel();
+}
+
+bool GameManager::RecordLevel() {
     auto& gameDate = dateManager->gameDate;
     gameDate.userPoints[std::to_string(Index_Hight)] = ids;
     ids.clear();
     Index_Hight += BoxHight;
-    if (infos && Index_Hight >= int(infos->size())) {
-        auto& excel = *ExcelDataMgr::Instance();
-        auto index = excel.index.find(CurrentName);
-        DicEnmy::Eventdic.clear();
-        DicEnmy::Eventdic["stage"] = std::to_string(CurrentIndex);
-        DicEnmy::Eventdic["index"] = std::to_string(index == excel.index.end() ? 0 : index->second);
-        SendEvent("s_home_model_finish");
-        MirelEvent::Game_Finish(CurrentName, GetUsetime());
-        curentState = CurentState::GamOverState;
-        GetuserDate().completcount += 1;
-        GameWin();
-        GameOver([](const std::string& scenery) { GameWindows::Show("Panel_Settlement", scenery); });
-        return;
-    }
+    if (!infos || Index_Hight < int(infos->size())) return false;
+    auto& excel = *ExcelDataMgr::Instance();
+    auto index = excel.index.find(CurrentName);
+    DicEnmy::Eventdic.clear();
+    DicEnmy::Eventdic["stage"] = std::to_string(CurrentIndex);
+    DicEnmy::Eventdic["index"] = std::to_string(index == excel.index.end() ? 0 : index->second);
+    SendEvent("s_home_model_finish");
+    MirelEvent::Game_Finish(CurrentName, GetUsetime());
+    curentState = CurentState::GamOverState;
+    GetuserDate().completcount += 1;
+    GameWin();
+    // The finish and its counters are stored with the last cell: a quit during the replay or a
+    // kill on the windows after it keeps them.
+    StoreMapInfo();
+    return true;
+}
+
+void GameManager::ShowFinish() {
+    GameOver([](const std::string& scenery) { GameWindows::Show("Panel_Settlement", scenery); });
+}
+
+void GameManager::NextLevel() {
     GameRespons::ColouringOver.Raise();
-    layoutRoutine_ = StartRoutine(RefreshScene(0));
+    // The layout counts the level's painted cells as it starts: the count is reset before it.
     CurrentCount = 0;
     CurrentNumber = "0";
+    layoutRoutine_ = StartRoutine(RefreshScene(0));
 }
 
 bool GameManager::SaveMapInfo() {
@@ -82,8 +98,9 @@ bool GameManager::StoreMapInfo() {
     dateManager->SetCurrencyDate();
     if (pro == 1 || SceneBoxs.empty() || !infos) return false;
     const int levels = int(infos->size());
+    // A finished model stays finished through every later store: the clamp is the record's only.
     const bool finished = Index_Hight >= levels;
-    Index_Hight = std::min(Index_Hight, levels - 1);
+    const int level = std::min(Index_Hight, levels - 1);
     auto& gameDate = dateManager->gameDate;
     for (const SceneBox* box : SceneBoxs)
         gameDate.SceneMap[std::to_string(box->id)] = box->IsColouring;
@@ -92,7 +109,7 @@ bool GameManager::StoreMapInfo() {
     colorend = 0;
     for (const auto& [key, cells] : *infos) {
         totallcolor += int(cells.size());
-        if (std::atoi(key.c_str()) < Index_Hight) colorend += int(cells.size());
+        if (std::atoi(key.c_str()) < level) colorend += int(cells.size());
     }
     for (const SceneBox* box : SceneBoxs)
         if (box->IsColouring == 1) colorend += 1;
@@ -102,16 +119,17 @@ bool GameManager::StoreMapInfo() {
 
     // A finished model's last order was stored when it finished; a save before its replay has
     // put that order back into `ids` must not write an empty one over it.
-    if (Index_Hight < levels && !(finished && ids.empty()))
-        gameDate.userPoints[std::to_string(Index_Hight)] = ids;
+    if (!(finished && ids.empty())) gameDate.userPoints[std::to_string(level)] = ids;
     UserDate& user = GetuserDate();
     user.pro = p;
     user.LastGMap = CurrentName;
     user.curentState = curentState;
     if (&dateManager->voxelInfos != infos) dateManager->voxelInfos = *infos;
-    gameDate.Level = Index_Hight;
+    gameDate.Level = level;
     dateManager->SaveGameDate();
     dateManager->SetLevel();
+    // The steps spent on the stored cells go with them.
+    SaveSteps();
     paintedSinceStore_ = 0;
     colourFinished_ = false;
     lastStore_ = GameTime();

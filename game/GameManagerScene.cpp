@@ -123,7 +123,8 @@ void GameManager::GetModel(const std::string& name) {
         user.Home_Deploy += 1;
     }
     // The counters decide the rating window of a later placement: keep them past a quit here.
-    dateManager->SetLevel();
+    // `pro` may be another model's, so no model's progress is written with them.
+    dateManager->SaveUserDate();
 }
 
 void GameManager::SaveScene() {

@@ -142,6 +142,9 @@ void GameManager::EndStartup() {
     const UserDate& user = GetuserDate();
     if (user.curentState == CurentState::GamingState && known.count(user.LastGMap)) {
         resuming_ = true;
+        // Until it is finished or left through the menu it stays the model to resume, painted
+        // in this run or not.
+        curentState = CurentState::GamingState;
         InitMap(user.LastGMap);
         return;
     }
@@ -181,7 +184,7 @@ engine::Routine GameManager::KeepProgress() {
         co_await engine::NextFrame{};
         if (paintedSinceStore_ == 0 || loadingModel_ || RePlayStage == 0) continue;
         if (!colourFinished_ && GameTime() - lastStore_ < kKeepProgressSeconds) continue;
-        // A finished model is stored by its finish; the replay rewrites the cells it shows.
+        // A finished model was stored with its last cell; nothing is painted after it.
         if (curentGameScene == GameScene::ColouringScene && curentState != CurentState::GamOverState)
             StoreMapInfo();
         paintedSinceStore_ = 0;
@@ -212,7 +215,7 @@ void GameManager::OnApplicationPause(bool paused) {
     if (curentGameScene == GameScene::CreatScene) {
         SenEvent_Return();
     } else if (curentGameScene == GameScene::ColouringScene && RePlayStage != 0) {
-        // The replay rewrites the cells it shows; a save in the middle of it would store that.
+        // None during the replay: the finish was stored with its last cell.
         SaveMapInfo();
     }
     SaveSteps();

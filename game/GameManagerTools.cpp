@@ -325,6 +325,10 @@ engine::Routine GameManager::FlashSceneNUM() {
         fill.push_back(box);
     }
     if (infos && Index_Hight < int(infos->size()) - 1 && cameraMove) cameraMove->Move_bucket();
+    // A fill that completes the level is recorded (a finish counted and stored) with its cells,
+    // so a quit during the fill keeps a record that agrees with the completion.
+    const bool levelDone = CurrentCount == CurrentScene;
+    const bool finished = levelDone && RecordLevel();
 
     VoxelManager* voxels = VoxelManager::Instance();
     int countdown = ReSpeed;
@@ -346,7 +350,10 @@ engine::Routine GameManager::FlashSceneNUM() {
     }
     voxels->SubmitPaintedChunkColors();
     AllNumber.clear();
-    if (CurrentCount == CurrentScene) NextScene();
+    if (finished)
+        ShowFinish();
+    else if (levelDone)
+        NextLevel();
     co_await engine::WaitForSeconds{0.5f};
     UsePaintbucketing = true;
 }

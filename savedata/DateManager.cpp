@@ -413,6 +413,11 @@ engine::Routine DateManager::LoadModel(std::string name, uint64_t loadId) {
         FailModelLoad(name, "its level data is malformed (" + newobjError_ + ")");
         co_return;
     }
+    if (std::string why = UnfinishableReason(*newobj); !why.empty()) {
+        newobj.reset();
+        FailModelLoad(name, "its level data could never be finished (" + why + ")");
+        co_return;
+    }
     FinishModelLoad(name);
 }
 
@@ -505,6 +510,7 @@ void DateManager::FinishModelLoad(const std::string& name) {
     ::GameDate stored;
     if (LoadRecord(key, stored)) {
         gameDate = std::move(stored);
+        ClampLevels(name);
         auto proIt = userDate.pros.find(name);
         float p = proIt == userDate.pros.end() ? PaintedShare(gameDate, voxelInfos) : proIt->second;
         if (userDate.version < version) {
@@ -527,6 +533,23 @@ void DateManager::FinishModelLoad(const std::string& name) {
     LoadOver = true;
 }
 
+// A saved level past the model's would count cells that are not there, and a step of no level
+// would never finish it: both are read within the model.
+void DateManager::ClampLevels(const std::string& name) {
+    const int levels = int(voxelInfos.size());
+    if (levels == 0) return;
+    auto clamp = [&](int32_t& value, int low, int high, const char* what) {
+        if (value >= low && value <= high) return;
+        const int32_t read = std::clamp<int32_t>(value, low, high);
+        engine::Log::Error("model \"" + name + "\": its saved " + what + " " + std::to_string(value) +
+                           " is outside " + std::to_string(low) + ".." + std::to_string(high) + "; read as " +
+                           std::to_string(read));
+        value = read;
+    };
+    clamp(gameDate.Level, 0, levels - 1, "Level");
+    clamp(gameDate.BoxHight, 1, levels, "BoxHight");
+}
+
 void DateManager::SaveGameDate() {
     const std::string key = CurrentModelKey();
     if (!failedModel_.empty() && key == kGameDatePrefix + failedModel_) {
@@ -540,6 +563,10 @@ void DateManager::SaveGameDate() {
 void DateManager::SetLevel() {
     // A model that did not open keeps the progress it had.
     if (failedModel_.empty() || userDate.Level != failedModel_) userDate.pros[userDate.Level] = userDate.pro;
+    StoreRecord(kUserKey, userDate);
+}
+
+void DateManager::SaveUserDate() {
     StoreRecord(kUserKey, userDate);
 }
 

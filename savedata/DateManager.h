@@ -57,7 +57,10 @@ public:
     void Load(const std::string& name);
     void GetGameDate(const std::string& level);
     void SaveGameDate();
+    // Stores `pro` as the progress of the model `userDate.Level` names, and stores UserDate.
     void SetLevel();
+    // Stores UserDate as it is, with no model's progress touched.
+    void SaveUserDate();
     void SetCurrencyDate();
     void SetTimeforGame();
     void SetGuide();
@@ -103,6 +106,7 @@ private:
     void CheckStoreVersion();
     void ClearOlderStore(int32_t version);
     void RebuildUserDate();
+    void ClampLevels(const std::string& name);
     std::string CurrentModelKey() const;
     template <class T>
     bool LoadRecord(const std::string& key, T& record);

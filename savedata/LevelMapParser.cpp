@@ -546,6 +546,27 @@ bool Parse(std::string_view text, bool padded, LevelMap& map, std::string* error
 
 } // namespace
 
+std::string UnfinishableReason(const LevelMap& map) {
+    if (map.empty()) return "it has no level";
+    auto onGrid = [](int32_t c) { return c >= 0 && c < kGridSide; };
+    for (const auto& [level, cells] : map) {
+        if (cells.empty()) return "level \"" + level + "\" has no cells";
+        bool open = false;
+        for (const VoxelInfo& v : cells) {
+            const std::string cell = "cell " + std::to_string(v.id) + " of level \"" + level + "\"";
+            if (v.Index < kFirstColourNumber || v.Index > kLastColourNumber)
+                return cell + " has the number " + std::to_string(v.Index) + ", outside " +
+                       std::to_string(kFirstColourNumber) + ".." + std::to_string(kLastColourNumber);
+            if (!onGrid(v.x) || !onGrid(v.y) || !onGrid(v.z))
+                return cell + " lies at (" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " +
+                       std::to_string(v.z) + "), off a grid of " + std::to_string(kGridSide);
+            open = open || v.ISdyeing != 1;
+        }
+        if (!open) return "every cell of level \"" + level + "\" is painted already";
+    }
+    return {};
+}
+
 std::optional<LevelMap> ParseLevelMap(std::string_view text, std::string* error) {
     LevelMap map;
     if (!Parse(text, false, map, error)) return std::nullopt;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "config/ExcelDataMgr.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -210,7 +212,7 @@ TEST_F(FinishTest, AReturnDuringTheReplayStopsItSavesOnceAndTearsTheModelDown) {
     Frames(10);
     ASSERT_EQ(game->RePlayStage, 0) << "still replaying";
     const std::string before = StoredUser();
-    run().Pause(true); // no save while the replay rewrites the cells
+    run().Pause(true); // no save during the replay: the finish was stored with its last cell
     run().Pause(false);
     EXPECT_EQ(StoredUser(), before);
     ASSERT_EQ(events.Count("s_home_model_return"), 0);
@@ -336,6 +338,19 @@ TEST_F(FinishTest, ASaveOfAFewCellsOfALargeModelReportsATenthOfAPercentWithoutSt
 
 // ---------------------------------------------------------------------------------------------
 // What the menu asks for
+
+TEST_F(FinishTest, APlacementStoresItsCountersAndNoModelsProgress) {
+    UserDate& user = game->GetuserDate();
+    user.pros = {{kSmall, 1.0f}, {"邮筒", 1.0f}, {"螺旋桨飞机", 0.25f}};
+    // A finished model was opened last, after a model painted a little.
+    user.Level = kSmall;
+    user.pro = 0.0049f;
+    const int deployed = user.ALL_Deploy;
+    game->GetModel("邮筒");
+    const nlohmann::json stored = nlohmann::json::parse(StoredUser());
+    EXPECT_EQ(stored["ALL_Deploy"], deployed + 1);
+    EXPECT_EQ(stored["pros"], nlohmann::json({{kSmall, 1.0}, {"邮筒", 1.0}, {"螺旋桨飞机", 0.25}}));
+}
 
 TEST_F(FinishTest, SceneryProgressCountsEveryPlacementOfAListedModel) {
     auto& lists = ExcelDataMgr::Instance()->ModelToSceneName;

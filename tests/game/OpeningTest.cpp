@@ -108,6 +108,25 @@ TEST_F(ColouringTest, SavedPaintedCellsAreLaidOutPaintedAfterARestart) {
     EXPECT_NEAR(game->GetPro(), 3.0f / 265.0f, 1e-6);
 }
 
+// A level laid out again (the next level's layout) starts from a count of none, and a level map
+// in any order is shown bottom-up.
+TEST_F(ColouringTest, ALaterLayoutCountsEveryPaintedCellAndKeepsTheBottomUpOrder) {
+    Open(kSmall);
+    std::vector<SceneBox*>& level = game->SceneBoxsDir[0];
+    ASSERT_GT(level.size(), 30u);
+    // The lowest cells, laid out in the first batch.
+    for (size_t i = 0; i < 20; ++i)
+        game->SceneBoxs[i]->IsColouring = 1;
+    std::reverse(level.begin(), level.end()); // a level map written top-down
+    game->CurrentCount = 7;                   // what the finished level had counted
+    game->NextLevel();
+    ASSERT_TRUE(Until([this] { return game->FlashSceneing; }));
+    EXPECT_EQ(game->CurrentCount, 20);
+    EXPECT_TRUE(std::is_sorted(game->SceneBoxs.begin(), game->SceneBoxs.end(),
+                               [](const SceneBox* a, const SceneBox* b) { return a->pos.y < b->pos.y; }));
+    EXPECT_EQ(game->SceneBoxs.size(), level.size());
+}
+
 TEST_F(ColouringTest, TheColourSummaryKeepsTheFirstNumberMetForOneColour) {
     Open(kSmall);
     std::vector<SceneBox*>& level = game->SceneBoxsDir[0];

@@ -272,6 +272,28 @@ TEST_F(StartupTest, AModelLeftWhileBeingColouredIsResumedAndAnyOtherStartOpensTh
     }
 }
 
+TEST_F(StartupTest, AResumedModelLeftWithoutPaintingIsResumedAgainUntilLeftThroughTheMenu) {
+    Open(kModel);
+    PaintCells(3);
+    run().Quit();
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        Start();
+        ASSERT_TRUE(game->IsLoadingModel()) << "the model is resumed";
+        ASSERT_TRUE(Until([this] { return game->FlashSceneing; }));
+        EXPECT_EQ(game->CurrentName, kModel);
+        EXPECT_EQ(game->CurrentCount, 3);
+        run().Quit(); // nothing painted in this run
+    }
+    Start();
+    ASSERT_TRUE(Until([this] { return game->FlashSceneing; }));
+    game->ReturnMenu(0);
+    ASSERT_TRUE(Until([this] { return game->AllBoxes().empty(); }, 120));
+    Start();
+    EXPECT_FALSE(game->IsLoadingModel()) << "left through the menu: the menu opens";
+    EXPECT_EQ(game->curentGameScene, GameScene::MainUIScene);
+}
+
 TEST_F(StartupTest, AModelAskedForBeforeTheStartIsOverOpensInPlaceOfTheResume) {
     Open(kModel);
     PaintCells(2);
@@ -301,7 +323,7 @@ TEST_F(StartupTest, APauseDuringTheReplayStoresTheStepsButNotTheModel) {
     game->RePlayStage = 0; // the completion animation is running
     game->stepnum -= 5;
     run().Pause(true);
-    EXPECT_EQ(StoredModel(), model) << "the replay's cells are not stored";
+    EXPECT_EQ(StoredModel(), model) << "no store during the replay";
     EXPECT_NE(prefs().GetString("timeforgame"), steps);
     EXPECT_EQ(nlohmann::json::parse(prefs().GetString("timeforgame"))["stepnumber"], game->stepnum);
     EXPECT_TRUE(events.Named("s_home_model_return").size() == 1u) << "only the first pause reported";
@@ -402,6 +424,8 @@ TEST_F(StartupTest, PaintingIsStoredEveryTenSecondsOfPlayAndWhenAColourIsFinishe
     const double storedAt = run().time().time;
     EXPECT_NEAR(storedAt - opened, GameManager::kKeepProgressSeconds, 2.0 / 60);
     EXPECT_TRUE(events.Named("s_home_model_return").empty()) << "the store sends no report";
+    EXPECT_EQ(nlohmann::json::parse(prefs().GetString("timeforgame"))["stepnumber"], game->stepnum)
+        << "the steps spent on the stored cells are stored with them";
     const std::string user = nlohmann::json::parse(prefs().GetString("userdate"))["LastGMap"];
     EXPECT_EQ(user, kModel);
 

@@ -93,6 +93,14 @@ protected:
             n += b->IsColouring != 1 && b->number == number;
         return n;
     }
+    // Paints every cell of the presented level but those of `number`, as a fill would count them.
+    void PaintAllBut(const std::string& number) {
+        int painted = 0;
+        for (SceneBox* b : game->SceneBoxs)
+            if (b->number != number && b->IsColouring != 1) b->IsColouring = 1, ++painted;
+        game->CurrentCount += painted;
+        game->colorend += painted;
+    }
     void Press(const SceneBox& box) {
         input->OnTouch(0, engine::TouchEvent::Down, ScreenOf(box));
         Frames(1);
@@ -174,11 +182,7 @@ TEST_F(ToolsTest, ABucketFillPaintsReSpeedCellsAFrameAndFreesTheToolsHalfASecond
 TEST_F(ToolsTest, ABucketFillThatEndsTheLevelMovesOnOnceAfterTheLastCell) {
     Open(kSmall);
     const std::string number = BiggestNumber();
-    int painted = 0;
-    for (SceneBox* b : game->SceneBoxs)
-        if (b->number != number && b->IsColouring != 1) b->IsColouring = 1, ++painted;
-    game->CurrentCount += painted;
-    game->colorend += painted;
+    PaintAllBut(number);
     const int cells = Unpainted(number);
     game->ReSpeed = 2;
     game->CurrentNumber = number;
@@ -189,15 +193,43 @@ TEST_F(ToolsTest, ABucketFillThatEndsTheLevelMovesOnOnceAfterTheLastCell) {
     GameRespons::ShotColor.Add([&](int, bool, bool) { ++raises; }, this);
     game->UsePaintbucket();
     Press(*tapped);
+    ASSERT_FALSE(game->UsePaintbucketing) << "the fill runs";
+    EXPECT_EQ(game->Index_Hight, level + game->BoxHight) << "the finish is recorded with the fill's cells";
     ASSERT_TRUE(Until([&] {
-        if (game->Index_Hight != level && raisesAtFinish < 0) raisesAtFinish = raises;
+        if (game->RePlayStage == 0 && raisesAtFinish < 0) raisesAtFinish = raises;
         return game->UsePaintbucketing;
     }));
     GameRespons::ShotColor.RemoveOwner(this);
     EXPECT_EQ(game->Index_Hight, level + game->BoxHight) << "NextScene ran exactly once";
-    EXPECT_EQ(raisesAtFinish, cells) << "the level moved on only after the last cell";
+    EXPECT_EQ(raisesAtFinish, cells) << "the finish shows only after the last cell";
     const auto& order = game->dateManager->gameDate.userPoints.at(std::to_string(level));
     EXPECT_EQ(int(order.size()), cells);
+}
+
+TEST_F(ToolsTest, AQuitDuringAFillThatFinishesTheModelKeepsTheFinishWithItsCompletion) {
+    Open(kSmall);
+    const std::string number = BiggestNumber();
+    PaintAllBut(number);
+    const UserDate& user = game->GetuserDate();
+    const int completed = user.completcount, all = user.All_Completed, town = user.Town_Completed;
+    game->ReSpeed = 2;
+    game->CurrentNumber = number;
+    SceneBox* tapped = FirstUnpainted(number);
+    Focus(*tapped);
+    game->UsePaintbucket();
+    Press(*tapped);
+    ASSERT_FALSE(game->UsePaintbucketing) << "the fill runs";
+    ASSERT_NE(game->RePlayStage, 0) << "before the replay";
+    run().Quit();
+
+    Start();
+    game->InitMap(kSmall);
+    ASSERT_TRUE(Until([this] { return game->curentGameScene == GameScene::ColouringScene; }));
+    const UserDate& again = game->GetuserDate();
+    EXPECT_TRUE(game->isComplet) << "the model opens finished";
+    EXPECT_EQ(again.completcount, completed + 1) << "and its completion was counted";
+    EXPECT_EQ(again.All_Completed, all + 1);
+    EXPECT_EQ(again.Town_Completed, town + 1) << "a model of Dream Town";
 }
 
 // ---------------------------------------------------------------------------------------------

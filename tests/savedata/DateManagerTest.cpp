@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "config/ExcelDataMgr.h"
@@ -53,7 +54,7 @@ protected:
     static std::vector<VoxelInfo> Cells(int n, int firstId) {
         std::vector<VoxelInfo> cells;
         for (int i = 0; i < n; ++i)
-            cells.push_back({i, 0, 0, 1, 0, 9, 9, 9, firstId + i});
+            cells.push_back({i % 256, i / 256, 0, 1, 0, 9, 9, 9, firstId + i}); // rows of the grid
         return cells;
     }
     void LoadAndWait(const std::string& name) {
@@ -156,7 +157,7 @@ TEST_F(DateManagerTest, FirstPlayMarksTheModelAndMapsOnlyTheFirstLevel) {
 
 TEST_F(DateManagerTest, SavedProgressLoadsBack) {
     StartFresh();
-    WriteLevels("tree", {{"0", Cells(4, 1)}});
+    WriteLevels("tree", {{"0", Cells(4, 1)}, {"1", Cells(1, 5)}, {"2", Cells(1, 6)}, {"3", Cells(1, 7)}});
     prefs().SetString("GameDatetree", R"({"Level":3,"BoxHight":2,"SceneMap":{"1":1,"2":0}})");
     LoadAndWait("tree");
     EXPECT_EQ(dm->gameDate.Level, 3) << "the stored record replaces the fresh one";
@@ -325,10 +326,96 @@ TEST_F(DateManagerTest, AWrongTypedMemberKeepsItsDefaultAndTheRestOfTheRecordIsK
     EXPECT_EQ(dm->userDate.pros.at("a"), 0.5f);
 }
 
+TEST_F(DateManagerTest, ASavedLevelOrStepOutsideTheModelIsReadWithinItWithAnErrorLine) {
+    StartFresh();
+    WriteLevels("two", {{"0", Cells(3, 10)}, {"1", Cells(2, 20)}});
+    struct Case {
+        int level, step;         // saved
+        int readLevel, readStep; // read
+    };
+    for (const Case c : {Case{1, 2, 1, 2}, Case{3, 1, 1, 1}, Case{-1, 1, 0, 1}, Case{0, 0, 0, 1},
+                         Case{0, -5, 0, 1}, Case{0, 9, 0, 2}}) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.step));
+        const std::string stored = "{\"Level\":" + std::to_string(c.level) +
+                                   ",\"BoxHight\":" + std::to_string(c.step) + ",\"SceneMap\":{\"10\":1}}";
+        prefs().SetString("GameDatetwo", stored);
+        engine::LogCapture log;
+        LoadAndWait("two");
+        EXPECT_EQ(dm->gameDate.Level, c.readLevel);
+        EXPECT_EQ(dm->gameDate.BoxHight, c.readStep);
+        EXPECT_EQ(dm->gameDate.SceneMap.at("10"), 1) << "the rest of the record is read";
+        EXPECT_EQ(log.HasErrors(), c.level != c.readLevel || c.step != c.readStep);
+        EXPECT_FALSE(dm->LevelMapFailed());
+    }
+}
+
+TEST_F(DateManagerTest, LevelDataThatCouldNeverBeFinishedIsRefusedAndItsProgressKept) {
+    StartFresh();
+    auto changed = [](std::function<void(std::vector<VoxelInfo>&)> change) {
+        std::vector<VoxelInfo> cells = Cells(3, 10);
+        change(cells);
+        return cells;
+    };
+    struct Case {
+        const char* what;
+        LevelMap map;
+        const char* named; // in the reason, or none for a map that opens
+    };
+    const Case cases[] = {
+        {"no level", {}, "no level"},
+        {"a level without cells", {{"0", Cells(3, 10)}, {"1", {}}}, "level \"1\" has no cells"},
+        {"number 0", {{"0", changed([](auto& c) { c[1].Index = 0; })}}, "number 0"},
+        {"a number past the bar", {{"0", changed([](auto& c) { c[2].Index = 20; })}}, "number 20"},
+        {"a huge coordinate", {{"0", changed([](auto& c) { c[0].x = 1 << 30; })}}, "lies at"},
+        {"a negative coordinate", {{"0", changed([](auto& c) { c[0].z = -1; })}}, "lies at"},
+        {"every cell painted",
+         {{"0", changed([](auto& c) {
+               for (VoxelInfo& v : c)
+                   v.ISdyeing = 1;
+           })}},
+         "painted already"},
+        {"some cells painted, numbers 1 and 19, the grid's far corner",
+         {{"0", changed([](auto& c) {
+               c[0].ISdyeing = 1;
+               c[1].Index = 19;
+               c[2].x = c[2].y = c[2].z = 255;
+           })}},
+         nullptr},
+    };
+    const std::string stored = R"({"Level":0,"SceneMap":{"10":1}})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLevels("odd", c.map);
+        prefs().SetString("GameDateodd", stored);
+        dm->userDate.pros["odd"] = 0.5f;
+        engine::LogCapture log;
+        LoadAndWait("odd");
+        if (!c.named) {
+            EXPECT_FALSE(dm->LevelMapFailed()) << dm->LevelMapError();
+            EXPECT_FALSE(log.HasErrors());
+            continue;
+        }
+        EXPECT_TRUE(dm->LevelMapFailed());
+        EXPECT_NE(dm->LevelMapError().find(c.named), std::string::npos) << dm->LevelMapError();
+        EXPECT_TRUE(log.HasErrors());
+        EXPECT_TRUE(dm->voxelInfos.empty());
+        dm->userDate.pro = 0;
+        dm->SaveGameDate();
+        dm->SetLevel();
+        EXPECT_EQ(prefs().GetString("GameDateodd"), stored) << "its saved progress is kept";
+        EXPECT_EQ(dm->userDate.pros.at("odd"), 0.5f);
+    }
+}
+
 // A model opened after another starts from its own record or a fresh one, whatever goes wrong.
 TEST_F(DateManagerTest, NothingOfThePreviousModelCarriesIntoTheNext) {
     StartFresh();
-    WriteLevels("first", {{"0", Cells(3, 10)}});
+    // Five levels, so that the saved level and step below are the model's own.
+    WriteLevels("first", {{"0", Cells(3, 10)},
+                          {"1", Cells(1, 20)},
+                          {"2", Cells(1, 21)},
+                          {"3", Cells(1, 22)},
+                          {"4", Cells(1, 23)}});
     WriteLevels("fresh", {{"0", Cells(2, 50)}});
     WriteLevels("damaged", {{"0", Cells(2, 60)}});
     std::ofstream(root / "2d_X" / "malformed.json") << R"({"0":[{"x":"oops"}]})";

@@ -2,7 +2,7 @@
 // lets the replay turn the picture into the 3D model, and the next run finds what was saved.
 #include "tests/e2e/play/PlayFixture.h"
 
-#include <cmath>
+#include <csignal>
 
 namespace {
 
@@ -34,9 +34,9 @@ TEST_F(FinishPlayTest, AFinishedModelReplaysHandsOverToTheWindowsAndTheNextRunFi
     EXPECT_EQ(first[0]["state"], "GamOverState");
     EXPECT_EQ(first[0]["replay"], 0) << "the replay runs";
     EXPECT_EQ(first[0]["completed"], 1);
-    // The painting was stored as it went; the replay stores nothing, so the model is not finished yet.
+    // The finish is stored with its last cell, before the replay.
     ASSERT_TRUE(first[0]["saved"].is_number()) << first[0].dump();
-    EXPECT_LT(first[0]["saved"].get<float>(), 1.0f) << "nothing is saved while the replay runs";
+    EXPECT_FLOAT_EQ(first[0]["saved"].get<float>(), 1.0f);
     EXPECT_EQ(first[1]["replay"], 1) << "the settlement comes after the replay";
     EXPECT_EQ(first[1]["windows"], nlohmann::json::array({"Panel_Time", "Panel_Settlement"}))
         << "the in-game window is gone";
@@ -59,23 +59,40 @@ TEST_F(FinishPlayTest, AFinishedModelReplaysHandsOverToTheWindowsAndTheNextRunFi
     EXPECT_EQ(second[0]["completed"], 2);
 }
 
-TEST_F(FinishPlayTest, AQuitInTheMiddleOfTheReplaySavesNoHalfWrittenProgress) {
+// The next run opens the model finished, with its completion counted once.
+void ExpectFinishedWithOneCompletion(const std::vector<nlohmann::json>& states) {
+    ASSERT_EQ(states.size(), 1u);
+    ASSERT_TRUE(states[0]["saved"].is_number()) << states[0].dump();
+    EXPECT_FLOAT_EQ(states[0]["saved"].get<float>(), 1.0f);
+    EXPECT_FLOAT_EQ(states[0]["progress"].get<float>(), 1.0f);
+    EXPECT_EQ(states[0]["state"], "GamOverState");
+    EXPECT_EQ(states[0]["completed"], 1);
+}
+
+TEST_F(FinishPlayTest, AQuitInTheMiddleOfTheReplayKeepsTheFinish) {
     const std::vector<nlohmann::json> first =
         Play(OpenFirstTime(kModel) + "paint-all\nwait 0.5\nstate\nquit\n");
     ASSERT_EQ(first.size(), 1u) << err_;
     ASSERT_EQ(first[0]["replay"], 0) << "still replaying at the quit";
-    // What the painting stored before the replay, and not the model finished.
-    ASSERT_TRUE(first[0]["saved"].is_number()) << first[0].dump();
-    const float saved = first[0]["saved"].get<float>();
-    EXPECT_LT(saved, 1.0f);
+    ExpectFinishedWithOneCompletion(
+        Play("until scene ColouringScene\nframes 5\nstate\n", {"--play", kModel}));
+}
 
-    const std::vector<nlohmann::json> second = Play("until layout\nstate\n", {"--play", kModel});
-    ASSERT_EQ(second.size(), 1u);
-    ASSERT_TRUE(second[0]["saved"].is_number()) << second[0].dump();
-    EXPECT_FLOAT_EQ(second[0]["saved"].get<float>(), saved) << "the quit stored nothing more";
-    EXPECT_FLOAT_EQ(second[0]["progress"].get<float>(), saved);
-    EXPECT_EQ(second[0]["painted"].get<int>(), int(std::lround(saved * second[0]["cells"].get<float>())));
-    EXPECT_EQ(second[0]["completed"], 0);
+TEST_F(FinishPlayTest, AKillOnTheSettlementWindowKeepsTheFinish) {
+    const pid_t game = Spawn(
+        {"--script", Write("script.txt", OpenFirstTime(kModel) + "paint-all\n"
+                                                                 "until window Panel_Settlement 15\nstate\n"
+                                                                 "wait 60\n")
+                         .string()});
+    ASSERT_GT(game, 0);
+    const bool settled = WaitForStates(1);
+    ::kill(game, SIGKILL);
+    Result killed = Reap(game);
+    ASSERT_TRUE(settled) << killed.err;
+    ASSERT_NE(killed.states()[0]["windows"].dump().find("Panel_Settlement"), std::string::npos)
+        << killed.states()[0].dump();
+    ExpectFinishedWithOneCompletion(
+        Play("until scene ColouringScene\nframes 5\nstate\n", {"--play", kModel}));
 }
 
 } // namespace

@@ -73,6 +73,18 @@ TEST_F(StartPlayTest, AModelLeftByAQuitIsResumedWithItsCellsByAPlainStart) {
     EXPECT_EQ(after["numbers"], before["numbers"]);
 }
 
+TEST_F(StartPlayTest, AResumedModelLeftWithoutPaintingIsResumedAgainByTheNextStart) {
+    Result a = RunScript(OpenFirstTime(kModel) + "select 1\npaint 1 3\nquit\n");
+    ASSERT_EQ(a.status, 0) << a.err;
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const nlohmann::json resumed = Resumed(); // and quits without painting
+        ASSERT_TRUE(resumed.is_object()) << "the start waited for a model that never came";
+        EXPECT_EQ(resumed["model"], kModel);
+        EXPECT_EQ(resumed["painted"], 3);
+    }
+}
+
 TEST_F(StartPlayTest, AGalleryCardOpensItsModelWhoseCardThenShowsInMyWorks) {
     // The first card of a first day's Gallery, in view without scrolling.
     const std::string model = "甜品店";
