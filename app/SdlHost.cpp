@@ -147,6 +147,26 @@ void SdlHost::SetFullscreen(bool on) {
     if (on) FillDisplay();
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+// A window manager that follows the desktop conventions names itself on the root window.
+bool WindowManagerRuns(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool named =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
+                           &format, &items, &after, &data) == Success &&
+        items > 0;
+    if (data) XFree(data);
+    return named;
+}
+} // namespace
+#endif
+
 // Full screen is the window manager's to grant; an X server without one leaves the window as it
 // was while SDL counts it display-sized. The window is then made to cover the display itself.
 void SdlHost::FillDisplay() {
@@ -159,7 +179,7 @@ void SdlHost::FillDisplay() {
         return;
     int w = 0, h = 0;
     RealDrawableSize(w, h);
-    if (w == bounds.w && h == bounds.h) return;
+    if ((w == bounds.w && h == bounds.h) || WindowManagerRuns(info.info.x11.display)) return;
     XMoveResizeWindow(info.info.x11.display, info.info.x11.window, bounds.x, bounds.y, unsigned(bounds.w),
                       unsigned(bounds.h));
     XSync(info.info.x11.display, False);
