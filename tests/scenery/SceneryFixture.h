@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/ExcelDataMgr.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "game/GameRespons.h"
 #include "game/GameWindows.h"
@@ -98,6 +99,13 @@ protected:
     // Back to the menu's Scenes tab through the window's button.
     void Leave(Panel_CreateScenery* window) {
         Press(window, "btn_backtoScenes");
+        Frames(2);
+    }
+    // The back key (Escape) pressed and let go.
+    void BackKey() {
+        engine::Input::Of(run()).OnKey(engine::KeyCode::Escape, true);
+        Frames(1);
+        engine::Input::Of(run()).OnKey(engine::KeyCode::Escape, false);
         Frames(2);
     }
     void Place(Panel_CreateScenery* window, const std::string& model) {

@@ -99,6 +99,33 @@ TEST_F(SceneryTest, OnlyTheSecondPlacementOfTheWholeGameOpensTheRatingWindowAfte
     }
 }
 
+TEST_F(SceneryTest, TheRatingWindowWaitsWhileAPlacingFlightRunsAndComesOnce) {
+    Start();
+    const std::vector<std::string> town = ModelsOf(kTown);
+    ASSERT_GE(town.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        Finish(town[i]);
+    Panel_CreateScenery* window = Open(kTown);
+    for (size_t i = 0; i < 2; ++i) {
+        const Vec3 spot = ModelNode(town[i])->position();
+        Place(window, town[i]);
+        ASSERT_TRUE(Landed(town[i], spot));
+    }
+    // The third placement takes off before the second's prompt is due.
+    Seconds(0.3f);
+    const Vec3 spot = ModelNode(town[2])->position();
+    Place(window, town[2]);
+    Seconds(0.45f);
+    ASSERT_TRUE(game->squareColumn->cameraMove->CanPlay) << "the flight still runs";
+    EXPECT_FALSE(GameWindows::IsShown("Panel_Star")) << "never over a flight";
+    ASSERT_TRUE(Landed(town[2], spot));
+    Seconds(1.5f);
+    EXPECT_TRUE(GameWindows::IsShown("Panel_Star")) << "once the camera is still";
+    GameWindows::Hide("Panel_Star");
+    Frames(2);
+    EXPECT_FALSE(GameWindows::AskRating()) << "asked once";
+}
+
 TEST_F(SceneryTest, TheSavedRecordKeepsNoPlacementMapAndGrowsByOneNamePerPlacement) {
     Start();
     const std::vector<std::string> town = ModelsOf(kTown);
