@@ -12,7 +12,7 @@
 class Panel_Quit : public BaseWindow {
 public:
     static constexpr UIResPathAttribute UIResPath{"UIPrefabs/Common/Panel_Quit"};
-    static constexpr UIWindowProperty UIProperty{UIWindowType::Popup, UIWindowBgMaskMode::Black, 0.45f};
+    static constexpr UIWindowProperty UIProperty{UIWindowType::Top2, UIWindowBgMaskMode::Black, 0.45f};
     static constexpr std::string_view UINodePaths[] = {"bg/Title", "bg/Text", "bg/quit", "bg/stay",
                                                        "bg/close"};
 

@@ -7,9 +7,15 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "windows/FeedbackLinks.h"
 #include "windows/WindowKit.h"
+
+namespace {
+// The cancel button's place beside the rating button, as the template has it.
+constexpr float kCancelX = -205;
+} // namespace
 
 void Panel_Star::OnInit() {
     bg = FindNode("bg");
@@ -98,6 +104,14 @@ void Panel_Star::ShowAddress(bool on) {
     }
     if (startlist) startlist->SetActive(!on);
     if (engine::Node* reward = node()->Find("bg/reward_btn")) reward->SetActive(!on);
+    // Alone under the address, the other button stands in the middle and reads "OK".
+    if (engine::Node* cancel = node()->Find("bg/cancle_btn")) {
+        if (auto* rect = cancel->GetComponent<engine::ui::RectTransform>())
+            rect->SetAnchoredPosition({on ? 0.0f : kCancelX, rect->anchoredPosition().y});
+        if (auto* label =
+                cancel->Find("Text") ? cancel->Find("Text")->GetComponent<LocalizationText>() : nullptr)
+            label->SetKeyString(on ? "OK" : "Cancel");
+    }
     if (on && text) text->SetKeyString(kWriteToUs);
 }
 
