@@ -269,6 +269,8 @@ bool Panle_Game::ViewSteady() const {
 }
 
 void Panle_Game::GoBack() {
+    // The bucket guide's mask would otherwise stay over the next model.
+    CloseProp();
     Hide();
     GameRespons::Btn_Return.Raise(0);
     if (GameManager* game = Game()) PlayInsert(*game);
