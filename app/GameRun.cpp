@@ -3,26 +3,9 @@
 #include <iostream>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Node.h"
-#include "engine/input/Input.h"
 #include "game/GameManager.h"
 #include "game/GameWorld.h"
 #include "windows/Panel_NoSave.h"
-
-namespace {
-
-// The back key while the colouring screen is the only screen.
-class BackKeyQuits : public engine::Component {
-public:
-    void Update() override {
-        engine::Engine& run = engine::Engine::Current();
-        if (engine::Input* input = run.Find<engine::Input>();
-            input && input->GetKeyDown(engine::KeyCode::Escape))
-            run.Quit();
-    }
-};
-
-} // namespace
 
 std::unique_ptr<GameRun> GameRun::Start(engine::Engine& run, const std::string& model,
                                         const std::string& scriptFile, ScriptPlay::Hooks hooks,
@@ -36,7 +19,6 @@ std::unique_ptr<GameRun> GameRun::Start(engine::Engine& run, const std::string& 
     game->run_ = &run;
     game->named_ = !model.empty();
     GameManager* manager = GameWorld::Start(run);
-    run.scene().CreateNode("BackKey")->AddComponent<BackKeyQuits>();
     run.scene().CreateNode("SaveWatch")->AddComponent<SaveWatch>();
     if (!model.empty()) manager->OpenAfterStart(model);
     if (script) game->script_ = std::make_unique<ScriptPlay>(run, std::move(*script), std::move(hooks));

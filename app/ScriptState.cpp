@@ -21,6 +21,7 @@
 #include "ui/UIManager.h"
 #include "windows/CenterOnTurnPage.h"
 #include "windows/Panel_CreateScenery.h"
+#include "windows/Panel_Time.h"
 #include "windows/Panle_Menu.h"
 
 using engine::Vec2;
@@ -157,6 +158,43 @@ bool ScriptPlay::ClickTarget(const std::string& name, Vec2* at) {
     return true;
 }
 
+namespace {
+
+nlohmann::json BoxJson(const ViewRect& box) {
+    return {box.x0, box.y0, box.x1, box.y1};
+}
+
+// The picture's box, and the colouring screen's controls with the step pill and its buttons, in
+// window pixels as of the last layout.
+void AddFit(nlohmann::json& state, CameraMove* camera, Panle_Game* bar) {
+    ViewRect face;
+    state["face"] = camera && camera->FaceScreenBox(face) ? BoxJson(face) : nlohmann::json::array();
+    nlohmann::json controls = nlohmann::json::object();
+    if (bar && bar->IsShown())
+        for (const auto& [name, box] : bar->ControlBoxes())
+            controls[name] = BoxJson(box);
+    UIManager* manager = UIManager::InstanceNotAutoCreate();
+    Panel_Time* steps = manager ? manager->FindWindow<Panel_Time>() : nullptr;
+    if (steps && steps->IsShown())
+        for (const char* path : {"StepTime", "StepTime/screenShot"}) {
+            engine::Node* node = steps->node()->Find(path);
+            auto* rect =
+                node && node->activeInHierarchy() ? node->GetComponent<engine::ui::RectTransform>() : nullptr;
+            if (!rect) continue;
+            Vec2 c[4];
+            rect->GetScreenCorners(c);
+            ViewRect box{c[0].x, c[0].y, c[0].x, c[0].y};
+            for (const Vec2& p : c) {
+                box.x0 = std::min(box.x0, p.x), box.y0 = std::min(box.y0, p.y);
+                box.x1 = std::max(box.x1, p.x), box.y1 = std::max(box.y1, p.y);
+            }
+            controls[path] = BoxJson(box);
+        }
+    state["controls"] = controls;
+}
+
+} // namespace
+
 std::string ScriptStateJson(engine::Engine& run, bool fullscreen) {
     nlohmann::json state;
     state["frame"] = run.time().frameCount;
@@ -195,6 +233,7 @@ std::string ScriptStateJson(engine::Engine& run, bool fullscreen) {
     Panle_Game* bar = nullptr;
     if (UIManager* manager = UIManager::InstanceNotAutoCreate()) bar = manager->FindWindow<Panle_Game>();
     state["bar"] = bar ? bar->BarNumbers() : std::vector<int>{};
+    AddFit(state, camera, bar);
     state["selected"] = bar ? bar->SelectedNumber() : -1;
     // Per colour number of the presented level: [cells, painted].
     nlohmann::json numbers = nlohmann::json::object();

@@ -17,6 +17,12 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Png.h"
 #include "engine/render/Screen.h"
+// Last: on X11 these bring Xlib's macros (None, Bool, Status), which would clash with the names above.
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#undef None
+#endif
 
 namespace {
 
@@ -84,7 +90,8 @@ bool SdlHost::Open(const CommandLine& options) {
         fmt::format("window on {}: {}, {}", videoDriver(), renderer ? renderer : "unknown renderer",
                     samples_ > 0 ? fmt::format("{}x multisampling", samples_) : "no multisampling"));
     fullscreen_ = options.fullscreen;
-    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    if (fullscreen_) FillDisplay();
+    RealDrawableSize(drawableWidth_, drawableHeight_);
     return true;
 }
 
@@ -149,6 +156,68 @@ void SdlHost::SetVsync(bool on) {
 void SdlHost::SetFullscreen(bool on) {
     if (!window_ || SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
     fullscreen_ = on;
+    if (on) FillDisplay();
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+// A window manager that follows the desktop conventions names itself on the root window.
+bool WindowManagerRuns(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool named =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
+                           &format, &items, &after, &data) == Success &&
+        items > 0;
+    if (data) XFree(data);
+    return named;
+}
+} // namespace
+#endif
+
+// Full screen is the window manager's to grant; an X server without one leaves the window as it
+// was while SDL counts it display-sized. The window is then made to cover the display itself.
+void SdlHost::FillDisplay() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Rect bounds;
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0)
+        return;
+    int w = 0, h = 0;
+    RealDrawableSize(w, h);
+    if ((w == bounds.w && h == bounds.h) || WindowManagerRuns(info.info.x11.display)) return;
+    XMoveResizeWindow(info.info.x11.display, info.info.x11.window, bounds.x, bounds.y, unsigned(bounds.w),
+                      unsigned(bounds.h));
+    XSync(info.info.x11.display, False);
+    engine::Log::Info(fmt::format("full screen: no window manager resized the window; it now covers {}x{}",
+                                  bounds.w, bounds.h));
+#endif
+}
+
+// The size the window really has on the screen, which is what GL draws into; SDL's own count may
+// hold the size it asked for. Elsewhere than X11 the two agree.
+void SdlHost::RealDrawableSize(int& w, int& h) const {
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border,
+                     &depth) &&
+        width > 0 && height > 0) {
+        w = int(width);
+        h = int(height);
+    }
+#endif
 }
 
 void SdlHost::WaitForEvent(std::chrono::steady_clock::duration longest) {
@@ -160,6 +229,15 @@ void SdlHost::UpdateScreen(engine::Engine& run) {
     int w = 0, h = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    // Where SDL's count and the real window part (a mode change no window manager carried out),
+    // the real size rules, in window points as well as pixels.
+    if (int rw = 0, rh = 0; (RealDrawableSize(rw, rh), rw != pw || rh != ph)) {
+        const float scale = pw > 0 ? float(w) / float(pw) : 1.0f;
+        pw = rw;
+        ph = rh;
+        w = int(float(rw) * scale);
+        h = int(float(rh) * scale);
+    }
     windowWidth_ = w;
     windowHeight_ = h;
     drawableWidth_ = pw;

@@ -71,6 +71,8 @@ public:
 
 private:
     bool CreateWindow(const CommandLine& options, int samples);
+    void FillDisplay();
+    void RealDrawableSize(int& w, int& h) const;
     // F11 and Alt+Enter; true when the key was one of them.
     bool HandleShortcut(const SDL_Event& e);
     void HandleEvent(engine::Engine& run, const SDL_Event& e);

@@ -31,8 +31,6 @@ using engine::Vec3;
 
 constexpr std::string_view kAssetsScenePath = AssetsCreatScene::kPath;
 constexpr float kSceneryFieldOfView = 63;
-// The camera sits this far in front of the painting face in the colouring view.
-constexpr float kFaceDistance = -50;
 
 // A model without a configuration row still opens with a usable view: these are the values the
 // table generator gives a model of middling size.
@@ -60,7 +58,7 @@ Vec3 FacePosition() {
     GameManager* gm = GameManager::InstanceNotAutoCreate();
     const engine::Node* anchor = gm ? gm->boxs_parent : nullptr;
     const Vec3 a = anchor ? anchor->position() : Vec3{};
-    return {a.x, a.y, kFaceDistance};
+    return {a.x, a.y, CameraMove::kFaceDistance};
 }
 
 } // namespace
@@ -183,7 +181,11 @@ void CameraMove::SetCamera(const std::string& name, float progress) {
     gm->FlashSpeed = objs.RfSpeed;
     cam->clearFlags = engine::CameraClearFlags::SolidColor;
 
-    if (progress != 1) return;
+    if (progress != 1) {
+        Fit();
+        return;
+    }
+    fitted_ = false;
     // The model is already finished: straight into the free orbit view.
     cam->orthographic = false;
     cam->fieldOfView = 60;
@@ -210,6 +212,7 @@ void CameraMove::StartRotate() {
     if (!cam) return;
     GameManager* gm = GameManager::Instance();
     pro = 1;
+    fitted_ = false;
     cam->node()->SetRotation(engine::Quat::Identity());
     cam->orthographic = false;
     cam->fieldOfView = 60;
@@ -244,11 +247,8 @@ void CameraMove::Btn_Remove() {
     engine::Camera* cam = Cam();
     if (!cam) return;
     GameManager* gm = GameManager::Instance();
-    cam->node()->SetPosition(FacePosition());
-    cam->node()->SetRotation(engine::Quat::Identity());
-    cam->orthographicSize = objs.ResetSize;
-    RefreshFade();
-    if (gm->boxs) gm->boxs->SetPosition(Vec3::Zero());
+    cameraTween_.Kill(true);
+    Fit();
 
     DicEnmy::Eventdic.clear();
     DicEnmy::Eventdic["stage"] = std::to_string(gm->CurrentIndex);
@@ -331,6 +331,7 @@ void CameraMove::Move_bucket() {
     if (!cam) return;
     GameManager* gm = GameManager::Instance();
     cameraTween_.Kill(true);
+    fitted_ = false;
     const Vec3 overview{objs.ResetX, objs.ResetY, objs.ResetZ};
     engine::Node* camNode = cam->node();
     cameraTween_ = engine::DOMove(camNode, overview, 1).OnComplete([camNode, overview] {
@@ -364,6 +365,7 @@ void CameraMove::MoveTo_Magnifier(engine::Node* center) {
     }
     // A move still running ends at its target first (and so gives its flag back).
     cameraTween_.Kill(true);
+    fitted_ = false;
     isMoveing_Magnifier = false;
     cam->orthographicSize = 7;
     RefreshFade();

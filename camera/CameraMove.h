@@ -28,6 +28,12 @@ struct Touch;
 } // namespace engine
 class AssetsCreatScene;
 
+// A rectangle of the view as fractions of the viewport, x and y from the bottom-left.
+struct ViewRect {
+    float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+    bool operator==(const ViewRect&) const = default;
+};
+
 // The camera values of one model, from its configuration row.
 struct CameraPra {
     float Size = 0;
@@ -42,6 +48,8 @@ struct CameraPra {
 
 class CameraMove : public engine::Component {
 public:
+    // The camera sits this far in front of the painting face in the colouring view.
+    static constexpr float kFaceDistance = -50;
     // Settings.
     float CanPaint = 15;
     bool canPan = true;
@@ -98,6 +106,18 @@ public:
     // Zooms about a screen point; a positive delta zooms in.
     void Enlarge(engine::Vec2 point, float deltaSize);
 
+    // The part of the view that no control covers (the colouring window reports it). The opening
+    // view, the reset view and a full zoom-out fit the picture inside it and centre it there; a
+    // view still at its fitted framing follows when the area changes (a resize).
+    void SetFreeArea(ViewRect area);
+    const ViewRect& FreeArea() const { return freeArea_; }
+    // The orthographic size at which the picture fills the free area with a margin (the picture's
+    // start size when no picture is laid out).
+    float FitSize() const;
+    // The picture's box on the screen, in window pixels (x, y from the bottom-left); false
+    // without a laid-out picture.
+    bool FaceScreenBox(ViewRect& pixels) const;
+
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
@@ -123,8 +143,19 @@ private:
 
     engine::Routine FadeNumbersIn();
 
+    // Fitting (CameraMoveFit.cpp). The picture's box in the world when it is not panned.
+    bool FaceBox(engine::Vec2& min, engine::Vec2& max) const;
+    // The camera position that centres the picture in the free area at orthographic size s.
+    engine::Vec3 FitPosition(float s) const;
+    // The opening (and reset) framing: the picture fitted and centred, not panned.
+    void Fit();
+    // At or past the fitted size, the view glides back to the centred framing.
+    void Recentre(float rate);
+
     engine::RoutineHandle zoomRoutine_;
     engine::RoutineHandle fadeRoutine_;
     engine::TweenRef cameraTween_;
     bool pressOverUi_ = false; // the tap being watched for tap-to-zoom began on a UI element
+    ViewRect freeArea_;
+    bool fitted_ = false; // the view is at its fitted framing: no zoom, pan or move since
 };

@@ -90,6 +90,7 @@ Vec3 CameraMove::OffsetAt(Vec2 screen) const {
 void CameraMove::Enlarge(Vec2 point, float deltaSize) {
     engine::Camera* cam = Cam();
     if (!cam) return;
+    fitted_ = false;
     const Vec3 world = cam->ScreenToWorldPoint({point.x, point.y, 0});
     const float c = cam->orthographicSize;
     if (c - deltaSize < 1) {
@@ -151,6 +152,7 @@ void CameraMove::Scaleoriginal() {
         MainCamera->orthographicSize = engine::Lerp(MainCamera->orthographicSize, MaxSize, rate);
     if (MainCamera->orthographicSize < MinSize)
         MainCamera->orthographicSize = engine::Lerp(MainCamera->orthographicSize, MinSize, rate);
+    Recentre(rate);
 }
 
 void CameraMove::ScaleZoomPhnoe(const engine::Touch& t0, const engine::Touch& t1) {
@@ -194,6 +196,7 @@ void CameraMove::PhoneMove(engine::Input& input) {
         if (Ended(t) || gm->IsTouchedUI()) return;
         if (!canPan || !gm->boxs || !Cam()) return;
         engine::Node* boxs = gm->boxs;
+        fitted_ = false;
         const float depth = MainCamera->WorldToScreenPoint(boxs->position()).z;
         end = MainCamera->ScreenToWorldPoint({t.position.x, t.position.y, depth}) - offect;
         boxs->SetPosition(Vec3::Lerp(boxs->position(), end, Step(40 * FrameTime().deltaTime)));

@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "ui/UIManager.h"
 #include "ui/UIWindowContextData.h"
 #include "ui/UIWindowRegistry.h"
@@ -55,6 +57,23 @@ bool IsShown(std::string_view className) {
 void SetLocked(std::string_view className, bool locked) {
     const UIWindowClass* known = UIWindowRegistry::Find(className);
     if (BaseWindow* window = known ? Existing(*known) : nullptr) locked ? window->Lock() : window->UnLock();
+}
+
+namespace {
+constexpr const char* kRatingAskedKey = "RatingAsked";
+}
+
+bool RatingAsked() {
+    const engine::Prefs* prefs = engine::Engine::Current().Find<engine::Prefs>();
+    return prefs && prefs->GetInt(kRatingAskedKey, 0) == 1;
+}
+
+bool AskRating() {
+    if (RatingAsked()) return false;
+    if (engine::Prefs* prefs = engine::Engine::Current().Find<engine::Prefs>())
+        prefs->SetInt(kRatingAskedKey, 1);
+    Show("Panel_Star");
+    return IsShown("Panel_Star");
 }
 
 void ShowMessage(const std::string& text) {

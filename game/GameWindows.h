@@ -21,6 +21,11 @@ void Hide(std::string_view className);
 bool IsShown(std::string_view className);
 // Locks or unlocks a window that exists against input; one that does not is left alone.
 void SetLocked(std::string_view className, bool locked);
+// The rating window, once in the player's life: whichever moment comes first (the completion
+// count, the second placement) asks, and none asks again, answered or not. The store keeps it
+// across runs. True when it was shown now.
+bool AskRating();
+bool RatingAsked();
 // Tells the player something went wrong (a model that cannot be opened).
 void ShowMessage(const std::string& text);
 // Forgets which names were reported missing (a new run).

@@ -39,6 +39,7 @@ class Image;
 class RectTransform;
 class Text;
 } // namespace engine::ui
+struct ViewRect;
 
 class Panle_Game : public BaseWindow {
 public:
@@ -209,6 +210,9 @@ public:
     static std::string PercentText(float p);
     // The value (HSV) of a colour, 0..1.
     static float ValueOf(engine::Color32 c);
+    // The shown controls around the picture (top row, progress bar, tools, colour bar), each by
+    // its node name with its box in window pixels, as of the last layout.
+    std::vector<std::pair<std::string, ViewRect>> ControlBoxes() const;
 
 protected:
     void OnInit() override;
@@ -216,6 +220,7 @@ protected:
     void OnAfterShow(UIWindowContextData* data) override;
     void OnHide(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
+    bool OnAndroidBackDown() override;
     void OnUpdate() override;
     void OnDestroyWindow() override;
 
@@ -227,6 +232,8 @@ private:
     void AddHandlers();
     void RemoveHandlers();
     void ToolButton(int tool);
+    bool ViewSteady() const;
+    void GoBack();
     void ShowPopup(engine::Node* popup);
     void HidePopup(engine::Node* popup, engine::Node* trigger);
     void HideOffers();
@@ -235,6 +242,8 @@ private:
     void ResetTrigger(engine::Node* trigger);
     void DesktopInput();
     bool BarUncovered() const;
+    // Tells the camera which part of the screen the controls leave to the picture.
+    void ReportFreeArea();
     void PlayButtonSound();
     void SendEvent(const std::string& name);
     void SetBadge(engine::ui::Text* text, const std::string& count);

@@ -230,17 +230,10 @@ void Panle_Game::OnClickCollider(Node* button) {
         SetActive(Popup_noad, false);
     } else if (button->CompareTag("UI_Color")) {
         if (free) SelectColor(button);
-    } else if (name == "Btn_Remove" || name == "Btn_Return") {
-        // The camera's flag is true while it is not flying to a magnifier target.
-        const bool still = game && game->cameraMove && game->cameraMove->isMoveing_Magnifier;
-        if (!free || !still) return;
-        if (name == "Btn_Remove") {
-            GameRespons::Btb_Remove.Raise();
-        } else {
-            Hide();
-            GameRespons::Btn_Return.Raise(0);
-            PlayInsert(*game);
-        }
+    } else if (name == "Btn_Remove") {
+        if (ViewSteady()) GameRespons::Btb_Remove.Raise();
+    } else if (name == "Btn_Return") {
+        if (ViewSteady()) GoBack();
     } else if (name == "Btn_RePlay") {
         GameRespons::Replay.Raise();
         AppFlyerEvent::s_replay_click();
@@ -267,6 +260,43 @@ void Panle_Game::OnClickCollider(Node* button) {
         // The popup's "don't show again" box.
         if (Node* tick = button->Find("gou")) tick->SetActive(!tick->activeSelf());
     }
+}
+
+// No tool routine runs and the camera is not flying to a magnifier target (its flag is true
+// while it is not): the view may be reset or left.
+bool Panle_Game::ViewSteady() const {
+    GameManager* game = Game();
+    return game && game->IsUseprop() && game->cameraMove && game->cameraMove->isMoveing_Magnifier;
+}
+
+void Panle_Game::GoBack() {
+    // The bucket guide's mask would otherwise stay over the next model.
+    CloseProp();
+    Hide();
+    GameRespons::Btn_Return.Raise(0);
+    if (GameManager* game = Game()) PlayInsert(*game);
+}
+
+// Back closes what is open over the picture, the top one first; with nothing open it leaves the
+// model as the back button does (and waits, as the button does, while a tool or a move runs).
+bool Panle_Game::OnAndroidBackDown() {
+    if (Popup_noad && Popup_noad->activeSelf()) {
+        SetActive(Popup_noad, false);
+    } else if ((Popup_bucket && Popup_bucket->activeSelf()) || (Popup_light && Popup_light->activeSelf()) ||
+               (Popup_boom && Popup_boom->activeSelf())) {
+        HidePopup(Popup_bucket, triggerforPopu_bucket);
+        HidePopup(Popup_light, triggerforPopu_light);
+        HidePopup(Popup_boom, triggerforPopu_boom);
+    } else if (Guide_Animation_Panle && Guide_Animation_Panle->activeSelf()) {
+        SetActive(Guide_Animation_Panle, false);
+        if (GameManager* game = Game()) game->ClosePaintAni_Prop();
+    } else if (ViewSteady()) {
+        GoBack();
+    } else {
+        return true;
+    }
+    PlayButtonSound();
+    return true;
 }
 
 // ---------------------------------------------------------------- the moving offer
@@ -459,6 +489,7 @@ bool Panle_Game::BarUncovered() const {
 
 void Panle_Game::OnUpdate() {
     DesktopInput();
+    ReportFreeArea();
 }
 
 void Panle_Game::DesktopInput() {

@@ -92,7 +92,20 @@ void SquareColumn::Land(uint64_t terrain, size_t index, Vec3 standing) {
         model->SetPosition(standing);
         GameManager* game = GameManager::InstanceNotAutoCreate();
         if (!game || game->GetuserDate().ALL_Deploy != kRatingPlacement) return;
-        DelayedActionRunner::Instance()->DelayedAction(kRatingDelay, [] { GameWindows::Show("Panel_Star"); });
+        AskRatingWhenStill();
+    });
+}
+
+void SquareColumn::AskRatingWhenStill() {
+    DelayedActionRunner::Instance()->DelayedAction(kRatingDelay, [] {
+        GameManager* game = GameManager::InstanceNotAutoCreate();
+        if (!game || game->curentGameScene != GameScene::CreatScene) return;
+        if (SquareColumn* column = game->squareColumn;
+            column && column->cameraMove && column->cameraMove->CanPlay) {
+            AskRatingWhenStill();
+            return;
+        }
+        GameWindows::AskRating();
     });
 }
 

@@ -53,6 +53,9 @@ private:
     // a flight or a drop may end after the player has left.
     engine::Node* ModelAt(uint64_t terrain, size_t index) const;
     void Land(uint64_t terrain, size_t index, engine::Vec3 standing);
+    // The rating prompt after kRatingDelay, put off while a placing flight runs so that it never
+    // covers a model on its way in, and dropped once the player has left the scenery.
+    static void AskRatingWhenStill();
 
     uint64_t terrainSerial_ = 0; // bumped by every terrain made or destroyed
 };

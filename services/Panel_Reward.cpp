@@ -47,8 +47,9 @@ void Panel_Reward::OnClickCollider(engine::Node* button) {
     if (button->name() == "Btn_Close" && running()) Finish(false, true);
 }
 
-void Panel_Reward::OnAndroidBackDown() {
+bool Panel_Reward::OnAndroidBackDown() {
     if (running()) Finish(false, true);
+    return true;
 }
 
 void Panel_Reward::OnUpdate() {

@@ -38,7 +38,7 @@ protected:
     void OnAddBgMask(engine::Node* bg) override;
     void OnHide(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
-    void OnAndroidBackDown() override;
+    bool OnAndroidBackDown() override;
     void OnUpdate() override;
 
 private:

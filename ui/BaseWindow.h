@@ -10,7 +10,7 @@
 //   hide      OnBeforeHide → OnHide → OnAfterHide; locked from OnBeforeHide to the end
 //   taps      OnClickCollider (the tapped button's node), OnClickBgMask; neither while locked
 //   other     OnResetWindow, OnRefreshLanguage, OnInputKeyUpdate (top window, every frame),
-//             OnAndroidBackDown (top window, back key)
+//             OnAndroidBackDown (back key, from the top window down until one takes it)
 //   engine    OnAwake (created), OnStart (after its buttons are wired), OnUpdate, OnLateUpdate,
 //             OnDestroyWindow (deleted)
 // Buttons: when the window starts, every button under it (hidden ones too) loses its listeners
@@ -92,7 +92,9 @@ protected:
     virtual void OnResetWindow() {}
     virtual void OnRefreshLanguage() {}
     virtual void OnInputKeyUpdate() {}
-    virtual void OnAndroidBackDown() {}
+    // The back key (Escape): true when the window used it (closed a popup, itself, or went back a
+    // screen); a window that gives false passes it to the window beneath.
+    virtual bool OnAndroidBackDown() { return false; }
     virtual void OnAwake() {}
     virtual void OnStart() {}
     virtual void OnUpdate() {}

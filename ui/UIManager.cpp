@@ -387,10 +387,20 @@ BaseWindow* UIManager::GetCurrentTopWindow() {
 void UIManager::Update() {
     BaseWindow* top = GetCurrentTopWindow();
     if (!top) return;
-    if (engine::Input::Of(engine::Engine::Current()).GetKeyDown(engine::KeyCode::Escape))
-        top->OnAndroidBackDown();
+    if (engine::Input::Of(engine::Engine::Current()).GetKeyDown(engine::KeyCode::Escape)) PassBackKey();
     // The back key may have closed it.
     if (m_AllWindowsDic.Contains(top)) top->OnInputKeyUpdate();
+}
+
+void UIManager::PassBackKey() {
+    std::vector<BaseWindow*> shown = m_ShownWindowsDic.Windows();
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](BaseWindow* a, BaseWindow* b) { return a->MinPanelDepth > b->MinPanelDepth; });
+    for (BaseWindow* w : shown) {
+        // A window closed by one above it in this pass is no longer there to hear it.
+        if (!m_ShownWindowsDic.Contains(w) || w->IsLock()) continue;
+        if (w->OnAndroidBackDown()) return;
+    }
 }
 
 // ---- destroy and reset ----

@@ -8,8 +8,8 @@
 // node with the window class's component; its own canvas sorts on its own order. Showing numbers
 // the window's panels from one above the highest active panel of its layer (never below the
 // layer's value), so the window shown last in a layer draws on top. The top window is the shown
-// window with the greatest MinPanelDepth; every frame it hears OnInputKeyUpdate, and the back key
-// (Escape) first calls its OnAndroidBackDown.
+// window with the greatest MinPanelDepth; every frame it hears OnInputKeyUpdate. The back key
+// (Escape) goes to the shown windows from the top down until one's OnAndroidBackDown takes it.
 // Showing a shown or locked window, or hiding a hidden or locked one, does nothing. Failures are
 // one log line and no window. There is at most one window per class; its id is the class's hash.
 // Left out: window animations (no window of this game has one; `animate` is accepted and ignored).
@@ -183,5 +183,6 @@ private:
     void HideWindowThen(BaseWindow* window, std::function<void()> onComplete, UIWindowContextData* data);
     void HideWindowAndDestroy(WindowId id, std::string name);
     void ResetWindow(BaseWindow* window, std::string_view name);
+    void PassBackKey();
     static void LogNotExist(std::string_view what, std::string_view name);
 };

@@ -329,6 +329,22 @@ void Panel_CreateScenery::OnClickCollider(Node* button) {
     }
 }
 
+bool Panel_CreateScenery::OnAndroidBackDown() {
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    if (!game || !game->Loading) return true; // a colouring game is being opened
+    WindowKit::PlayClick();
+    if (GuideShowing()) {
+        CloseGuide();
+        if (DateManager* data = DateManager::InstanceNotAutoCreate(); data && !data->guide.CreatSceneGuide) {
+            data->guide.CreatSceneGuide = true;
+            game->SaveGuide();
+        }
+        return true;
+    }
+    BackToMenu(0, "1");
+    return true;
+}
+
 void Panel_CreateScenery::TapCard(const std::string& name) {
     WindowKit::PlayClick();
     GameManager* game = GameManager::InstanceNotAutoCreate();

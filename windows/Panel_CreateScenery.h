@@ -90,6 +90,8 @@ protected:
     void OnAfterShow(UIWindowContextData* data) override;
     void OnHide(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
+    // Back closes the guide when it shows, else goes back to the menu's Scenes.
+    bool OnAndroidBackDown() override;
 
 private:
     void OninitModelUI();

@@ -4,9 +4,9 @@
 #include "engine/ui/Canvas.h"
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
+#include "game/GameWindows.h"
 #include "savedata/DateManager.h"
 #include "ui/UIManager.h"
-#include "windows/Panel_Star.h"
 #include "windows/WindowKit.h"
 
 void Panel_GameFinish::OnInit() {
@@ -28,6 +28,7 @@ bool ratingDue = false;
 void Panel_GameFinish::ListenForRating() {
     ratingDue = false;
     GameRespons::Showevaluate.Add([] {
+        if (GameWindows::RatingAsked()) return;
         ratingDue = true;
         UIManager* manager = UIManager::InstanceNotAutoCreate();
         if (auto* shown = manager ? manager->FindWindow<Panel_GameFinish>() : nullptr;
@@ -39,7 +40,7 @@ void Panel_GameFinish::ListenForRating() {
 void Panel_GameFinish::ShowRatingIfDue() {
     if (!ratingDue) return;
     ratingDue = false;
-    UIManager::Instance()->ShowWindow<Panel_Star>();
+    GameWindows::AskRating();
 }
 
 void Panel_GameFinish::OnAfterShow(UIWindowContextData* /*data*/) {
@@ -116,6 +117,11 @@ void Panel_GameFinish::OnClickCollider(engine::Node* button) {
         }
         Leave(1);
     }
+}
+
+bool Panel_GameFinish::OnAndroidBackDown() {
+    Leave(0);
+    return true;
 }
 
 void Panel_GameFinish::Leave(int target) {

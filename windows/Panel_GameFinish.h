@@ -33,6 +33,8 @@ protected:
     void OnBeforeShow(UIWindowContextData* data) override;
     void OnAfterShow(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
+    // Back leaves for the menu, as "btn_next" does.
+    bool OnAndroidBackDown() override;
     void OnDestroyWindow() override;
 
 private:

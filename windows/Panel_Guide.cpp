@@ -68,6 +68,11 @@ void Panel_Guide::OnClickCollider(engine::Node* button) {
     }
 }
 
+bool Panel_Guide::OnAndroidBackDown() {
+    Close(0);
+    return true;
+}
+
 void Panel_Guide::Close(int how) {
     Hide();
     if (UserDate* user = WindowKit::User()) user->IsGuide = true;

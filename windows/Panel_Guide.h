@@ -25,6 +25,7 @@ protected:
     void OnAddBgMask(engine::Node* bg) override;
     void OnBeforeShow(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
+    bool OnAndroidBackDown() override;
 
 private:
     void ShowPage(bool animate);

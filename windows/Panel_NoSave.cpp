@@ -33,8 +33,9 @@ void Panel_NoSave::OnClickCollider(engine::Node* button) {
     }
 }
 
-void Panel_NoSave::OnAndroidBackDown() {
+bool Panel_NoSave::OnAndroidBackDown() {
     Hide();
+    return true;
 }
 
 void SaveWatch::Update() {

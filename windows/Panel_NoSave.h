@@ -30,7 +30,7 @@ protected:
     // The context's name is the text's key.
     void OnBeforeShow(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
-    void OnAndroidBackDown() override;
+    bool OnAndroidBackDown() override;
 };
 
 class SaveWatch : public engine::Component {

@@ -52,6 +52,7 @@ void Panel_Set::OnClickCollider(engine::Node* button) {
     }
 }
 
-void Panel_Set::OnAndroidBackDown() {
+bool Panel_Set::OnAndroidBackDown() {
     Hide();
+    return true;
 }

@@ -26,5 +26,5 @@ protected:
     void OnInit() override;
     void OnAddBgMask(engine::Node* bg) override;
     void OnClickCollider(engine::Node* button) override;
-    void OnAndroidBackDown() override;
+    bool OnAndroidBackDown() override;
 };

@@ -127,6 +127,12 @@ void Panel_Settlement::OnClickCollider(engine::Node* button) {
         Decline();
 }
 
+// Back is the window's own close.
+bool Panel_Settlement::OnAndroidBackDown() {
+    Decline();
+    return true;
+}
+
 void Panel_Settlement::GetLimit() {
     WindowKit::PlayClick();
     WindowKit::SendEvent("s_finish_claim", {{"stage", WindowKit::Stage()}});

@@ -50,6 +50,7 @@ protected:
     void OnInit() override;
     void OnBeforeShow(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
+    bool OnAndroidBackDown() override;
 
 private:
     void GetLimit();

@@ -7,8 +7,15 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "windows/FeedbackLinks.h"
 #include "windows/WindowKit.h"
+
+namespace {
+// The cancel button's place beside the rating button, as the template has it.
+constexpr float kCancelX = -205;
+} // namespace
 
 void Panel_Star::OnInit() {
     bg = FindNode("bg");
@@ -32,6 +39,7 @@ void Panel_Star::ShowText() {
 }
 
 void Panel_Star::OnBeforeShow(UIWindowContextData* /*data*/) {
+    ShowAddress(false);
     if (startlist)
         for (size_t i = 0; i < startlist->ChildCount(); ++i)
             if (engine::Node* lit = startlist->GetChild(i)->GetChild(0)) lit->SetActive(false);
@@ -68,12 +76,43 @@ void Panel_Star::OnClickCollider(engine::Node* button) {
         return;
     }
     if (name == "reward_btn") {
-        FeedbackLinks::Open(currentStar == 5 ? std::string(FeedbackLinks::kStorePage)
-                                             : FeedbackLinks::FeedbackMailUrl());
-        Close();
+        if (currentStar == 5) {
+            FeedbackLinks::Open(std::string(FeedbackLinks::kStorePage));
+            Close();
+        } else if (FeedbackLinks::Open(FeedbackLinks::FeedbackMailUrl())) {
+            Close();
+        } else {
+            // No mail program: the player can still write to us, so the address stays on show.
+            WindowKit::PlayClick(WindowKit::kCardClick);
+            ShowAddress(true);
+        }
     } else if (name == "cancle_btn" || name == "close") {
         Close();
     }
+}
+
+bool Panel_Star::AddressShown() const {
+    const engine::Node* address = node()->Find("bg/address");
+    return address && address->activeSelf();
+}
+
+void Panel_Star::ShowAddress(bool on) {
+    if (engine::Node* address = node()->Find("bg/address")) {
+        address->SetActive(on);
+        if (auto* label = address->GetComponent<engine::ui::Text>())
+            label->SetText(std::string(FeedbackLinks::kFeedbackAddress));
+    }
+    if (startlist) startlist->SetActive(!on);
+    if (engine::Node* reward = node()->Find("bg/reward_btn")) reward->SetActive(!on);
+    // Alone under the address, the other button stands in the middle and reads "OK".
+    if (engine::Node* cancel = node()->Find("bg/cancle_btn")) {
+        if (auto* rect = cancel->GetComponent<engine::ui::RectTransform>())
+            rect->SetAnchoredPosition({on ? 0.0f : kCancelX, rect->anchoredPosition().y});
+        if (auto* label =
+                cancel->Find("Text") ? cancel->Find("Text")->GetComponent<LocalizationText>() : nullptr)
+            label->SetKeyString(on ? "OK" : "Cancel");
+    }
+    if (on && text) text->SetKeyString(kWriteToUs);
 }
 
 void Panel_Star::Close() {
@@ -81,8 +120,9 @@ void Panel_Star::Close() {
     WindowKit::PlayClick(WindowKit::kCardClick);
 }
 
-void Panel_Star::OnAndroidBackDown() {
+bool Panel_Star::OnAndroidBackDown() {
     Close();
+    return true;
 }
 
 void EmailManager::Start() {

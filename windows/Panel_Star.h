@@ -19,6 +19,7 @@ public:
     static constexpr std::string_view UINodePaths[] = {"bg",
                                                        "bg/Text",
                                                        "bg/startlist",
+                                                       "bg/address",
                                                        "bg/startlist/0",
                                                        "bg/startlist/4",
                                                        "bg/reward_btn",
@@ -26,6 +27,8 @@ public:
                                                        "bg/close"};
     static constexpr std::string_view fourStar = "Please give us some encouragement, thank you!";
     static constexpr std::string_view fiveStar = "Do you like our game?Please grade it~";
+    // Over the feedback address when no mail program opened.
+    static constexpr std::string_view kWriteToUs = "No mail program opened. Write to us at:";
 
     engine::Node* bg = nullptr;
     LocalizationText* text = nullptr;
@@ -34,17 +37,20 @@ public:
 
     // The star's lit image is its first child.
     bool StarLit(int index) const;
+    // The feedback address is on show in place of the stars (the mail did not open).
+    bool AddressShown() const;
 
 protected:
     void OnInit() override;
     void OnAddBgMask(engine::Node* bgMask) override;
     void OnBeforeShow(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
-    void OnAndroidBackDown() override;
+    bool OnAndroidBackDown() override;
 
 private:
     void ChooseStar(int star);
     void ShowText();
+    void ShowAddress(bool on);
     void Close();
 };
 

@@ -172,6 +172,16 @@ void Panel_Time::OnClickCollider(engine::Node* button) {
     }
 }
 
+bool Panel_Time::OnAndroidBackDown() {
+    for (std::string_view popup : {"Popup_noad", "Popup"})
+        if (engine::Node* n = FindNode(popup); n && n->activeSelf()) {
+            n->SetActive(false);
+            WindowKit::PlayClick();
+            return true;
+        }
+    return false;
+}
+
 void Panel_Time::WatchStepVideo() {
     if (engine::Node* n = FindNode("Popup")) n->SetActive(false);
     MirelEvent::Obtain_Coin(PerVideo(), "fix_porp4", WindowKit::InGameScene() ? "game" : "home");

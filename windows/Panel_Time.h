@@ -69,6 +69,8 @@ protected:
     void OnInit() override;
     void OnBeforeShow(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
+    // Closes the step offer or the no-video notice; otherwise the key goes to the screen beneath.
+    bool OnAndroidBackDown() override;
     void OnDestroyWindow() override;
 
 private:

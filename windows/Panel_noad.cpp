@@ -27,8 +27,9 @@ void Panel_noad::OnClickCollider(engine::Node* button) {
     }
 }
 
-void Panel_noad::OnAndroidBackDown() {
+bool Panel_noad::OnAndroidBackDown() {
     Hide();
+    return true;
 }
 
 void Panle_Loading::OnBeforeShow(UIWindowContextData* data) {

@@ -19,7 +19,7 @@ public:
 protected:
     void OnAddBgMask(engine::Node* bg) override;
     void OnClickCollider(engine::Node* button) override;
-    void OnAndroidBackDown() override;
+    bool OnAndroidBackDown() override;
 };
 
 class Panle_Loading : public BaseWindow {
@@ -35,6 +35,8 @@ public:
 protected:
     void OnBeforeShow(UIWindowContextData* data) override;
     void OnUpdate() override;
+    // Nothing goes back while a load runs.
+    bool OnAndroidBackDown() override { return true; }
 
 private:
     void Reveal(bool on);

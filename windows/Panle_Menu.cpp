@@ -15,8 +15,10 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
 #include "savedata/DateManager.h"
+#include "ui/UIManager.h"
 #include "windows/CenterOnTurnPage.h"
 #include "windows/MenuOrder.h"
+#include "windows/Panel_Quit.h"
 
 using engine::Log;
 using engine::Node;
@@ -75,6 +77,11 @@ void Panle_Menu::OnInit() {
     BuildCarousel();
     BuildGallery();
     BuildPages();
+}
+
+bool Panle_Menu::OnAndroidBackDown() {
+    UIManager::Instance()->ShowWindow<Panel_Quit>();
+    return true;
 }
 
 void Panle_Menu::OnDestroyWindow() {

@@ -111,6 +111,8 @@ protected:
     void OnInit() override;
     void OnBeforeShow(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
+    // Back on the menu asks before the game closes.
+    bool OnAndroidBackDown() override;
     void OnDestroyWindow() override;
 
 private:

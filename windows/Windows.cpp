@@ -8,6 +8,7 @@
 #include "windows/Panel_GameFinish.h"
 #include "windows/Panel_Guide.h"
 #include "windows/Panel_NoSave.h"
+#include "windows/Panel_Quit.h"
 #include "windows/Panel_Set.h"
 #include "windows/Panel_Settlement.h"
 #include "windows/Panel_Star.h"
@@ -23,7 +24,7 @@ std::vector<const UIWindowClass*> ColouringWindowClasses() {
         &UIWindowRegistry::Register<Panel_Star>(),       &UIWindowRegistry::Register<Panel_Guide>(),
         &UIWindowRegistry::Register<Panle_Loading>(),    &UIWindowRegistry::Register<Panel_noad>(),
         &UIWindowRegistry::Register<Panle_Menu>(),       &UIWindowRegistry::Register<Panel_CreateScenery>(),
-        &UIWindowRegistry::Register<Panel_NoSave>()};
+        &UIWindowRegistry::Register<Panel_NoSave>(),     &UIWindowRegistry::Register<Panel_Quit>()};
 }
 
 void RegisterColouringWindows() {

@@ -57,10 +57,12 @@ TEST_F(CameraGestures, WheelStepsZoomAboutThePointer) {
     struct Case {
         float wheel;
         float change;
+        bool aboutPointer; // a zoom out past the fitted view glides back to the centred framing
     };
-    for (Case c : std::vector<Case>{{1, -40 * kDt}, {-1, 40 * kDt}, {3, -40 * kDt}}) {
+    for (Case c : std::vector<Case>{{1, -40 * kDt, true}, {-1, 40 * kDt, false}, {3, -40 * kDt, true}}) {
         SCOPED_TRACE(c.wheel);
         OpenModel(0);
+        const Vec3 centred = camNode->position();
         input->OnPointerMove({200, 300});
         Frame();
         const Vec3 before = WorldAt({200, 300});
@@ -68,7 +70,13 @@ TEST_F(CameraGestures, WheelStepsZoomAboutThePointer) {
         Frame();
         EXPECT_NEAR(cam->orthographicSize, 20 + c.change, 1e-5f)
             << "one step per frame, whatever the wheel's amount";
-        ExpectNear(WorldAt({200, 300}), before, 1e-4f, "the point under the pointer");
+        if (c.aboutPointer) {
+            ExpectNear(WorldAt({200, 300}), before, 1e-4f, "the point under the pointer");
+        } else {
+            EXPECT_GT(Vec3::Distance(WorldAt({200, 300}), before), 1e-3f) << "not held under the pointer";
+            Frame(60);
+            ExpectNear(camNode->position(), centred, 1e-2f, "back in the centred framing");
+        }
     }
 }
 

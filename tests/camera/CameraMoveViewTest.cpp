@@ -206,7 +206,7 @@ TEST_F(CameraView, HubSlotsReachTheCameraUntilItIsDestroyed) {
     EXPECT_EQ(cam->orthographicSize, 20) << "Camera_pos opens the view";
     cam->orthographicSize = 9;
     GameRespons::Btb_Remove.Raise();
-    EXPECT_EQ(cam->orthographicSize, 18) << "Btb_Remove resets the view";
+    EXPECT_EQ(cam->orthographicSize, 20) << "Btb_Remove goes back to the opening view";
     GameRespons::GameFinish.Raise();
     EXPECT_EQ(rig->pro, 1) << "GameFinish starts the finished view";
     GameRespons::PlayBack.Raise();
@@ -262,7 +262,7 @@ TEST_F(CameraView, Btn_RemoveResetsTheViewAndReportsTheClick) {
     rig->Btn_Remove();
 
     ExpectNear(camNode->position(), {3, 2, -50}, 1e-4f, "in front of the model anchor");
-    EXPECT_EQ(cam->orthographicSize, 18);
+    EXPECT_EQ(cam->orthographicSize, 20) << "the opening view";
     ExpectNear(boxs->position(), Vec3::Zero(), 1e-5f, "model node at the origin");
     ASSERT_EQ(DicEnmy::Eventdic.size(), 1u);
     EXPECT_EQ(std::get<std::string>(DicEnmy::Eventdic.at("stage")), "12") << "stage travels as decimal text";

@@ -308,6 +308,36 @@ TEST_F(InGameWindowTest, TheGuideLiftsTheBucketAboveItsMaskUntilTheBucketIsPress
     game->Event_sDK = nullptr;
 }
 
+TEST_F(InGameWindowTest, TheBackKeyClosesTheTopPopupFirstAndThenLeavesTheModel) {
+    std::vector<int> returns;
+    GameRespons::Btn_Return.Add([&](int target) { returns.push_back(target); });
+    auto back = [&] {
+        input->OnKey(engine::KeyCode::Escape, true);
+        Frames(1);
+        input->OnKey(engine::KeyCode::Escape, false);
+        Seconds(0.2f);
+    };
+    Currency& wallet = DateManager::Instance()->currency;
+    wallet.BoomCount = 0;
+    wallet.Popup_Panle = true;
+    game->ReFlash(2);
+    Press(window->Btn_Boom);
+    GameRespons::PopNoad_gamePanel.Raise();
+    ASSERT_TRUE(window->Popup_boom->activeSelf());
+    ASSERT_TRUE(window->Popup_noad->activeSelf());
+
+    back();
+    EXPECT_FALSE(window->Popup_noad->activeSelf()) << "the notice on top goes first";
+    EXPECT_TRUE(window->Popup_boom->activeSelf());
+    back();
+    EXPECT_FALSE(window->Popup_boom->activeSelf());
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_TRUE(returns.empty()) << "still colouring";
+    back();
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_EQ(returns, std::vector<int>{0}) << "back to the menu, as the back button goes";
+}
+
 TEST_F(InGameWindowTest, DigitKeysPressTheBarInSlotOrderAndADestroyedWindowLeavesTheHub) {
     GameRespons::ReColors.Raise(ThreeColours());
     GameRespons::SceneFlash.Raise(0);

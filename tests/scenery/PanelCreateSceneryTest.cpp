@@ -189,6 +189,21 @@ TEST_F(SceneryWindowTest, DuringTheGuideTheWaysOutTakeTaps) {
     EXPECT_FALSE(Data().guide.CreatSceneGuide);
 }
 
+TEST_F(SceneryWindowTest, TheBackKeyClosesTheGuideBeforeItLeaves) {
+    Start();
+    Finish(ModelsOf(kTown)[1]);
+    Data().userDate.completcount = 1;
+    Panel_CreateScenery* window = Open(kTown);
+    ASSERT_TRUE(window->GuideShowing());
+    BackKey();
+    EXPECT_FALSE(window->GuideShowing());
+    EXPECT_TRUE(window->IsShown()) << "still in the scenery";
+    EXPECT_EQ(Saved("guide")["CreatSceneGuide"], true) << "a guide closed is a guide seen";
+    BackKey();
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_TRUE(Shown<Panle_Menu>());
+}
+
 TEST_F(SceneryWindowTest, NoGuideBeforeTheFirstFinishedModel) {
     Start();
     Data().userDate.completcount = 0;
@@ -278,10 +293,13 @@ TEST_F(SceneryWindowTest, TheBackButtonsOpenTheMenuOnScenesOrGallery) {
     struct Case {
         const char* button;
         const char* tab;
-    } cases[] = {{"btn_backtoScenes", "Scenes"}, {"Btn_Choosemodel", "Gallery"}};
+    } cases[] = {{"btn_backtoScenes", "Scenes"}, {"Btn_Choosemodel", "Gallery"}, {"Escape", "Scenes"}};
     for (const Case& c : cases) {
         Panel_CreateScenery* window = Open(kTown);
-        Press(window, c.button);
+        if (c.button == std::string("Escape"))
+            BackKey();
+        else
+            Press(window, c.button);
         EXPECT_FALSE(window->IsShown()) << c.button;
         EXPECT_EQ(game->squareColumn->CurrentTerrain, nullptr) << c.button;
         ASSERT_TRUE(Shown<Panle_Menu>()) << c.button;

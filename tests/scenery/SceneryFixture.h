@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/ExcelDataMgr.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "game/GameRespons.h"
 #include "game/GameWindows.h"
@@ -112,6 +113,13 @@ protected:
         }
         return true;
     }
+    // The back key (Escape) pressed and let go.
+    void BackKey() {
+        engine::Input::Of(run()).OnKey(engine::KeyCode::Escape, true);
+        Frames(1);
+        engine::Input::Of(run()).OnKey(engine::KeyCode::Escape, false);
+        Frames(2);
+    }
     void Place(Panel_CreateScenery* window, const std::string& model) {
         Press(window, "Scroll View/Viewport/Content/" + model);
     }
@@ -127,6 +135,10 @@ protected:
                 return n && engine::Vec3::Distance(n->position(), spot) < 1e-4f;
             },
             200);
+    }
+    // Runs until the scenery camera has come back from a placement and takes input again.
+    bool CameraStill() {
+        return host->RunUntil([this] { return !game->squareColumn->cameraMove->CanPlay; }, 600);
     }
     // The events of that name the run wrote to events.jsonl (attribution ones among them).
     std::vector<json> FileEvents(const std::string& name) {

@@ -91,12 +91,43 @@ TEST_F(SceneryTest, OnlyTheSecondPlacementOfTheWholeGameOpensTheRatingWindowAfte
         ASSERT_TRUE(Landed(step.model, spot)) << step.model;
         Seconds(0.45f);
         EXPECT_FALSE(GameWindows::IsShown("Panel_Star")) << "not before 0.6 s after the landing";
-        Seconds(0.3f);
+        // The camera watches the drop and flies back to the overview; the prompt waits for it.
+        ASSERT_TRUE(CameraStill());
+        Seconds(0.7f);
         EXPECT_EQ(GameWindows::IsShown("Panel_Star"), step.rating) << "placement " << placed;
         GameWindows::Hide("Panel_Star");
         Frames(2);
         Leave(window);
     }
+}
+
+TEST_F(SceneryTest, TheRatingWindowWaitsWhileAPlacingFlightRunsAndComesOnce) {
+    Start();
+    const std::vector<std::string> town = ModelsOf(kTown);
+    ASSERT_GE(town.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        Finish(town[i]);
+    Panel_CreateScenery* window = Open(kTown);
+    for (size_t i = 0; i < 2; ++i) {
+        const Vec3 spot = ModelNode(town[i])->position();
+        Place(window, town[i]);
+        ASSERT_TRUE(Landed(town[i], spot));
+    }
+    // The third placement takes off before the second's prompt is due.
+    Seconds(0.3f);
+    const Vec3 spot = ModelNode(town[2])->position();
+    Place(window, town[2]);
+    Seconds(0.45f);
+    ASSERT_TRUE(game->squareColumn->cameraMove->CanPlay) << "the flight still runs";
+    EXPECT_FALSE(GameWindows::IsShown("Panel_Star")) << "never over a flight";
+    ASSERT_TRUE(Landed(town[2], spot));
+    EXPECT_FALSE(GameWindows::IsShown("Panel_Star")) << "not while the camera flies back";
+    ASSERT_TRUE(CameraStill());
+    Seconds(0.7f);
+    EXPECT_TRUE(GameWindows::IsShown("Panel_Star")) << "once the camera is still";
+    GameWindows::Hide("Panel_Star");
+    Frames(2);
+    EXPECT_FALSE(GameWindows::AskRating()) << "asked once";
 }
 
 TEST_F(SceneryTest, TheSavedRecordKeepsNoPlacementMapAndGrowsByOneNamePerPlacement) {

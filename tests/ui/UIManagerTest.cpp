@@ -284,6 +284,27 @@ TEST_F(UIManagerTest, DrawOrdersStackWindowsByLayerAndByShowOrder) {
     EXPECT_EQ(m.GetCurrentTopWindow(), nullptr);
 }
 
+// A window that does not take the back key (an always-shown strip) passes it to the one beneath;
+// the first that takes it ends the pass.
+TEST_F(UIManagerTest, TheBackKeyGoesDownTheShownWindowsUntilOneTakesIt) {
+    auto* normal = Manager().ShowWindow<WinA>();
+    auto* top = Manager().ShowWindow<LoadingWin>();
+    top->takesBackKey = false;
+    auto press = [&] {
+        engine::Input::Of(*run).OnKey(engine::KeyCode::Escape, true);
+        Frames(1);
+        engine::Input::Of(*run).OnKey(engine::KeyCode::Escape, false);
+        Frames(1);
+    };
+    press();
+    EXPECT_EQ(top->backDowns, 1);
+    EXPECT_EQ(normal->backDowns, 1) << "passed on";
+    top->takesBackKey = true;
+    press();
+    EXPECT_EQ(top->backDowns, 2);
+    EXPECT_EQ(normal->backDowns, 1) << "taken above it";
+}
+
 TEST_F(UIManagerTest, TheTopWindowHearsTheBackKeyAndKeyUpdatesEveryFrame) {
     auto* normal = Manager().ShowWindow<WinA>();
     auto* top = Manager().ShowWindow<LoadingWin>();

@@ -32,6 +32,7 @@ public:
     std::vector<std::string> clicks; // names of the buttons OnClickCollider heard
     int bgClicks = 0;
     int backDowns = 0;
+    bool takesBackKey = true; // what OnAndroidBackDown answers
     int keyUpdates = 0;
     engine::Node* addedBg = nullptr;
     std::function<void(ProbeWindow&)> duringShow;
@@ -70,7 +71,10 @@ protected:
     void OnResetWindow() override { Note("OnResetWindow"); }
     void OnRefreshLanguage() override { Note("OnRefreshLanguage"); }
     void OnInputKeyUpdate() override { ++keyUpdates; }
-    void OnAndroidBackDown() override { ++backDowns; }
+    bool OnAndroidBackDown() override {
+        ++backDowns;
+        return takesBackKey;
+    }
     void OnAwake() override { Note("OnAwake"); }
     void OnStart() override { Note("OnStart"); }
     void OnDestroyWindow() override { Note("OnDestroyWindow"); }

@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/GameRespons.h"
 #include "game/GameWindows.h"
 #include "savedata/DateManager.h"
@@ -459,7 +460,7 @@ TEST_F(StarTest, TheMailIsAddressedAndWorded) {
     EXPECT_EQ(FeedbackLinks::FeedbackMailUrl(), expect);
 }
 
-TEST_F(StarTest, AnOpenerThatFailsIsLoggedAndTheWindowClosesAnyway) {
+TEST_F(StarTest, AMailThatDoesNotOpenLeavesTheAddressOnShow) {
     Start();
     openerWorks = false;
     Panel_Star* w = Show<Panel_Star>();
@@ -467,7 +468,16 @@ TEST_F(StarTest, AnOpenerThatFailsIsLoggedAndTheWindowClosesAnyway) {
     Press(w, "bg/reward_btn");
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_TRUE(log.HasErrors());
+    ASSERT_TRUE(w->IsShown()) << "the player can still write to us";
+    EXPECT_TRUE(w->AddressShown());
+    auto* address = w->FindComponent<engine::ui::Text>("bg/address");
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->text(), FeedbackLinks::kFeedbackAddress);
+    EXPECT_FALSE(w->FindNode("bg/startlist")->activeSelf());
+    Press(w, "bg/close");
     EXPECT_FALSE(w->IsShown());
+    EXPECT_FALSE(Show<Panel_Star>()->AddressShown()) << "the next showing has its stars again";
+    w->Hide();
     // Declining opens nothing.
     opened.clear();
     for (const char* b : {"bg/cancle_btn", "bg/close"}) {
@@ -491,7 +501,7 @@ TEST_F(StarTest, TheFeedbackButtonWritesTheMail) {
 }
 
 // The game asks when the completion begins, before the finish window exists in this run; the
-// prompt waits for it, comes once, and comes at once over a finish window already shown.
+// prompt waits for it and comes once: never again, in this run or the next, once it was asked.
 TEST_F(FinishTest, TheRatingPromptComesUpOverTheFinishWindow) {
     Begin(true);
     GameRespons::Showevaluate.Raise();
@@ -506,7 +516,9 @@ TEST_F(FinishTest, TheRatingPromptComesUpOverTheFinishWindow) {
     EXPECT_FALSE(Shown<Panel_Star>());
     GameRespons::Showevaluate.Raise();
     Frames(2);
-    EXPECT_TRUE(Shown<Panel_Star>());
+    EXPECT_FALSE(Shown<Panel_Star>()) << "asked once already";
+    EXPECT_TRUE(GameWindows::RatingAsked());
+    EXPECT_FALSE(GameWindows::AskRating()) << "the placement's ask is the same one";
 }
 
 // ---- guide, check box, no video ----

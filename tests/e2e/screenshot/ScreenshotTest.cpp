@@ -115,4 +115,49 @@ TEST(Screenshot, ViewerShowsTheModelInItsOwnColours) {
     EXPECT_LT(commonest, pixels * 9 / 10) << "one colour fills the picture: only the background was drawn";
 }
 
+// Full screen on an X server without a window manager: the window covers the display and the
+// menu is drawn across it, not in a window-sized patch at the bottom left.
+TEST(Screenshot, FullScreenWithoutAWindowManagerDrawsTheMenuAcrossTheDisplay) {
+    tessera::testing::XvfbDisplay xvfb;
+    std::string why;
+    if (!xvfb.Start(&why, "1920x1080x24")) GTEST_SKIP() << why;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    fs::path dir = fs::temp_directory_path() / ("tessera-full-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path shot = dir / "full.png", script = dir / "script.txt";
+    std::ofstream(script) << "until window Panle_Menu 60\nwait 1\nscreenshot " << shot.string() << "\nquit\n";
+    int rc = RunProgram({TESSERA_PROGRAM, "--fullscreen", "--script", script.string(), "--data-dir",
+                         (dir / "data").string()});
+    std::optional<engine::PngImage> image = engine::ReadPng(shot);
+    fs::remove_all(dir);
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 1920);
+    ASSERT_EQ(image->height, 1080);
+    // Nothing is left undrawn (black), in any quarter of the screen.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const int x0 = (quarter % 2) * 960, y0 = (quarter / 2) * 540;
+        size_t black = 0;
+        for (int y = y0; y < y0 + 540; ++y)
+            for (int x = x0; x < x0 + 960; ++x) {
+                const uint8_t* p = &image->rgba[(size_t(y) * 1920 + size_t(x)) * 4];
+                black += p[0] < 8 && p[1] < 8 && p[2] < 8;
+            }
+        EXPECT_LT(black, size_t(960 * 540 / 100)) << "quarter " << quarter << " is undrawn";
+    }
+    // The menu's column stands in the middle: its white cards show there, and not at the sides.
+    auto whiteIn = [&](int x0, int x1) {
+        size_t white = 0;
+        for (int y = 0; y < 1080; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = &image->rgba[(size_t(y) * 1920 + size_t(x)) * 4];
+                white += p[0] > 250 && p[1] > 250 && p[2] > 250;
+            }
+        return white;
+    };
+    EXPECT_GT(whiteIn(700, 1220), size_t(520 * 1080 / 5)) << "the menu's cards";
+    EXPECT_LT(whiteIn(0, 400), size_t(400 * 1080 / 100)) << "the background fills the sides";
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "engine/gl/GlRenderer.h"
 #include "engine/host/Host.h"
 #include "engine/platform/DeviceLanguage.h"
+#include "engine/platform/OpenUrl.h"
 #include "engine/platform/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
@@ -31,6 +32,7 @@
 #include "windows/CenterOnTurnPage.h"
 #include "windows/Panel_GameFinish.h"
 #include "windows/Panel_Guide.h"
+#include "windows/Panel_Quit.h"
 #include "windows/Panel_Set.h"
 #include "windows/Panel_Settlement.h"
 #include "windows/Panel_Star.h"
@@ -174,6 +176,24 @@ int main(int argc, char** argv) {
                 ->Click();
         },
         [&] { ui.HideWindow(ui.FindWindow<Panel_Star>()); });
+    each(
+        "Panel_Star_address",
+        [&] {
+            // No mail program: the feedback address stays on show.
+            engine::UrlOpener before = engine::SetUrlOpener([](std::string_view) { return false; });
+            ui.ShowWindow<Panel_Star>();
+            frames(20);
+            ui.FindWindow<Panel_Star>()
+                ->node()
+                ->Find("bg/reward_btn")
+                ->GetComponent<engine::ui::Button>()
+                ->Click();
+            engine::SetUrlOpener(before);
+        },
+        [&] { ui.HideWindow(ui.FindWindow<Panel_Star>()); });
+    each(
+        "Panel_Quit", [&] { ui.ShowWindow<Panel_Quit>(); },
+        [&] { ui.HideWindow(ui.FindWindow<Panel_Quit>()); });
     each(
         "Panel_Guide", [&] { ui.ShowWindow<Panel_Guide>(); },
         [&] { ui.HideWindow(ui.FindWindow<Panel_Guide>()); });
