@@ -147,13 +147,21 @@ TEST_F(WindowsTest, TheStepPanelFollowsTheGame) {
     EXPECT_EQ(w->Text("StepTime/stepnumber"), "1500");
     EXPECT_EQ(w->Text("StepTime/limt"), "3000");
     EXPECT_FLOAT_EQ(w->fill(), 0.5f);
+    GameRespons::UpdatetimeUI.Raise(60);
+    EXPECT_EQ(w->Text("StepTime/time"), "00:05:00");
+    // Full steps do not refill: no countdown, "Full" in the player's language.
+    GameRespons::UpdatenumberUI.Raise(3000);
+    EXPECT_EQ(w->Text("StepTime/time"), "Full");
     GameRespons::UpdatenumberUI.Raise(4500); // more than the capacity: the fill says so
     EXPECT_FLOAT_EQ(w->fill(), 1.5f);
+    EXPECT_EQ(w->Text("StepTime/time"), "Full");
+    GameRespons::UpdateLimt.Raise(6000); // a raised cap refills again
+    EXPECT_EQ(w->Text("StepTime/time"), "00:05:00");
     GameRespons::UpdateLimt.Raise(0);
     EXPECT_FLOAT_EQ(w->fill(), 0.0f);
     GameRespons::UpdatetimeUI.Raise(0);
     EXPECT_EQ(w->Text("StepTime/time"), "00:06:00");
-    EXPECT_EQ(w->Text("Popup/content_ima/Text"), "X2000");
+    EXPECT_EQ(w->Text("Popup/content_ima/Text"), "×2000");
 
     game->curentGameScene = GameScene::ColouringScene;
     GameRespons::ChanggeUILaout.Raise();
@@ -475,18 +483,40 @@ TEST_F(WindowsTest, TheCheckBoxStoresWhetherTheOfferMayComeBack) {
     GameRespons::ShowPopStepAD.Raise();
     auto* box = w->node()->Find("Popup/trigger")->GetComponent<TriggerforPopu>();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->GetTriggerState()); // an offer comes up ticked
+    EXPECT_FALSE(box->GetTriggerState()); // an offer comes up unticked
     Currency& currency = DateManager::Instance()->currency;
-    box->Init();
-    EXPECT_FALSE(currency.Popup_Panle);
+    Press(w, "Popup/close_pop");
+    EXPECT_TRUE(currency.Popup_Panle) << "closed unticked: it comes back";
+    GameRespons::ShowPopStepAD.Raise();
+    ASSERT_TRUE(Active(w, "Popup"));
+    EXPECT_FALSE(box->GetTriggerState()) << "unticked again when it comes back";
     Press(w, "Popup/trigger");
-    EXPECT_FALSE(box->GetTriggerState());
-    box->Init();
-    EXPECT_TRUE(currency.Popup_Panle);
+    EXPECT_TRUE(box->GetTriggerState());
+    Press(w, "Popup/close_pop");
+    EXPECT_FALSE(currency.Popup_Panle);
+    // Out of steps again: no popup, a notice instead; the step ring still opens the offer.
+    GameRespons::ShowPopStepAD.Raise();
+    EXPECT_FALSE(Active(w, "Popup"));
+    EXPECT_TRUE(Active(w, "Toast"));
+    EXPECT_EQ(w->Text("Toast/Text"), LocalizationMgr::TextOrKey(Panel_Time::kNoStepsKey));
+    Press(w, "StepTime/btn_time");
+    EXPECT_TRUE(Active(w, "Popup"));
     box->ima = 0; // a box that does not drive the record
     Press(w, "Popup/trigger");
     box->Init();
-    EXPECT_TRUE(currency.Popup_Panle);
+    EXPECT_FALSE(currency.Popup_Panle);
+}
+
+TEST_F(WindowsTest, WithoutVideosTheStepPanelOffersNone) {
+    Start(false);
+    Panel_Time* w = Show<Panel_Time>();
+    EXPECT_FALSE(Active(w, "StepTime/btn_time/Icon")) << "no plus on the ring";
+    Press(w, "StepTime/btn_time");
+    EXPECT_FALSE(Active(w, "Popup"));
+    GameRespons::ShowPopStepAD.Raise();
+    EXPECT_FALSE(Active(w, "Popup"));
+    EXPECT_TRUE(Active(w, "Toast"));
+    EXPECT_TRUE(events.Named("s_step_ad_show").empty());
 }
 
 TEST_F(WindowsTest, TheNoVideoWindowAndNotice) {
