@@ -242,6 +242,29 @@ TEST_F(WindowsTest, AScreenshotGoesToThePicturesFolderAndAFolderThatCannotBeWrit
     Frames(2);
 }
 
+// The toast's pill is its text's measured size plus room on every side, in every script: Thai's
+// tall marks and a long Russian line alike stay clear of its edge.
+TEST_F(WindowsTest, TheToastFitsItsTextWithRoomAroundIt) {
+    Start(false);
+    Panel_Time* w = Show<Panel_Time>();
+    for (const char* language : {"en", "th", "ru"}) {
+        SCOPED_TRACE(language);
+        LocalizationMgr::CheckSystemLanguage(false, language);
+        GameRespons::ShowPopStepAD.Raise(); // no video offer: the notice instead
+        Frames(1);
+        ASSERT_TRUE(Active(w, "Toast"));
+        auto* text = w->node()->Find("Toast/Text")->GetComponent<engine::ui::Text>();
+        const engine::Vec2 pill =
+            w->node()->Find("Toast")->GetComponent<engine::ui::RectTransform>()->sizeDelta();
+        const engine::Vec2 box = text->rectTransform()->sizeDelta();
+        EXPECT_GE(box.x, std::min(text->preferredWidth(), Panel_Time::kToastMaxText) - 0.5f);
+        EXPECT_GE(box.y, text->preferredHeight() - 0.5f);
+        EXPECT_GE(pill.x - box.x, 2 * Panel_Time::kToastPadding.x - 0.5f);
+        EXPECT_GE(pill.y - box.y, 2 * Panel_Time::kToastPadding.y - 0.5f);
+    }
+    LocalizationMgr::CheckSystemLanguage(false, "en");
+}
+
 TEST(ScreenShotName, IsTheTimeAsAFileTime) {
     EXPECT_EQ(ScreenShot::FileTime(engine::WallTime{}), "116444736000000000");
     EXPECT_EQ(
