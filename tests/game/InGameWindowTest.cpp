@@ -189,6 +189,9 @@ TEST_F(InGameWindowTest, ABombCountOfZeroReadsADAndItsButtonOpensThePopupInstead
     EXPECT_EQ(window->text_boom->text(), "AD");
     Press(window->Btn_Boom);
     EXPECT_TRUE(window->Popup_boom->activeSelf());
+    const std::string grant =
+        window->Popup_boom->Find("content_ima/Text")->GetComponent<engine::ui::Text>()->text();
+    EXPECT_EQ(grant.rfind("×", 0), 0u) << grant << " is written with the multiplication sign";
     EXPECT_FALSE(game->IsUseBoom);
     EXPECT_FALSE(window->boom_choiceed->activeSelf());
     EXPECT_FALSE(wallet.first_Watch_Popup);
