@@ -25,6 +25,7 @@
 #include "ui/UIManager.h"
 #include "ui/UIPortraitFrame.h"
 #include "ui/UIWindowContentCheck.h"
+#include "windows/Panel_Time.h"
 
 namespace {
 
@@ -189,6 +190,12 @@ TEST_F(InGameWindowTest, ABombCountOfZeroReadsADAndItsButtonOpensThePopupInstead
     EXPECT_EQ(window->text_boom->text(), "AD");
     Press(window->Btn_Boom);
     EXPECT_TRUE(window->Popup_boom->activeSelf());
+    // It dims the step panel too: it draws above it.
+    auto* steps = UIManager::Instance()->ShowWindow<Panel_Time>();
+    ASSERT_NE(steps, nullptr);
+    auto* layer = window->Popup_boom->GetComponent<engine::ui::Canvas>();
+    ASSERT_TRUE(layer && layer->overrideSorting) << "the popup draws on a panel of its own";
+    EXPECT_GT(layer->sortingOrder, steps->MinPanelDepth);
     const std::string grant =
         window->Popup_boom->Find("content_ima/Text")->GetComponent<engine::ui::Text>()->text();
     EXPECT_EQ(grant.rfind("×", 0), 0u) << grant << " is written with the multiplication sign";

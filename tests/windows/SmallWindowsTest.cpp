@@ -173,6 +173,25 @@ TEST_F(WindowsTest, TheStepPanelFollowsTheGame) {
     EXPECT_EQ(w->HuaBi_amin_left->name(), "HuaBi_amin_time");
 }
 
+// A dimming window draws above the step panel, so its scrim dims the pill as well.
+TEST_F(WindowsTest, DimmingWindowsDrawAboveTheStepPanel) {
+    Start();
+    Panel_Time* steps = Show<Panel_Time>();
+    auto topOf = [](BaseWindow* w) {
+        std::vector<engine::ui::Canvas*> panels;
+        w->node()->GetComponentsInChildren(panels, true);
+        int top = 0;
+        for (engine::ui::Canvas* c : panels)
+            if (c->overrideSorting) top = std::max(top, c->sortingOrder);
+        return top;
+    };
+    for (BaseWindow* w : std::initializer_list<BaseWindow*>{Show<Panel_Set>(), Show<Panel_Guide>()}) {
+        SCOPED_TRACE(w->windowName());
+        ASSERT_TRUE(w->HasColliderBg());
+        EXPECT_GT(w->MinPanelDepth, topOf(steps));
+    }
+}
+
 TEST_F(WindowsTest, TheStepOfferAndItsNotice) {
     Start();
     Panel_Time* w = Show<Panel_Time>();
