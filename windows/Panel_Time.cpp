@@ -65,8 +65,10 @@ void Panel_Time::OnInit() {
     if (engine::Node* n = FindNode("Popup_noad")) n->SetActive(false);
     if (engine::Node* n = FindNode("Popup")) n->SetActive(false);
     if (engine::Node* n = FindNode("Toast")) n->SetActive(false);
-    // Without videos the "+" of the step ring offers nothing, so it is not drawn.
-    if (engine::Node* plus = FindNode("StepTime/btn_time/Icon")) plus->SetActive(AdMgr::OffersVideos());
+    // Without videos the ring's "+" would offer nothing: it shows the steps' brush instead.
+    const bool videos = AdMgr::OffersVideos();
+    if (engine::Node* plus = FindNode("StepTime/btn_time/Icon")) plus->SetActive(videos);
+    if (engine::Node* brush = FindNode("StepTime/btn_time/Steps")) brush->SetActive(!videos);
     shot_ = node()->AddComponent<ScreenShot>();
     if (GameManager* game = GameManager::InstanceNotAutoCreate()) {
         game->screenShot = shot_;

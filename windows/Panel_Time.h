@@ -26,6 +26,8 @@ public:
                                                        "StepTime",
                                                        "StepTime/btn_time",
                                                        "StepTime/btn_time/pro",
+                                                       "StepTime/btn_time/Icon",
+                                                       "StepTime/btn_time/Steps",
                                                        "StepTime/time",
                                                        "StepTime/stepnumber",
                                                        "StepTime/limt",

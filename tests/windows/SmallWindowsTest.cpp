@@ -553,6 +553,7 @@ TEST_F(WindowsTest, WithoutVideosTheStepPanelOffersNone) {
     Start(false);
     Panel_Time* w = Show<Panel_Time>();
     EXPECT_FALSE(Active(w, "StepTime/btn_time/Icon")) << "no plus on the ring";
+    EXPECT_TRUE(Active(w, "StepTime/btn_time/Steps")) << "the steps' brush in its place";
     Press(w, "StepTime/btn_time");
     EXPECT_FALSE(Active(w, "Popup"));
     GameRespons::ShowPopStepAD.Raise();
