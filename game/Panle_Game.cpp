@@ -34,6 +34,7 @@
 #include "game/Panle_GameKit.h"
 #include "savedata/DateManager.h"
 #include "savedata/Records.h"
+#include "services/AdMgr.h"
 #include "services/AppFlyerEvent.h"
 #include "sound/SoundManager.h"
 
@@ -107,11 +108,11 @@ void Panle_Game::OnInit() {
         if (auto* label = FindComponent<Text>(path)) label->SetText(text);
     };
     setText("Popup_bucket/content_ima/Text",
-            "X" + std::to_string(grant(&table::gamePropsDefine::ad_fixed_bucket)));
+            "×" + std::to_string(grant(&table::gamePropsDefine::ad_fixed_bucket)));
     setText("Popup_light/content_ima/Text",
-            "X" + std::to_string(grant(&table::gamePropsDefine::ad_fixed_magnifier)));
+            "×" + std::to_string(grant(&table::gamePropsDefine::ad_fixed_magnifier)));
     setText("Popup_boom/content_ima/Text",
-            "X" + std::to_string(grant(&table::gamePropsDefine::ad_fixed_boom)));
+            "×" + std::to_string(grant(&table::gamePropsDefine::ad_fixed_boom)));
     setText("Paintbucket_ani/animation/Bucket/Text",
             "+" + std::to_string(grant(&table::gamePropsDefine::ad_probability_bucket)));
     setText("Light_ani/animation/bucket/Mang/Text",
@@ -251,7 +252,8 @@ void Panle_Game::OnAfterShow(UIWindowContextData* /*data*/) {
     GameManager* game = Game();
     if (game && game->IsComplet()) return;
     StopRoutines();
-    offerRoutine_ = StartRoutine(Paintbucket_in_IE());
+    // The moving offer is a video offer: none runs when this run has no videos.
+    if (AdMgr::OffersVideos()) offerRoutine_ = StartRoutine(Paintbucket_in_IE());
     HideOffers();
     idleRoutine_ = StartRoutine(ShotColor());
 }

@@ -246,6 +246,7 @@ private:
     void ReportFreeArea();
     void PlayButtonSound();
     void SendEvent(const std::string& name);
+    void LiftOverlay(engine::Node* overlay);
     void SetBadge(engine::ui::Text* text, const std::string& count);
     ColorBlock* BlockOf(const engine::Node* button) const;
     void LogOutOfRange(int number);

@@ -36,6 +36,7 @@
 #include "game/Panle_GameKit.h"
 #include "savedata/DateManager.h"
 #include "savedata/Records.h"
+#include "services/AdMgr.h"
 #include "services/AppFlyerEvent.h"
 #include "sound/SoundManager.h"
 
@@ -80,11 +81,12 @@ void Panle_Game::InitPro() {
 
 void Panle_Game::SetBadge(Text* text, const std::string& count) {
     if (!text) return;
-    const bool ad = ReadsAsZero(count);
-    text->SetText(ad ? "AD" : count);
-    text->color = ad ? engine::Color::White() : kInk;
+    // At 0 the badge offers a video ("AD"), or says 0 when this run offers none.
+    const bool none = ReadsAsZero(count);
+    text->SetText(none && AdMgr::OffersVideos() ? "AD" : count);
+    text->color = none ? engine::Color::White() : kInk;
     if (Node* parent = text->node()->parent())
-        if (auto* badge = ComponentOf<Image>(parent->Find("badge"))) badge->color = ad ? kDanger : kWarm;
+        if (auto* badge = ComponentOf<Image>(parent->Find("badge"))) badge->color = none ? kDanger : kWarm;
 }
 
 void Panle_Game::UsePaintbucket(int tool, const std::string& count) {
@@ -119,11 +121,24 @@ void Panle_Game::CancelBoom() {
     if (GameManager* game = Game()) game->CancelBoom();
 }
 
+// A dimming popup draws where the guide's mask draws, above the step panel, so nothing around it
+// stays bright.
+void Panle_Game::LiftOverlay(Node* overlay) {
+    if (!overlay) return;
+    auto* canvas = overlay->GetComponent<engine::ui::Canvas>();
+    if (!canvas) canvas = overlay->AddComponent<engine::ui::Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = MinPanelDepth + kMaskAbove;
+    if (!overlay->GetComponent<engine::ui::TouchReceiver>())
+        overlay->AddComponent<engine::ui::TouchReceiver>();
+}
+
 void Panle_Game::ShowPopup(Node* popup) {
     if (!popup) return;
+    LiftOverlay(popup);
     popup->SetActive(true);
-    // The box starts ticked each time it shows.
-    if (Node* trigger = popup->Find("trigger")) SetActive(trigger->Find("gou"), true);
+    // The box starts unticked each time it shows: stopping the offer is the player's choice.
+    if (Node* trigger = popup->Find("trigger")) SetActive(trigger->Find("gou"), false);
     if (SoundManager* sound = SoundManager::InstanceNotAutoCreate()) sound->PlaySound2D("popup_open");
 }
 
@@ -144,6 +159,8 @@ void Panle_Game::ToolButton(int tool) {
     GameManager* game = Game();
     if (!game) return;
     Text* label = tool == 0 ? text_PaintBucket : tool == 1 ? text_Magnifier : text_boom;
+    // Without videos a used-up tool has nothing to offer: its red 0 says so.
+    if (label && ReadsAsZero(label->text())) return;
     const bool ad = label && label->text() == "AD";
     Currency* wallet = Wallet();
     const bool popups = wallet && wallet->Popup_Panle;
@@ -160,7 +177,10 @@ void Panle_Game::ToolButton(int tool) {
             if (auto* image = ComponentOf<Image>(Btn_Paintbucket)) image->SetEnabled(false);
             SetActive(tip, true);
         }
-        if (!game->UsePaintbucket()) SetActive(Guide_Animation_Panle, true);
+        if (!game->UsePaintbucket()) {
+            LiftOverlay(Guide_Animation_Panle);
+            SetActive(Guide_Animation_Panle, true);
+        }
         CloseProp();
         CancelBoom();
     } else if (tool == 2) {
@@ -181,6 +201,7 @@ void Panle_Game::ToolButton(int tool) {
 }
 
 void Panle_Game::ShowNoad() {
+    LiftOverlay(Popup_noad);
     SetActive(Popup_noad, true);
 }
 
@@ -223,9 +244,11 @@ void Panle_Game::OnClickCollider(Node* button) {
     const bool laidOut = game && game->FlashSceneing;
 
     if (name == "Pop_close") {
-        HidePopup(Popup_bucket, triggerforPopu_bucket);
-        HidePopup(Popup_light, triggerforPopu_light);
-        HidePopup(Popup_boom, triggerforPopu_boom);
+        // Only the popup this close button sits in stores its box; the hidden ones keep out.
+        for (auto [popup, trigger] :
+             {std::pair{Popup_bucket, triggerforPopu_bucket}, std::pair{Popup_light, triggerforPopu_light},
+              std::pair{Popup_boom, triggerforPopu_boom}})
+            if (popup && button->IsChildOf(popup)) HidePopup(popup, trigger);
     } else if (name == "noad_close" || name == "noad_ok") {
         SetActive(Popup_noad, false);
     } else if (button->CompareTag("UI_Color")) {

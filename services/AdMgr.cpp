@@ -25,6 +25,11 @@ bool AdMgr::IsCanPlayVideo(const std::string& scene) {
     return backEnd && backEnd->IsCanPlayVideo(scene);
 }
 
+bool AdMgr::OffersVideos() {
+    SDKManager* backEnd = SDKManager::Instance();
+    return backEnd && backEnd->OffersVideos();
+}
+
 void AdMgr::ShowRewardVideo(const std::string& scene, std::function<void(bool)> complete) {
     SDKManager* backEnd = SDKManager::Instance();
     if (!backEnd) {

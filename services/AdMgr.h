@@ -14,6 +14,10 @@ class AdMgr {
 public:
     static void Init();
     static bool IsCanPlayVideo(const std::string& scene = {});
+    // Whether videos are offered at all in this run (false with the plain back-end, as with
+    // --no-rewards): the game then shows no video offer anywhere. IsCanPlayVideo says whether one
+    // is ready now.
+    static bool OffersVideos();
     // The completion runs once, later, on the main thread: true when the player earned the reward.
     static void ShowRewardVideo(const std::string& scene, std::function<void(bool)> complete);
 };

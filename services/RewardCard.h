@@ -26,5 +26,6 @@ public:
     static constexpr float kFillSeconds = 2.0f;
 
     bool IsCanPlayVideo(const std::string& scene) override;
+    bool OffersVideos() const override { return true; }
     void ShowRewardVideo(const std::string& scene, std::function<void(bool)> complete) override;
 };

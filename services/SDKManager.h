@@ -41,6 +41,8 @@ public:
     void InitSDKManager(std::function<void()> done);
 
     virtual bool IsCanPlayVideo(const std::string& scene);
+    // Whether this back-end ever has a video: false for the plain one, so the game offers none.
+    virtual bool OffersVideos() const { return false; }
     virtual void ShowRewardVideo(const std::string& scene, std::function<void(bool)> complete);
 
     // The pending video ended: true when it was watched to the end. Runs and clears

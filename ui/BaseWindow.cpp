@@ -47,7 +47,7 @@ void BaseWindow::OnButtonTap(engine::Node* button) {
         runner->DelayedAction(kClickDebounceSeconds, [tap] {
             if (tap == lastTap_) touchQuick = false;
         });
-    if (!m_IsLock && !touchQuick) OnClickCollider(button);
+    if (!m_IsLock && !m_IsLeaving && !touchQuick) OnClickCollider(button);
     touchQuick = true;
 }
 

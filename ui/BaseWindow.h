@@ -11,6 +11,9 @@
 //   taps      OnClickCollider (the tapped button's node), OnClickBgMask; neither while locked
 //   other     OnResetWindow, OnRefreshLanguage, OnInputKeyUpdate (top window, every frame),
 //             OnAndroidBackDown (back key, from the top window down until one takes it)
+//   motion    OpensWithMotion, MotionPanel: a window that says so fades in while its panel scales
+//             up, and fades out while it scales down; the hide itself (hooks, state) is at once,
+//             only the node stays drawn, deaf to taps, until the fade ends
 //   engine    OnAwake (created), OnStart (after its buttons are wired), OnUpdate, OnLateUpdate,
 //             OnDestroyWindow (deleted)
 // Buttons: when the window starts, every button under it (hidden ones too) loses its listeners
@@ -24,6 +27,7 @@
 #include <string_view>
 
 #include "engine/core/Node.h"
+#include "engine/tween/Tween.h"
 #include "ui/BaseWindowComponent.h"
 #include "ui/UIWindowContextData.h"
 #include "ui/UIWindowProperty.h"
@@ -48,6 +52,8 @@ public:
     bool IsShown() const { return m_IsShown; }
     bool IsLock() const { return m_IsLock; }
     bool HasColliderBg() const { return m_BgMaskObj != nullptr; }
+    // Hidden, but still fading out.
+    bool IsLeaving() const { return m_IsLeaving; }
     engine::Node* BgMaskObj() const { return m_BgMaskObj; }
     // The hash code of the window's class, and the class's name, for logs.
     size_t windowId() const { return windowId_; }
@@ -95,6 +101,10 @@ protected:
     // The back key (Escape): true when the window used it (closed a popup, itself, or went back a
     // screen); a window that gives false passes it to the window beneath.
     virtual bool OnAndroidBackDown() { return false; }
+    // Panel windows open and close with the shared motion; full-screen ones appear at once.
+    virtual bool OpensWithMotion() const { return false; }
+    // The node that scales with the motion (the panel), or nullptr to fade only.
+    virtual engine::Node* MotionPanel() const { return nullptr; }
     virtual void OnAwake() {}
     virtual void OnStart() {}
     virtual void OnUpdate() {}
@@ -104,7 +114,9 @@ protected:
     UIWindowProperty m_WindowProperty;
     bool m_IsShown = false;
     bool m_IsLock = false;
+    bool m_IsLeaving = false;
     engine::Node* m_BgMaskObj = nullptr;
+    engine::TweenRef m_Motion;
 
 private:
     friend class UIManager;

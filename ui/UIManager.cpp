@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/res/Resources.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -315,19 +316,21 @@ void UIManager::AddColliderBgForWindow(BaseWindow* w) {
         image->color = {0, 0, 0, alpha};
     }
     UIEventListener::Get(bg)->onClick = [w](Node*, engine::ui::PointerEventData&) {
-        if (!w->m_IsLock) w->OnClickBgMask();
+        if (!w->m_IsLock && !w->m_IsLeaving) w->OnClickBgMask();
     };
     w->m_BgMaskObj = bg;
     w->OnAddBgMask(bg);
 }
 
 void UIManager::RealShowWindow(BaseWindow* w, UIWindowContextData* data) {
+    EndMotion(w); // a window shown again while it fades out comes back whole
     AdjustBaseWindowDepth(w);
     AddColliderBgForWindow(w);
     w->OnBeforeShow(data);
     w->m_IsShown = true;
     w->m_IsLock = true;
     w->node()->SetActive(true);
+    if (w->OpensWithMotion()) StartMotion(w, true);
     w->OnShow(data);
     w->m_IsLock = false;
     w->OnAfterShow(data);
@@ -338,22 +341,69 @@ void UIManager::RealShowWindow(BaseWindow* w, UIWindowContextData* data) {
 
 // ---- hide ----
 
-void UIManager::HideWindow(BaseWindow* window, bool /*animate*/, UIWindowContextData* data) {
-    HideWindowThen(window, {}, data);
+void UIManager::HideWindow(BaseWindow* window, bool animate, UIWindowContextData* data) {
+    HideWindowThen(window, {}, data, animate);
 }
 
-void UIManager::HideWindowThen(BaseWindow* w, std::function<void()> onComplete, UIWindowContextData* data) {
+void UIManager::HideWindowThen(BaseWindow* w, std::function<void()> onComplete, UIWindowContextData* data,
+                               bool animate) {
     if (!w || !w->m_IsShown || w->m_IsLock) return;
     w->OnBeforeHide(data);
     w->m_IsLock = true;
     w->OnHide(data);
-    w->node()->SetActive(false);
+    // Everything about the hide happens now; a window with motion only stays drawn while it fades.
+    if (animate && w->OpensWithMotion() && w->node()->activeSelf())
+        StartMotion(w, false);
+    else
+        w->node()->SetActive(false);
     w->m_IsShown = false;
     w->m_IsLock = false;
     w->OnAfterHide(data);
     m_ShownWindowsDic.Remove(w);
     m_CheckTopWindowFlag = true;
     if (onComplete) onComplete();
+}
+
+void UIManager::StartMotion(BaseWindow* w, bool opening) {
+    w->m_Motion.Kill();
+    auto* canvas = w->node()->GetComponent<Canvas>();
+    Node* panel = w->MotionPanel();
+    auto* receiver = w->node()->GetComponent<engine::ui::TouchReceiver>();
+    w->m_IsLeaving = !opening;
+    if (!opening && receiver) receiver->SetEnabled(false);
+    const engine::Ease ease = opening ? engine::Ease::OutBack : engine::Ease::InQuad;
+    auto apply = [canvas, panel, opening, ease](float t) {
+        // t runs 0 → 1 in both directions; the fade is linear, the panel's scale eased.
+        const float shown = opening ? t : 1 - t;
+        if (canvas) canvas->alpha = shown;
+        const float eased = engine::Evaluate(ease, t);
+        const float s = opening ? kOpenScale + (1 - kOpenScale) * eased : 1 - (1 - kOpenScale) * eased;
+        if (panel) panel->SetLocalScale({s, s, 1});
+    };
+    apply(0);
+    auto progress = std::make_shared<float>(0.0f);
+    w->m_Motion = engine::DOFloat(
+                      w->node(), [progress] { return *progress; },
+                      [progress, apply](float t) {
+                          *progress = t;
+                          apply(t);
+                      },
+                      1.0f, opening ? kOpenSeconds : kCloseSeconds)
+                      .SetEase(engine::Ease::Linear)
+                      .OnComplete([w] { EndMotion(w); });
+}
+
+// Puts the window back as it stands without motion: opaque, its panel at full size, taking taps,
+// and, when it was fading out, no longer drawn.
+void UIManager::EndMotion(BaseWindow* w) {
+    w->m_Motion.Kill();
+    if (auto* canvas = w->node()->GetComponent<Canvas>()) canvas->alpha = 1;
+    if (Node* panel = w->MotionPanel()) panel->SetLocalScale({1, 1, 1});
+    if (auto* receiver = w->node()->GetComponent<engine::ui::TouchReceiver>()) receiver->SetEnabled(true);
+    if (w->m_IsLeaving) {
+        w->m_IsLeaving = false;
+        w->node()->SetActive(false);
+    }
 }
 
 void UIManager::HideWindowAndDestroy(WindowId id, std::string name) {

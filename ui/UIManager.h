@@ -12,7 +12,9 @@
 // (Escape) goes to the shown windows from the top down until one's OnAndroidBackDown takes it.
 // Showing a shown or locked window, or hiding a hidden or locked one, does nothing. Failures are
 // one log line and no window. There is at most one window per class; its id is the class's hash.
-// Left out: window animations (no window of this game has one; `animate` is accepted and ignored).
+// A window that opens with motion (BaseWindow::OpensWithMotion) fades in over kOpenSeconds while
+// its panel scales from kOpenScale to 1 (out-back), and fades out over kCloseSeconds while the
+// panel shrinks back (in-quad); a hide with `animate` false and a destroy skip the fade-out.
 #pragma once
 
 #include <concepts>
@@ -40,6 +42,9 @@ class Canvas;
 class UIManager : public ComponentSingleton<UIManager> {
 public:
     using WindowId = size_t;
+    static constexpr float kOpenSeconds = 0.25f;
+    static constexpr float kCloseSeconds = 0.15f;
+    static constexpr float kOpenScale = 0.92f;
 
     struct WindowRoot {
         engine::Node* node = nullptr; // created on first need
@@ -180,7 +185,10 @@ private:
     void AdjustBaseWindowDepth(BaseWindow* window);
     void AddColliderBgForWindow(BaseWindow* window);
     void RealShowWindow(BaseWindow* window, UIWindowContextData* data);
-    void HideWindowThen(BaseWindow* window, std::function<void()> onComplete, UIWindowContextData* data);
+    void HideWindowThen(BaseWindow* window, std::function<void()> onComplete, UIWindowContextData* data,
+                        bool animate = true);
+    static void StartMotion(BaseWindow* window, bool opening);
+    static void EndMotion(BaseWindow* window);
     void HideWindowAndDestroy(WindowId id, std::string name);
     void ResetWindow(BaseWindow* window, std::string_view name);
     void PassBackKey();

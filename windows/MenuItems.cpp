@@ -53,7 +53,9 @@ void Itme_menu::SetPicture(const engine::TexturePtr& colour, const engine::Textu
 }
 
 void Itme_menu::ShowProgress(const float* progress) {
-    if (!progress) {
+    // A model opened and left before a cell was painted (a trace below 0.05 %) is not started.
+    const bool started = progress && MenuOrder::PercentText(*progress) != "0.0";
+    if (!started) {
         if (pros) pros->SetFillAmount(0);
         if (gray) gray->SetFillAmount(0);
         if (text) text->SetText("0%");

@@ -39,7 +39,8 @@ public:
 
     // Shows the picture: `colour` filled by progress over `grey`.
     void SetPicture(const engine::TexturePtr& colour, const engine::TexturePtr& grey);
-    // The progress of the card (Reflashpro's rule for one card); no value = never opened.
+    // The progress of the card (Reflashpro's rule for one card); no value = never opened. A value
+    // that shows as 0.0 reads as never opened too: "0%", not "0.0%".
     void ShowProgress(const float* progress);
     // −1 when this card's percentage is larger, else 1.
     int CompareTo(const Itme_menu& other) const { return procount > other.procount ? -1 : 1; }

@@ -25,6 +25,8 @@ public:
 protected:
     void OnInit() override;
     void OnAddBgMask(engine::Node* bg) override;
+    bool OpensWithMotion() const override { return true; }
+    engine::Node* MotionPanel() const override { return node()->Find("bg"); }
     void OnClickCollider(engine::Node* button) override;
     bool OnAndroidBackDown() override;
 };

@@ -72,7 +72,7 @@ void Panel_Settlement::OnInit() {
     SetText(time_, std::to_string(o.countdown));
     SetText(FindNode("Setitem/Watch_Limt/Image (1)/Text"),
             "+" + std::to_string(int64_t{o.limit} * o.multiple));
-    SetText(FindNode("Setitem/Watch_Limt/Image/Text"), "X" + std::to_string(o.steps));
+    SetText(FindNode("Setitem/Watch_Limt/Image/Text"), "×" + std::to_string(o.steps));
 }
 
 void Panel_Settlement::OnBeforeShow(UIWindowContextData* data) {

@@ -43,6 +43,7 @@ public:
 protected:
     void OnInit() override;
     void OnAddBgMask(engine::Node* bgMask) override;
+    bool OpensWithMotion() const override { return true; }
     void OnBeforeShow(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
     bool OnAndroidBackDown() override;

@@ -1,5 +1,6 @@
 #include "windows/Panel_Time.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <fmt/format.h>
@@ -13,6 +14,8 @@
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
+#include "savedata/DateManager.h"
+#include "services/AdMgr.h"
 #include "services/AppFlyerEvent.h"
 #include "services/MirelEvent.h"
 #include "ui/UIManager.h"
@@ -54,7 +57,7 @@ void Panel_Time::OnInit() {
     GameRespons::ShowPopStepAD.Add([this] { ShowPopStepAD(); }, this);
     GameRespons::OpenFailed.Add([this] { Toast(kOpenFailedKey); }, this);
     ChanggeUILaout(); // placed for the scene it opens over, until the game says otherwise
-    SetText("Popup/content_ima/Text", "X" + std::to_string(PerVideo()));
+    SetText("Popup/content_ima/Text", "×" + std::to_string(PerVideo()));
     if (engine::Node* box = FindNode("Popup/trigger")) {
         trigger_ = box->GetComponent<TriggerforPopu>();
         if (!trigger_) trigger_ = box->AddComponent<TriggerforPopu>();
@@ -63,6 +66,10 @@ void Panel_Time::OnInit() {
     if (engine::Node* n = FindNode("Popup_noad")) n->SetActive(false);
     if (engine::Node* n = FindNode("Popup")) n->SetActive(false);
     if (engine::Node* n = FindNode("Toast")) n->SetActive(false);
+    // Without videos the ring's "+" would offer nothing: it shows the steps' brush instead.
+    const bool videos = AdMgr::OffersVideos();
+    if (engine::Node* plus = FindNode("StepTime/btn_time/Icon")) plus->SetActive(videos);
+    if (engine::Node* brush = FindNode("StepTime/btn_time/Steps")) brush->SetActive(!videos);
     shot_ = node()->AddComponent<ScreenShot>();
     if (GameManager* game = GameManager::InstanceNotAutoCreate()) {
         game->screenShot = shot_;
@@ -106,7 +113,20 @@ void Panel_Time::Pop(std::string_view path) {
 }
 
 void Panel_Time::UpdateTimeUI(int elapsed) {
-    SetText("StepTime/time", CountdownText(RefillPeriod(), elapsed));
+    elapsed_ = elapsed;
+    ShowTime();
+}
+
+// Full steps do not refill, so they show "Full" rather than a countdown that never runs.
+void Panel_Time::ShowTime() {
+    auto* label = FindComponent<LocalizationText>("StepTime/time");
+    if (!label) return;
+    if (capacity_ > 0 && steps_ >= capacity_) {
+        label->SetKeyString(kFullKey);
+    } else {
+        label->SetKeyString("");
+        label->SetText(CountdownText(RefillPeriod(), elapsed_));
+    }
 }
 
 void Panel_Time::UpdateNumber(int steps) {
@@ -116,6 +136,7 @@ void Panel_Time::UpdateNumber(int steps) {
     capacity_ = Number(Text("StepTime/limt"));
     SetFill(capacity_ > 0 ? float(steps) / float(capacity_) : 0.0f);
     if (changed) Pop("StepTime/stepnumber");
+    ShowTime();
 }
 
 void Panel_Time::UpdateLimt(int capacity) {
@@ -124,6 +145,7 @@ void Panel_Time::UpdateLimt(int capacity) {
     SetText("StepTime/limt", std::to_string(capacity));
     const int steps = Number(Text("StepTime/stepnumber"));
     SetFill(capacity > 0 ? float(steps) / float(capacity) : 0.0f);
+    ShowTime();
 }
 
 void Panel_Time::ChanggeUILaout() {
@@ -143,6 +165,14 @@ void Panel_Time::ShowNoAD() {
 }
 
 void Panel_Time::ShowPopStepAD() {
+    // Out of steps with no offer to make (no videos, or the player asked not to see it again):
+    // a short notice and the count pops, so the refused paint is not a mystery.
+    DateManager* data = DateManager::InstanceNotAutoCreate();
+    if (!AdMgr::OffersVideos() || (data && !data->currency.Popup_Panle)) {
+        Toast(kNoStepsKey);
+        Pop("StepTime/stepnumber");
+        return;
+    }
     AppFlyerEvent::Item_Brush_AD_Show();
     if (engine::Node* n = FindNode("Popup")) WindowKit::PopIn(n, 0.25f);
     GameManager* game = GameManager::InstanceNotAutoCreate();
@@ -153,7 +183,7 @@ void Panel_Time::OnClickCollider(engine::Node* button) {
     const std::string& name = button->name();
     if (name == "btn_time") {
         WindowKit::PlayClick();
-        if (engine::Node* n = FindNode("Popup")) WindowKit::PopIn(n, 0.25f);
+        if (engine::Node* n = FindNode("Popup"); n && AdMgr::OffersVideos()) WindowKit::PopIn(n, 0.25f);
     } else if (name == "Watch_boom") {
         WatchStepVideo();
         WindowKit::PlayClick();
@@ -162,6 +192,7 @@ void Panel_Time::OnClickCollider(engine::Node* button) {
         WindowKit::PlayClick();
     } else if (name == "close_pop") {
         if (engine::Node* n = FindNode("Popup")) n->SetActive(false);
+        if (trigger_) trigger_->Init();
         WindowKit::PlayClick();
     } else if (name == "trigger" || name == "btn_trigger") {
         if (trigger_) trigger_->Toggle();
@@ -184,6 +215,7 @@ bool Panel_Time::OnAndroidBackDown() {
 
 void Panel_Time::WatchStepVideo() {
     if (engine::Node* n = FindNode("Popup")) n->SetActive(false);
+    if (trigger_) trigger_->Init();
     MirelEvent::Obtain_Coin(PerVideo(), "fix_porp4", WindowKit::InGameScene() ? "game" : "home");
     GameRespons::StepAD.Raise([] {
         UIManager* manager = UIManager::InstanceNotAutoCreate();
@@ -213,9 +245,24 @@ void Panel_Time::Toast(std::string_view key) {
     engine::Node* toast = FindNode("Toast");
     if (!toast) return;
     if (auto* label = FindComponent<LocalizationText>("Toast/Text")) label->SetKeyString(key);
+    FitToast();
     WindowKit::PopIn(toast, 0.2f);
     StopRoutine(toast_);
     toast_ = StartRoutine(HideToast());
+}
+
+// The pill takes its text's measured size plus room on every side, so a script with tall or wide
+// glyphs (Thai) never touches its edge; a text wider than the pill's limit shrinks to fit.
+void Panel_Time::FitToast() {
+    auto* pill = FindComponent<engine::ui::RectTransform>("Toast");
+    auto* label = FindComponent<engine::ui::Text>("Toast/Text");
+    engine::ui::RectTransform* box = label ? label->rectTransform() : nullptr;
+    if (!pill || !box) return;
+    const float width = std::min(label->preferredWidth(), kToastMaxText);
+    const float height = label->preferredHeight();
+    box->SetSizeDelta({width, height});
+    pill->SetSizeDelta(
+        {width + 2 * kToastPadding.x, std::max(kToastMinHeight, height + 2 * kToastPadding.y)});
 }
 
 engine::Routine Panel_Time::HideToast() {

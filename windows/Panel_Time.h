@@ -20,12 +20,14 @@ class TriggerforPopu;
 class Panel_Time : public BaseWindow {
 public:
     static constexpr UIResPathAttribute UIResPath{"UIPrefabs/Common/Panel_Time"};
-    static constexpr UIWindowProperty UIProperty{UIWindowType::Popup2, UIWindowBgMaskMode::None};
+    static constexpr UIWindowProperty UIProperty{UIWindowType::Normal2, UIWindowBgMaskMode::None};
     static constexpr std::string_view UINodePaths[] = {"HuaBi_amin",
                                                        "HuaBi_amin_time",
                                                        "StepTime",
                                                        "StepTime/btn_time",
                                                        "StepTime/btn_time/pro",
+                                                       "StepTime/btn_time/Icon",
+                                                       "StepTime/btn_time/Steps",
                                                        "StepTime/time",
                                                        "StepTime/stepnumber",
                                                        "StepTime/limt",
@@ -47,6 +49,12 @@ public:
     static constexpr std::string_view kSavedKey = "Screenshot saved";
     static constexpr std::string_view kNotSavedKey = "The screenshot could not be saved";
     static constexpr std::string_view kOpenFailedKey = "This model could not be opened";
+    static constexpr std::string_view kNoStepsKey = "No paint steps left";
+    static constexpr std::string_view kFullKey = "Full";
+    // The toast pill around its text: room on each side, the widest text, the lowest pill.
+    static constexpr engine::Vec2 kToastPadding{48, 22};
+    static constexpr float kToastMaxText = 900;
+    static constexpr float kToastMinHeight = 110;
 
     engine::Node* HuaBi_amin_left = nullptr;
 
@@ -77,6 +85,8 @@ private:
     void SetText(std::string_view path, std::string text);
     void SetFill(float value);
     void Pop(std::string_view path);
+    void ShowTime();
+    void FitToast();
     void WatchStepVideo();
     void TakeScreenShot();
     void Toast(std::string_view key);
@@ -87,6 +97,7 @@ private:
     float fill_ = 0;
     int steps_ = 0;
     int capacity_ = 0;
+    int elapsed_ = 0;
     ScreenShot* shot_ = nullptr;
     TriggerforPopu* trigger_ = nullptr;
     engine::RoutineHandle grant_;

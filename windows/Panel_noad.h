@@ -18,6 +18,8 @@ public:
 
 protected:
     void OnAddBgMask(engine::Node* bg) override;
+    bool OpensWithMotion() const override { return true; }
+    engine::Node* MotionPanel() const override { return node()->Find("bg"); }
     void OnClickCollider(engine::Node* button) override;
     bool OnAndroidBackDown() override;
 };

@@ -72,10 +72,11 @@ public:
     static constexpr float kSceneHeight = 1111;
     // Room above the first row and below the last one of a card list.
     static constexpr float kListPadding = 160;
-    // Where the page row starts below the top (under the category strip, or under the title when
-    // the strip is hidden) and ends above the bottom (the tab bar).
-    static constexpr float kRowTop = 350;
-    static constexpr float kRowTopWithoutStrip = 230;
+    // Where the page row starts below the top (under the category strip, or under the title row
+    // when the strip is hidden; the title has its own row under the step panel and the settings
+    // button) and ends above the bottom (the tab bar).
+    static constexpr float kRowTop = 430;
+    static constexpr float kRowTopWithoutStrip = 300;
     static constexpr float kRowBottom = 200;
 
     // The tables the menu is built from: the run's, unless a test or benchmark hands others.

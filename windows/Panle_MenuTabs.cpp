@@ -120,7 +120,8 @@ void Panle_Menu::ShowGallery() {
         Show(card->bg, true);
         Show(card->blocknum, true);
         Show(card->ok_bg, true);
-        Show(card->ok, false);
+        // A finished card wears its badge here too, so the Gallery shows what is done.
+        Show(card->ok, card->procount == 100);
     };
     for (Itme_menu* card : itme_Menus) {
         reset(card);
@@ -223,6 +224,9 @@ void Panle_Menu::OnClickCollider(Node* button) {
     } else if (std::find(std::begin(kTabs), std::end(kTabs), name) != std::end(kTabs)) {
         WindowKit::PlayClick();
         ChoiceMenu(name);
+    } else if (name == "btn_ToGallery") { // the way out of an empty My Works
+        WindowKit::PlayClick();
+        ChoiceMenu("Gallery");
     } else if (name == "set") {
         WindowKit::PlayClick();
         UIManager::Instance()->ShowWindow<Panel_Set>();

@@ -22,9 +22,9 @@ void TriggerforPopu::Awake() {
     if (!btn_trigger) btn_trigger = node();
 }
 
-// An offer that comes up again comes up with the box ticked.
+// An offer comes up with the box unticked: stopping it is the player's own choice.
 void TriggerforPopu::OnEnable() {
-    if (gou) gou->SetActive(true);
+    if (gou) gou->SetActive(false);
 }
 
 void TriggerforPopu::Toggle() {

@@ -1,8 +1,8 @@
 // TopBannerLayout: the menu's category tab strip. It makes one chip per category type of the
 // sort table (the all-models type first) from the template child Item, lays them out in a row
-// two frames later (when their texts have been measured), and keeps the chosen one larger, darker
-// and centred where the row allows. A tap on a chip asks the category pager for that page through
-// the hub (SetPoint); a swipe of the pager chooses the chip without asking back (OnBannerClick).
+// two frames later (when their texts have been measured), and keeps the chosen one larger, in the
+// accent colour and centred where the row allows. A tap on a chip asks the category pager for that page
+// through the hub (SetPoint); a swipe of the pager chooses the chip without asking back (OnBannerClick).
 #pragma once
 
 #include <memory>
@@ -29,10 +29,10 @@ public:
     float Lenght = 0; // the visible width of the strip
 
     engine::Vec3 choiceScale{1.2f, 1.2f, 1.2f};
-    engine::Color choiceColor{0.1792f, 0.1792f, 0.1792f, 1};
+    // The chosen label is white on the accent chip; the others grey on white.
+    engine::Color choiceColor = engine::Color::White();
     engine::Color normalColor{0.5394f, 0.5394f, 0.5394f, 1};
-    // The chip behind the chosen label and behind the others.
-    engine::Color choiceChip{0.894f, 0.851f, 1.0f, 1};
+    engine::Color choiceChip{0x8C / 255.0f, 0x5C / 255.0f, 0xF0 / 255.0f, 1};
     engine::Color normalChip{1, 1, 1, 0.75f};
     // Room on each side of a chip's text.
     static constexpr float kChipPadding = 36;

@@ -22,6 +22,9 @@ public:
 
     int sortingOrder = 0;
     bool overrideSorting = false;
+    // Multiplies the opacity of everything this canvas draws, nested panels included (a window's
+    // fade). Each graphic fades on its own; overlapping graphics are not flattened first.
+    float alpha = 1;
     Vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0; // 0 matches the width, 1 the height
 

@@ -205,9 +205,23 @@ void UiSystem::BuildDrawList(DrawList& out) {
     Layout();
     out.Clear();
     out.screenSize = screenSize();
-    for (const Panel& p : Panels())
+    for (const Panel& p : Panels()) {
+        const size_t first = out.vertices.size();
         DrawNode(p.canvas->node(), true, p.canvas->rootCanvas()->scaleFactor(), out);
+        const float alpha = GroupAlpha(*p.canvas);
+        if (alpha < 1)
+            for (size_t i = first; i < out.vertices.size(); ++i)
+                out.vertices[i].color.a *= alpha;
+    }
     if (fonts_) fonts_->SubmitAtlas();
+}
+
+// The product of the alpha of the canvas and of every canvas above it.
+float UiSystem::GroupAlpha(const Canvas& canvas) {
+    float alpha = 1;
+    for (const Node* n = canvas.node(); n; n = n->parent())
+        if (const Canvas* c = n->GetComponent<Canvas>(); c && c->enabled()) alpha *= Clamp01(c->alpha);
+    return alpha;
 }
 
 void UiSystem::DrawNode(Node* node, bool panelRoot, float canvasScale, DrawList& out) {

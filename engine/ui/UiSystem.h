@@ -88,6 +88,7 @@ private:
     std::vector<Panel> Panels() const;
     void LayoutChildren(Node* node, const Rect& rect, const Mat4& toScreen);
     void DrawNode(Node* node, bool panelRoot, float canvasScale, DrawList& out);
+    static float GroupAlpha(const Canvas& canvas);
     void FeedInput();
     void ConnectInput(Input& input);
     void RaycastNode(Node* node, bool panelRoot, Vec2 screen, Hit& best);

@@ -22,10 +22,12 @@
 #include "game/GameRespons.h"
 #include "game/Panle_Game.h"
 #include "savedata/DateManager.h"
+#include "services/DesktopServices.h"
 #include "ui/UIManager.h"
 #include "ui/UIPortraitFrame.h"
 #include "ui/UIWindowContentCheck.h"
 #include "windows/Panel_Set.h"
+#include "windows/Panel_Time.h"
 
 namespace {
 
@@ -54,6 +56,11 @@ struct Recorder : EventSender {
 
 class InGameWindowTest : public ColouringTest {
 protected:
+    // The run's rewarded videos: the reward card, or (false) none at all, as with --no-rewards.
+    bool videos = true;
+    void BeforeGame(engine::Engine& run) override {
+        InstallDesktopServices(run, {.rewards = videos, .analytics = false, .dataDir = {}});
+    }
     void SetUp() override {
         ColouringTest::SetUp();
         Open(kSmall);
@@ -185,12 +192,29 @@ TEST_F(InGameWindowTest, ABombCountOfZeroReadsADAndItsButtonOpensThePopupInstead
     EXPECT_EQ(window->text_boom->text(), "AD");
     Press(window->Btn_Boom);
     EXPECT_TRUE(window->Popup_boom->activeSelf());
+    // It dims the step panel too: it draws above it.
+    auto* steps = UIManager::Instance()->ShowWindow<Panel_Time>();
+    ASSERT_NE(steps, nullptr);
+    auto* layer = window->Popup_boom->GetComponent<engine::ui::Canvas>();
+    ASSERT_TRUE(layer && layer->overrideSorting) << "the popup draws on a panel of its own";
+    EXPECT_GT(layer->sortingOrder, steps->MinPanelDepth);
+    const std::string grant =
+        window->Popup_boom->Find("content_ima/Text")->GetComponent<engine::ui::Text>()->text();
+    EXPECT_EQ(grant.rfind("×", 0), 0u) << grant << " is written with the multiplication sign";
     EXPECT_FALSE(game->IsUseBoom);
     EXPECT_FALSE(window->boom_choiceed->activeSelf());
     EXPECT_FALSE(wallet.first_Watch_Popup);
-    // Closing with the box left ticked stops the popups from being offered again.
+    // The box comes up unticked; closing so keeps the popup, closing ticked stops it.
+    engine::Node* tick = window->Popup_boom->Find("trigger/gou");
+    EXPECT_FALSE(tick->activeSelf());
     Press(window->Popup_boom->Find("Pop_close"));
     EXPECT_FALSE(window->Popup_boom->activeSelf());
+    EXPECT_TRUE(wallet.Popup_Panle);
+    Press(window->Btn_Boom);
+    ASSERT_TRUE(window->Popup_boom->activeSelf()) << "an unticked close brings the popup back";
+    Press(window->Popup_boom->Find("trigger"));
+    EXPECT_TRUE(tick->activeSelf());
+    Press(window->Popup_boom->Find("Pop_close"));
     EXPECT_FALSE(wallet.Popup_Panle);
 
     wallet.BoomCount = 2;
@@ -216,6 +240,60 @@ TEST_F(InGameWindowTest, ABombCountOfZeroReadsADAndItsButtonOpensThePopupInstead
     EXPECT_FALSE(window->boom_choiceed->activeSelf());
     EXPECT_TRUE(game->IsUsePainBucket);
     EXPECT_TRUE(window->paint_choiceed->activeSelf());
+}
+
+// Each popup stores its own box: the hidden ones' boxes (ticked in the template) never speak.
+TEST_F(InGameWindowTest, ClosingAToolPopupStoresOnlyItsOwnBox) {
+    Currency& wallet = DateManager::Instance()->currency;
+    for (engine::Node* trigger :
+         {window->triggerforPopu_bucket, window->triggerforPopu_light, window->triggerforPopu_boom})
+        trigger->Find("gou")->SetActive(true);
+    wallet.MagnifierCount = 0;
+    wallet.Popup_Panle = true;
+    game->ReFlash(1);
+    Press(window->Btn_Magnifier);
+    ASSERT_TRUE(window->Popup_light->activeSelf());
+    Press(window->Popup_light->Find("Pop_close"));
+    EXPECT_TRUE(wallet.Popup_Panle) << "the magnifier's box was left unticked";
+    EXPECT_TRUE(window->triggerforPopu_boom->Find("gou")->activeSelf()) << "a hidden popup is left alone";
+}
+
+// Without rewarded videos nothing offers one: a used-up tool reads a red 0 and does nothing,
+// no popup opens and the moving offer never comes.
+class InGameWindowWithoutVideosTest : public InGameWindowTest {
+protected:
+    InGameWindowWithoutVideosTest() { videos = false; }
+};
+
+TEST_F(InGameWindowWithoutVideosTest, AUsedUpToolReadsZeroAndNoVideoIsOffered) {
+    Currency& wallet = DateManager::Instance()->currency;
+    wallet.Popup_Panle = true;
+    wallet.first_Watch_Popup = false;
+    wallet.PaintbucketCount = wallet.MagnifierCount = wallet.BoomCount = 0;
+    for (int tool : {0, 1, 2})
+        game->ReFlash(tool);
+    struct Case {
+        engine::Node* button;
+        engine::ui::Text* badge;
+        engine::Node* popup;
+    };
+    for (const Case& c : {Case{window->Btn_Paintbucket, window->text_PaintBucket, window->Popup_bucket},
+                          Case{window->Btn_Magnifier, window->text_Magnifier, window->Popup_light},
+                          Case{window->Btn_Boom, window->text_boom, window->Popup_boom}}) {
+        SCOPED_TRACE(c.button->name());
+        EXPECT_EQ(c.badge->text(), "0");
+        Press(c.button);
+        EXPECT_FALSE(c.popup->activeSelf());
+        EXPECT_FALSE(window->Popup_noad->activeSelf());
+    }
+    EXPECT_FALSE(game->IsUsePainBucket);
+    EXPECT_FALSE(game->IsUseBoom);
+    window->ShowAllPro(0.6f);
+    Seconds(20);
+    EXPECT_FALSE(window->OfferRunning());
+    for (engine::Node* offer :
+         {window->Bucket_Ani_bucket, window->Bucket_Ani_magnifier, window->Bucket_Ani_boom})
+        EXPECT_FALSE(offer->activeSelf());
 }
 
 TEST_F(InGameWindowTest, TheEarlyOfferComesPastHalfWayAndThePeriodicOneAboutAHundredSecondsAfter) {

@@ -41,6 +41,7 @@ public:
 class VideoBackEnd : public SDKManager {
 public:
     bool IsCanPlayVideo(const std::string&) override { return true; }
+    bool OffersVideos() const override { return true; }
     void ShowRewardVideo(const std::string& scene, std::function<void(bool)> complete) override {
         placements.push_back(scene);
         PlayVideoComplete = std::move(complete);

@@ -64,6 +64,7 @@ class ReadyVideos : public SDKManager {
 public:
     std::vector<std::string> placements;
     bool IsCanPlayVideo(const std::string&) override { return true; }
+    bool OffersVideos() const override { return true; }
     void ShowRewardVideo(const std::string& scene, std::function<void(bool)> complete) override {
         placements.push_back(scene);
         PlayVideoComplete = std::move(complete);

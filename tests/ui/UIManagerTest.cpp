@@ -446,5 +446,64 @@ TEST_F(UIManagerTest, RefreshLanguageReachesHiddenWindowsToo) {
     EXPECT_EQ(b->Count("OnRefreshLanguage"), 2);
 }
 
+// A panel window that opens and closes with the shared motion; its button is the panel.
+struct MovingWin : ProbeWindow {
+    static constexpr UIResPathAttribute UIResPath{"UIPrefabs/Test/Small"};
+    static constexpr UIWindowProperty UIProperty{UIWindowType::Top2, UIWindowBgMaskMode::Black};
+
+protected:
+    bool OpensWithMotion() const override { return true; }
+    engine::Node* MotionPanel() const override { return node()->Find("Btn_Ok"); }
+};
+
+TEST_F(UIManagerTest, AWindowWithMotionFadesInAndOutButItsStateChangesAtOnce) {
+    Frames(1);
+    MovingWin* w = Manager().ShowWindow<MovingWin>();
+    ASSERT_NE(w, nullptr);
+    auto* canvas = w->node()->GetComponent<engine::ui::Canvas>();
+    engine::Node* panel = w->node()->Find("Btn_Ok");
+    EXPECT_FLOAT_EQ(canvas->alpha, 0);
+    EXPECT_FLOAT_EQ(panel->localScale().x, UIManager::kOpenScale);
+    Frames(6); // 0.1 s
+    EXPECT_GT(canvas->alpha, 0.2f);
+    EXPECT_LT(canvas->alpha, 0.8f);
+    Frames(12);
+    EXPECT_FLOAT_EQ(canvas->alpha, 1);
+    EXPECT_FLOAT_EQ(panel->localScale().x, 1);
+
+    Manager().HideWindow(w);
+    EXPECT_FALSE(w->IsShown());
+    EXPECT_EQ(w->Count("OnAfterHide"), 1);
+    EXPECT_TRUE(w->node()->activeSelf()) << "drawn while it fades out";
+    EXPECT_TRUE(w->IsLeaving());
+    Tap(kSmallPx);
+    Frames(1);
+    EXPECT_TRUE(w->clicks.empty()) << "a leaving window takes no taps";
+    EXPECT_LT(canvas->alpha, 1);
+    Frames(10); // past 0.15 s
+    EXPECT_FALSE(w->node()->activeSelf());
+    EXPECT_FALSE(w->IsLeaving());
+    EXPECT_FLOAT_EQ(canvas->alpha, 1);
+
+    // Shown again half way out, it comes back whole and stays.
+    Manager().ShowWindow<MovingWin>();
+    Frames(20);
+    Manager().HideWindow(w);
+    Frames(4);
+    Manager().ShowWindow<MovingWin>();
+    EXPECT_TRUE(w->IsShown());
+    EXPECT_FALSE(w->IsLeaving());
+    Frames(20);
+    EXPECT_TRUE(w->node()->activeSelf());
+    EXPECT_FLOAT_EQ(canvas->alpha, 1);
+    Tap(kSmallPx);
+    Frames(1);
+    EXPECT_EQ(w->clicks, std::vector<std::string>{"Btn_Ok"});
+
+    // A hide without animation goes at once.
+    Manager().HideWindow(w, false);
+    EXPECT_FALSE(w->node()->activeSelf());
+}
+
 } // namespace
 } // namespace uitest

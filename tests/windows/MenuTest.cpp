@@ -277,11 +277,12 @@ TEST_F(MenuTest, CardsShowTheirProgressAndMyWorksOrdersThem) {
     EXPECT_FLOAT_EQ(a->procount, 12.3f);
     EXPECT_FLOAT_EQ(a->gray->fillAmount(), 0.12345f);
     EXPECT_FLOAT_EQ(a->pros->fillAmount(), 0.12345f);
-    EXPECT_EQ(Label(trace), "0.0%");
+    EXPECT_EQ(Label(trace), "0%") << "opened and left unpainted reads as not started";
     EXPECT_FLOAT_EQ(done->procount, 100);
     EXPECT_FALSE(On(done->pros_parent));
     EXPECT_FLOAT_EQ(done->gray->fillAmount(), 1);
-    EXPECT_FALSE(On(done->ok)) << "the Gallery shows no badges";
+    EXPECT_TRUE(On(done->ok)) << "a finished card wears its badge in the Gallery";
+    EXPECT_FALSE(On(a->ok));
 
     Press(menu, "Bottom/My Works");
     EXPECT_EQ(menu->Tab(), "My Works");
@@ -313,7 +314,21 @@ TEST_F(MenuTest, CardsShowTheirProgressAndMyWorksOrdersThem) {
     EXPECT_EQ(menu->Cards(), (std::vector<std::string>{Name(3), Name(2), Name(1), Name(0)}))
         << "the Gallery puts its order back";
     EXPECT_TRUE(On(trace->obj));
-    EXPECT_FALSE(On(done->ok));
+    EXPECT_TRUE(On(done->ok));
+    EXPECT_FALSE(On(a->ok));
+}
+
+TEST_F(MenuTest, OneWorkSitsInTheGridsFirstCellAsInTheGallery) {
+    Start();
+    SmallTables({"*"});
+    DateManager::Instance()->userDate.pros[Name(2)] = 0.3f;
+    Panle_Menu* menu = Menu();
+    Frames(2);
+    const engine::Vec2 firstCell = menu->namekey.at(Name(3))->rect->anchoredPosition();
+    Press(menu, "Bottom/My Works");
+    ASSERT_EQ(menu->Cards(), std::vector<std::string>{Name(2)});
+    Frames(2);
+    EXPECT_EQ(menu->namekey.at(Name(2))->rect->anchoredPosition(), firstCell);
 }
 
 TEST_F(MenuTest, MyWorksWithNothingStartedSaysHowToBegin) {
@@ -324,6 +339,12 @@ TEST_F(MenuTest, MyWorksWithNothingStartedSaysHowToBegin) {
     EXPECT_TRUE(Active(menu, "Empty"));
     Press(menu, "Bottom/Gallery");
     EXPECT_FALSE(Active(menu, "Empty"));
+    // Its button leads to the Gallery.
+    Press(menu, "Bottom/My Works");
+    Press(menu, "Empty/btn_ToGallery");
+    EXPECT_EQ(menu->Tab(), "Gallery");
+    EXPECT_FALSE(Active(menu, "Empty"));
+    EXPECT_FALSE(menu->Cards().empty());
 }
 
 TEST_F(MenuTest, ACategoryNamingAnUnknownModelLeavesItOut) {

@@ -61,7 +61,7 @@ TEST_F(SettlementTest, ShowsTheRaisesAndStartsOnTheFirstPanel) {
     EXPECT_EQ(Label(w, "Setitem/Get_Limt/paintpen/Text"), std::to_string(cap()));
     EXPECT_EQ(Label(w, "Setitem/Get_Limt/paintpen/Text/Text"), "+10");
     EXPECT_EQ(Label(w, "Setitem/Watch_Limt/Image (1)/Text"), "+100");
-    EXPECT_EQ(Label(w, "Setitem/Watch_Limt/Image/Text"), "X500");
+    EXPECT_EQ(Label(w, "Setitem/Watch_Limt/Image/Text"), "×500");
 }
 
 // The free raise, then the video: a watched card raises 3000 → 3010 → 3110 and adds 500 steps; a

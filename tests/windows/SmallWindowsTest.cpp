@@ -211,13 +211,21 @@ TEST_F(WindowsTest, TheStepPanelFollowsTheGame) {
     EXPECT_EQ(w->Text("StepTime/stepnumber"), "1500");
     EXPECT_EQ(w->Text("StepTime/limt"), "3000");
     EXPECT_FLOAT_EQ(w->fill(), 0.5f);
+    GameRespons::UpdatetimeUI.Raise(60);
+    EXPECT_EQ(w->Text("StepTime/time"), "00:05:00");
+    // Full steps do not refill: no countdown, "Full" in the player's language.
+    GameRespons::UpdatenumberUI.Raise(3000);
+    EXPECT_EQ(w->Text("StepTime/time"), "Full");
     GameRespons::UpdatenumberUI.Raise(4500); // more than the capacity: the fill says so
     EXPECT_FLOAT_EQ(w->fill(), 1.5f);
+    EXPECT_EQ(w->Text("StepTime/time"), "Full");
+    GameRespons::UpdateLimt.Raise(6000); // a raised cap refills again
+    EXPECT_EQ(w->Text("StepTime/time"), "00:05:00");
     GameRespons::UpdateLimt.Raise(0);
     EXPECT_FLOAT_EQ(w->fill(), 0.0f);
     GameRespons::UpdatetimeUI.Raise(0);
     EXPECT_EQ(w->Text("StepTime/time"), "00:06:00");
-    EXPECT_EQ(w->Text("Popup/content_ima/Text"), "X2000");
+    EXPECT_EQ(w->Text("Popup/content_ima/Text"), "×2000");
 
     game->curentGameScene = GameScene::ColouringScene;
     GameRespons::ChanggeUILaout.Raise();
@@ -227,6 +235,25 @@ TEST_F(WindowsTest, TheStepPanelFollowsTheGame) {
     GameRespons::ChanggeUILaout.Raise();
     EXPECT_EQ(w->StepPanelPosition(), Panel_Time::kLeft);
     EXPECT_EQ(w->HuaBi_amin_left->name(), "HuaBi_amin_time");
+}
+
+// A dimming window draws above the step panel, so its scrim dims the pill as well.
+TEST_F(WindowsTest, DimmingWindowsDrawAboveTheStepPanel) {
+    Start();
+    Panel_Time* steps = Show<Panel_Time>();
+    auto topOf = [](BaseWindow* w) {
+        std::vector<engine::ui::Canvas*> panels;
+        w->node()->GetComponentsInChildren(panels, true);
+        int top = 0;
+        for (engine::ui::Canvas* c : panels)
+            if (c->overrideSorting) top = std::max(top, c->sortingOrder);
+        return top;
+    };
+    for (BaseWindow* w : std::initializer_list<BaseWindow*>{Show<Panel_Set>(), Show<Panel_Guide>()}) {
+        SCOPED_TRACE(w->windowName());
+        ASSERT_TRUE(w->HasColliderBg());
+        EXPECT_GT(w->MinPanelDepth, topOf(steps));
+    }
 }
 
 TEST_F(WindowsTest, TheStepOfferAndItsNotice) {
@@ -296,6 +323,29 @@ TEST_F(WindowsTest, AScreenshotGoesToThePicturesFolderAndAFolderThatCannotBeWrit
               Panel_Time::kNotSavedKey);
     EXPECT_TRUE(w->IsShown());
     Frames(2);
+}
+
+// The toast's pill is its text's measured size plus room on every side, in every script: Thai's
+// tall marks and a long Russian line alike stay clear of its edge.
+TEST_F(WindowsTest, TheToastFitsItsTextWithRoomAroundIt) {
+    Start(false);
+    Panel_Time* w = Show<Panel_Time>();
+    for (const char* language : {"en", "th", "ru"}) {
+        SCOPED_TRACE(language);
+        LocalizationMgr::CheckSystemLanguage(false, language);
+        GameRespons::ShowPopStepAD.Raise(); // no video offer: the notice instead
+        Frames(1);
+        ASSERT_TRUE(Active(w, "Toast"));
+        auto* text = w->node()->Find("Toast/Text")->GetComponent<engine::ui::Text>();
+        const engine::Vec2 pill =
+            w->node()->Find("Toast")->GetComponent<engine::ui::RectTransform>()->sizeDelta();
+        const engine::Vec2 box = text->rectTransform()->sizeDelta();
+        EXPECT_GE(box.x, std::min(text->preferredWidth(), Panel_Time::kToastMaxText) - 0.5f);
+        EXPECT_GE(box.y, text->preferredHeight() - 0.5f);
+        EXPECT_GE(pill.x - box.x, 2 * Panel_Time::kToastPadding.x - 0.5f);
+        EXPECT_GE(pill.y - box.y, 2 * Panel_Time::kToastPadding.y - 0.5f);
+    }
+    LocalizationMgr::CheckSystemLanguage(false, "en");
 }
 
 TEST(ScreenShotName, IsTheTimeAsAFileTime) {
@@ -550,18 +600,41 @@ TEST_F(WindowsTest, TheCheckBoxStoresWhetherTheOfferMayComeBack) {
     GameRespons::ShowPopStepAD.Raise();
     auto* box = w->node()->Find("Popup/trigger")->GetComponent<TriggerforPopu>();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->GetTriggerState()); // an offer comes up ticked
+    EXPECT_FALSE(box->GetTriggerState()); // an offer comes up unticked
     Currency& currency = DateManager::Instance()->currency;
-    box->Init();
-    EXPECT_FALSE(currency.Popup_Panle);
+    Press(w, "Popup/close_pop");
+    EXPECT_TRUE(currency.Popup_Panle) << "closed unticked: it comes back";
+    GameRespons::ShowPopStepAD.Raise();
+    ASSERT_TRUE(Active(w, "Popup"));
+    EXPECT_FALSE(box->GetTriggerState()) << "unticked again when it comes back";
     Press(w, "Popup/trigger");
-    EXPECT_FALSE(box->GetTriggerState());
-    box->Init();
-    EXPECT_TRUE(currency.Popup_Panle);
+    EXPECT_TRUE(box->GetTriggerState());
+    Press(w, "Popup/close_pop");
+    EXPECT_FALSE(currency.Popup_Panle);
+    // Out of steps again: no popup, a notice instead; the step ring still opens the offer.
+    GameRespons::ShowPopStepAD.Raise();
+    EXPECT_FALSE(Active(w, "Popup"));
+    EXPECT_TRUE(Active(w, "Toast"));
+    EXPECT_EQ(w->Text("Toast/Text"), LocalizationMgr::TextOrKey(Panel_Time::kNoStepsKey));
+    Press(w, "StepTime/btn_time");
+    EXPECT_TRUE(Active(w, "Popup"));
     box->ima = 0; // a box that does not drive the record
     Press(w, "Popup/trigger");
     box->Init();
-    EXPECT_TRUE(currency.Popup_Panle);
+    EXPECT_FALSE(currency.Popup_Panle);
+}
+
+TEST_F(WindowsTest, WithoutVideosTheStepPanelOffersNone) {
+    Start(false);
+    Panel_Time* w = Show<Panel_Time>();
+    EXPECT_FALSE(Active(w, "StepTime/btn_time/Icon")) << "no plus on the ring";
+    EXPECT_TRUE(Active(w, "StepTime/btn_time/Steps")) << "the steps' brush in its place";
+    Press(w, "StepTime/btn_time");
+    EXPECT_FALSE(Active(w, "Popup"));
+    GameRespons::ShowPopStepAD.Raise();
+    EXPECT_FALSE(Active(w, "Popup"));
+    EXPECT_TRUE(Active(w, "Toast"));
+    EXPECT_TRUE(events.Named("s_step_ad_show").empty());
 }
 
 TEST_F(WindowsTest, TheNoVideoWindowAndNotice) {

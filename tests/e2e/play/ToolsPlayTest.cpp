@@ -76,6 +76,39 @@ TEST_F(ToolsPlayTest, AMagnifierPressWithNoneLeftOffersMoreThroughThePopupAndThe
     EXPECT_EQ(last["prop_obtain"]["params"]["coin_num"], states_[4]["tools"]["magnifier"]);
 }
 
+// The magnifier spent through its button, as a player spends it.
+std::string SpendTheMagnifier() {
+    std::string script = OpenFirstTime(kModel);
+    for (int i = 0; i < 3; ++i)
+        script += "wait 0.5\nclick Btn_Magnifier\nwait 1.5\n";
+    return script;
+}
+
+// A player who closes the offer of a spent tool without ticking its box is asked again on the
+// next press, rather than sent straight to a video.
+TEST_F(ToolsPlayTest, AnOfferClosedUntickedComesBackOnTheNextPress) {
+    ASSERT_EQ(Play(SpendTheMagnifier() + "state\nclick Btn_Magnifier\nwait 0.5\nclick Pop_close\nwait 0.5\n"
+                                         "click Btn_Magnifier\nwait 0.5\nstate\nclick Pop_close\n"),
+              0)
+        << err_;
+    ASSERT_EQ(states_.size(), 2u) << err_;
+    EXPECT_EQ(states_[0]["tools"]["magnifier"], 0);
+    EXPECT_EQ(states_[1]["windows"].dump().find("Panel_Reward"), std::string::npos)
+        << "the second press asks again: " << states_[1].dump();
+}
+
+// Without videos a spent tool offers nothing: no popup to close, no reward card.
+TEST_F(ToolsPlayTest, ARunWithoutVideosOffersNone) {
+    Result plain = RunScript(SpendTheMagnifier() + "click Btn_Magnifier\nwait 0.5\nstate\nclick Pop_close\n",
+                             {"--no-rewards"});
+    EXPECT_EQ(plain.status, 2) << "no offer popup came up to be closed: " << plain.err;
+    ASSERT_EQ(plain.states().size(), 1u) << plain.err;
+    const nlohmann::json after = plain.states()[0];
+    EXPECT_EQ(after["tools"]["magnifier"], 0);
+    EXPECT_EQ(after["windows"].dump().find("Panel_Reward"), std::string::npos) << after.dump();
+    EXPECT_NE(plain.err.find("Pop_close"), std::string::npos) << plain.err;
+}
+
 TEST_F(ToolsPlayTest, AnUnknownToolIsNamedOnItsLine) {
     EXPECT_EQ(Play("frames 1\ntool hammer\n"), 2);
     EXPECT_NE(err_.find("script.txt:2: unknown tool \"hammer\""), std::string::npos) << err_;

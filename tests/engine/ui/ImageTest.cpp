@@ -101,6 +101,30 @@ TEST_F(ImageTest, DrawListKeepsPanelOrderClipAndRoundedCoverage) {
     EXPECT_EQ(RoundedRectCoverage({49, 49}, v.shape), 0);
 }
 
+TEST_F(ImageTest, ACanvasAlphaFadesEverythingItDrawsNestedPanelsToo) {
+    Node* window = Root("Window", 1);
+    auto* back = Box("Back", window, {}, {100, 100})->node()->AddComponent<Image>();
+    back->color = {1, 1, 1, 0.8f};
+    RectTransform* popup = Box("Popup", window, {}, {50, 50});
+    auto* inner = popup->node()->AddComponent<Canvas>();
+    inner->overrideSorting = true;
+    inner->sortingOrder = 5;
+    inner->alpha = 0.5f;
+    popup->node()->AddComponent<Image>();
+    Node* other = Root("Other", 3);
+    Box("Plain", other, {}, {10, 10})->node()->AddComponent<Image>();
+    window->GetComponent<Canvas>()->alpha = 0.25f;
+    DrawList list;
+    ui.BuildDrawList(list);
+    // Panels draw by order, four corners an image: the window's, the other's, the popup's.
+    ASSERT_EQ(list.vertices.size(), 12u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(list.vertices[i].color.a, 0.8f * 0.25f);
+        EXPECT_FLOAT_EQ(list.vertices[4 + i].color.a, 1.0f) << "another panel is untouched";
+        EXPECT_FLOAT_EQ(list.vertices[8 + i].color.a, 0.5f * 0.25f) << "nested: its own and the window's";
+    }
+}
+
 TEST_F(ImageTest, AnimatorTriggersSwitchStates) {
     Node* root = Root("UI");
     Node* n = Box("Btn", root, {}, {100, 100})->node();
