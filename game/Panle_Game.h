@@ -97,6 +97,9 @@ public:
         "Light_ani/animation/bucket/Mang/Text",
         "Boom_ani/animation/bucket/Mang/Text",
         "FullSceEffect/Image",
+        "Scroll View/MoreLeft",
+        "Scroll View/MoreRight",
+        "Process/Pill",
     };
     static constexpr std::string_view kColorButton = "UIPrefabs/ColorBtton";
     static constexpr int kBlocks = 20;
@@ -149,6 +152,9 @@ public:
     engine::ui::Image* line2 = nullptr;
     engine::ui::Image* line3 = nullptr;
     engine::Node* effect = nullptr;
+    // The fades at the colour bar's ends that show more swatches lie beyond them.
+    engine::Node* moreLeft = nullptr;
+    engine::Node* moreRight = nullptr;
 
     // ---- state ----
     std::vector<std::unique_ptr<ColorBlock>> colorBlocks; // index = colour number
@@ -234,6 +240,7 @@ private:
     void SelectLater(float seconds, bool fromSetClick);
     void ResetTrigger(engine::Node* trigger);
     void DesktopInput();
+    void UpdateScrollHints();
     void PlayButtonSound();
     void SendEvent(const std::string& name);
     void SetBadge(engine::ui::Text* text, const std::string& count);
