@@ -73,7 +73,8 @@ void Panel_GameFinish::ShowGuid_GotoScene() {
         hand_->SetActive(true);
         hand_->SetLocalScale({1, 1, 1});
         pulse_.Kill();
-        pulse_ = engine::DOScale(hand_, {1.5f, 1.5f, 1.5f}, 0.5f)
+        // The hand presses the button and lifts again, a tap the player can copy.
+        pulse_ = engine::DOScale(hand_, {kTapScale, kTapScale, 1}, 0.5f)
                      .SetEase(engine::Ease::Linear)
                      .SetLoops(-1, engine::LoopType::Yoyo);
     }

@@ -469,6 +469,22 @@ TEST_F(WindowsTest, TheGuideTurnsItsPagesAndIsSeenOnceClosed) {
     }
 }
 
+// The zoom page tells a desktop player about the wheel and the drag, not a pinch, in every
+// language the game ships.
+TEST_F(WindowsTest, TheGuidesZoomPageNamesTheDesktopsControls) {
+    Start();
+    Panel_Guide* w = Show<Panel_Guide>();
+    auto* label = w->node()->Find(Panel_Guide::kZoomPage)->GetComponent<LocalizationText>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->keyString(), Panel_Guide::kZoomDesktop);
+    for (const char* device : {"ru", "ja", "fr"}) {
+        LocalizationMgr::CheckSystemLanguage(false, device);
+        EXPECT_EQ(LocalizationMgr::GetString(Panel_Guide::kZoomDesktop).value_or(""), label->text())
+            << device;
+        EXPECT_NE(label->text(), Panel_Guide::kZoomDesktop) << device;
+    }
+}
+
 TEST_F(WindowsTest, TheCheckBoxStoresWhetherTheOfferMayComeBack) {
     Start();
     Panel_Time* w = Show<Panel_Time>();
