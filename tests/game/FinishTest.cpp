@@ -1,4 +1,4 @@
-// Finishing a model: the one-level finish with its events and the settlement 2.5 s after the
+// Finishing a model: the one-level finish with its events and the settlement 4 s after the
 // replay, the replay's order and pacing with its fallback, a return in the middle of the replay,
 // the progress save's floor, the milestones, the scenery progress and the shipped models' replays.
 #include "tests/game/ColouringFixture.h"
@@ -75,7 +75,7 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // The finish
 
-TEST_F(FinishTest, AOneLevelFinishCountsReplaysIntoTheModelAndAsksForTheSettlementTwoAndAHalfSecondsLater) {
+TEST_F(FinishTest, AOneLevelFinishCountsReplaysIntoTheModelAndAsksForTheSettlementFourSecondsLater) {
     engine::LogCapture log;
     Open(kSmall);
     ASSERT_EQ(game->BoxHight, 1);
@@ -115,7 +115,7 @@ TEST_F(FinishTest, AOneLevelFinishCountsReplaysIntoTheModelAndAsksForTheSettleme
     EXPECT_FALSE(SettlementAsked(log));
     ASSERT_TRUE(Until([&] { return SettlementAsked(log); }));
     const double asked = run().time().time;
-    EXPECT_NEAR(asked - replayed, 2.5, 2.5 / 60);
+    EXPECT_NEAR(asked - replayed, 4.0, 2.5 / 60) << "the model is seen on its own for a while";
     GameRespons::RemoveOwner(this);
 
     const std::vector<std::string> order = {"GameFinish_ForMesh", "Animation_StarPlay", "GameFinish",
