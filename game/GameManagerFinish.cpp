@@ -176,6 +176,12 @@ engine::Routine GameManager::FlashNext(FinishAction action) {
         GameRespons::Animation_ColoringOver.Raise(index);
         PlayAnmaitonfor2D();
     }
+    // The picture has become the model: it goes, so that turning the model shows no flat copy
+    // standing in front of it.
+    for (const auto& [index, order] : levels)
+        for (SceneBox* box : SceneBoxsDir[index])
+            voxels->ShowBlock(box->pos, false);
+    voxels->SubmitPaintedChunkBlockAlpha();
     RePlayStage = 1;
     co_await engine::NextFrame{};
 
@@ -188,6 +194,10 @@ engine::Routine GameManager::FlashNext(FinishAction action) {
     PlayCelebration();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound2D("cheer");
     GameRespons::PlayBack.Raise();
+    // The player may turn the model from the moment it stands there, not only seconds into the
+    // window that follows.
+    StopRoutine(rotaRoutine_);
+    InvokeforCanRota();
 }
 
 // The replay has the screen to itself: the step panel and its camera button step aside until

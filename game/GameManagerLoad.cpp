@@ -297,7 +297,12 @@ void GameManager::BuildModel(float progress) {
     // The ground sits in the world, under the cubes of the bottom row (voxel y 0), not under the
     // anchor, which is the model's centre.
     plan = resources ? resources->Instantiate("box/Plane") : nullptr;
-    if (plan) plan->SetLocalPosition({0, -0.5f, 0});
+    if (plan) {
+        // Its fade reaches the rim well behind the model and well before the horizon.
+        const float across = 8 * std::max(bounds.Size().x, bounds.Size().z) + 40;
+        plan->SetLocalPosition({centre.center.x, -0.5f, centre.center.z});
+        plan->SetLocalScale({across, 1, across});
+    }
 
     boxs->SetActive(true);
     if (plan && progress < 1) plan->SetActive(false);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
 #include "savedata/DateManager.h"
@@ -14,6 +15,8 @@ void Panel_GameFinish::OnInit() {
     gotoScenes_ = FindNode("btn_GOTO SCENES");
     hand_ = FindNode("btn_GOTO SCENES/hand");
     mask_ = FindNode("Mask");
+    if (auto* rect = next_ ? next_->GetComponent<engine::ui::RectTransform>() : nullptr)
+        nextX_ = rect->anchoredPosition().x;
     if (mask_) mask_->SetActive(false);
     if (hand_) hand_->SetActive(false);
     GameRespons::ShowGuid_GotoScene.Add([this] { ShowGuid_GotoScene(); }, this);
@@ -59,6 +62,9 @@ void Panel_GameFinish::OnBeforeShow(UIWindowContextData* data) {
         if (gotoScenes_) gotoScenes_->SetActive(true);
         if (next_) next_->SetActive(true);
     }
+    // The two buttons share a row; alone, the way back stands in its middle.
+    if (auto* rect = next_ ? next_->GetComponent<engine::ui::RectTransform>() : nullptr)
+        rect->SetAnchoredPosition({hasModel ? nextX_ : 0, rect->anchoredPosition().y});
 }
 
 bool Panel_GameFinish::GuideShowing() const {

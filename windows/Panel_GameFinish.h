@@ -47,5 +47,6 @@ private:
     engine::Node* gotoScenes_ = nullptr;
     engine::Node* hand_ = nullptr;
     engine::Node* mask_ = nullptr;
+    float nextX_ = 0; // where the way back stands beside the scenery button
     engine::TweenRef pulse_;
 };
