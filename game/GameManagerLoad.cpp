@@ -349,6 +349,10 @@ engine::Routine GameManager::RefreshScene(int level) {
     ShowCurrentColorforSelect();
 
     boxdir.reserve(SceneBoxs.size());
+    // A level the player has painted in before comes back whole, as it was left; only a fresh
+    // one builds up row by row.
+    const bool resumed = std::any_of(SceneBoxs.begin(), SceneBoxs.end(),
+                                     [](const SceneBox* b) { return b->IsColouring == 1; });
     int countdown = FlashSpeed;
     for (SceneBox* box : SceneBoxs) {
         box->boxtran->SetActive(true);
@@ -361,7 +365,7 @@ engine::Routine GameManager::RefreshScene(int level) {
         }
         boxdir[box->boxtran] = box;
         voxels->ShowBlock(box->pos, true);
-        if (--countdown <= 0) {
+        if (--countdown <= 0 && !resumed) {
             voxels->SubmitPaintedChunkBlockAlpha();
             voxels->SubmitPaintedChunkColors();
             countdown = FlashSpeed;
