@@ -118,10 +118,11 @@ TEST_F(ColouringTest, AResumedModelShowsItsWholePaintedPictureInTheFirstFrame) {
         game->RecordPoint(game->SceneBoxs[i]->id);
     }
     ASSERT_TRUE(game->SaveMapInfo());
-    const VoxelController* voxel = VoxelController::InstanceNotAutoCreate();
-    ASSERT_NE(voxel, nullptr);
-    auto shownCells = [&] {
+    // The run's controller: a restart makes a new one.
+    auto shownCells = [] {
         int shown = 0;
+        const VoxelController* voxel = VoxelController::InstanceNotAutoCreate();
+        if (!voxel) return -1;
         for (const auto& [index, chunk] : voxel->paintingChunkDict)
             if (chunk && chunk->uv2)
                 for (const engine::Vec2& v : *chunk->uv2)
