@@ -327,6 +327,8 @@ private:
     void AddFinishHandlers();
     void PlayCelebration();
     engine::Node* Celebration();
+    void StepsAside(bool aside);
+    bool stepsAside_ = false; // the replay hid the step window
     engine::RoutineHandle flashRoutine_;
     engine::RoutineHandle returnRoutine_;
     engine::RoutineHandle rotaRoutine_;

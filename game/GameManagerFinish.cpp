@@ -35,7 +35,7 @@ using engine::Vec3;
 namespace {
 
 constexpr float kReplayPause = 0.05f;    // between two batches of recoloured cubes
-constexpr float kSettlementDelay = 2.5f; // from the end of the replay to the next window
+constexpr float kSettlementDelay = 4.0f; // from the end of the replay to the next window: the model's moment
 constexpr float kCameraRelease = 6.0f;   // from the staging to the free orbit
 constexpr float kReturnSaveBound = 0.5f; // longest wait for a save that did not happen
 constexpr size_t kConfettiColours = 8;
@@ -137,6 +137,7 @@ engine::Routine GameManager::FlashNext(FinishAction action) {
         GameRespons::GameFinish.Raise();
         scenery = SceneryOf(CurrentName);
         GameWindows::Hide("Panle_Game");
+        StepsAside(true);
         if (plan) plan->SetActive(true);
     }
     co_await engine::NextFrame{};
@@ -175,17 +176,41 @@ engine::Routine GameManager::FlashNext(FinishAction action) {
         GameRespons::Animation_ColoringOver.Raise(index);
         PlayAnmaitonfor2D();
     }
+    // The picture has become the model: it goes, so that turning the model shows no flat copy
+    // standing in front of it.
+    for (const auto& [index, order] : levels)
+        for (SceneBox* box : SceneBoxsDir[index])
+            voxels->ShowBlock(box->pos, false);
+    voxels->SubmitPaintedChunkBlockAlpha();
     RePlayStage = 1;
     co_await engine::NextFrame{};
 
     const uint64_t token = finishToken_;
     DelayedActionRunner::Instance()->DelayedAction(kSettlementDelay, [this, token, action, scenery] {
         GameWindows::SetLocked("Panel_Time", false);
+        StepsAside(false);
         if (token == finishToken_ && action) action(scenery); // unless the player left meanwhile
     });
     PlayCelebration();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound2D("cheer");
     GameRespons::PlayBack.Raise();
+    // The player may turn the model from the moment it stands there, not only seconds into the
+    // window that follows.
+    StopRoutine(rotaRoutine_);
+    InvokeforCanRota();
+}
+
+// The replay has the screen to itself: the step panel and its camera button step aside until
+// the window after it comes, or the player leaves.
+void GameManager::StepsAside(bool aside) {
+    if (aside && GameWindows::IsShown("Panel_Time")) {
+        stepsAside_ = true;
+        GameWindows::SetLocked("Panel_Time", false); // a hidden window takes no input anyway
+        GameWindows::Hide("Panel_Time");
+    } else if (!aside && stepsAside_) {
+        stepsAside_ = false;
+        GameWindows::Show("Panel_Time");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -343,6 +368,7 @@ void GameManager::ReturnMenu(int state) {
     StopRoutine(flashRoutine_);
     // A replay cut short never reaches its unlock of the step window.
     GameWindows::SetLocked("Panel_Time", false);
+    StepsAside(false);
     curentState = CurentState::UIState;
     ++finishToken_;
     StopRoutine(returnRoutine_);

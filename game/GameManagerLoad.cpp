@@ -307,7 +307,12 @@ void GameManager::BuildModel(float progress) {
     // The ground sits in the world, under the cubes of the bottom row (voxel y 0), not under the
     // anchor, which is the model's centre.
     plan = resources ? resources->Instantiate("box/Plane") : nullptr;
-    if (plan) plan->SetLocalPosition({0, -0.5f, 0});
+    if (plan) {
+        // Its fade reaches the rim well behind the model and well before the horizon.
+        const float across = 8 * std::max(bounds.Size().x, bounds.Size().z) + 40;
+        plan->SetLocalPosition({centre.center.x, -0.5f, centre.center.z});
+        plan->SetLocalScale({across, 1, across});
+    }
 
     boxs->SetActive(true);
     if (plan && progress < 1) plan->SetActive(false);
@@ -354,6 +359,10 @@ engine::Routine GameManager::RefreshScene(int level) {
     ShowCurrentColorforSelect();
 
     boxdir.reserve(SceneBoxs.size());
+    // A level the player has painted in before comes back whole, as it was left; only a fresh
+    // one builds up row by row.
+    const bool resumed = std::any_of(SceneBoxs.begin(), SceneBoxs.end(),
+                                     [](const SceneBox* b) { return b->IsColouring == 1; });
     int countdown = FlashSpeed;
     for (SceneBox* box : SceneBoxs) {
         box->boxtran->SetActive(true);
@@ -366,7 +375,7 @@ engine::Routine GameManager::RefreshScene(int level) {
         }
         boxdir[box->boxtran] = box;
         voxels->ShowBlock(box->pos, true);
-        if (--countdown <= 0) {
+        if (--countdown <= 0 && !resumed) {
             voxels->SubmitPaintedChunkBlockAlpha();
             voxels->SubmitPaintedChunkColors();
             countdown = FlashSpeed;

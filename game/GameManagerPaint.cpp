@@ -153,7 +153,9 @@ bool GameManager::ShotColor(Vec3 point) {
 void GameManager::ShowCurrentColorforSelect() {
     if (SceneBoxs.empty()) return;
     const float t = engine::Clamp01(cameraMove ? cameraMove->Cameraoptical() : 0);
-    GameRespons::OnNumberAlpha.Raise(t > 0.2f ? 1.5f * t : t);
+    // Numbers come in whole, at the zoom from which a tap paints: a half-faded number is too faint
+    // to read on the lighter greys, and one hidden where taps count would leave cells unreadable.
+    GameRespons::OnNumberAlpha.Raise(t > SoBolck ? 1.0f : 0.0f);
     VoxelManager* voxels = VoxelManager::Instance();
     const engine::Color highlight = ToColor(color);
     // Neighbouring cells mostly share a colour: the fade is worked out again only when the grey

@@ -98,6 +98,8 @@ void Panle_Game::OnInit() {
     line2 = FindComponent<Image>("Light_ani/animation/line");
     line3 = FindComponent<Image>("Boom_ani/animation/line");
     effect = FindNode("FullSceEffect/Image");
+    moreLeft = FindNode("Scroll View/MoreLeft");
+    moreRight = FindNode("Scroll View/MoreRight");
     if (colorparent) colorparent->SetLocalPosition(colorparent->localPosition() + Vec3{0, -100, 0});
 
     // The grants the popups and the offers promise, from the tuning row.

@@ -98,6 +98,9 @@ public:
         "Light_ani/animation/bucket/Mang/Text",
         "Boom_ani/animation/bucket/Mang/Text",
         "FullSceEffect/Image",
+        "Scroll View/MoreLeft",
+        "Scroll View/MoreRight",
+        "Process/Pill",
     };
     static constexpr std::string_view kColorButton = "UIPrefabs/ColorBtton";
     static constexpr int kBlocks = 20;
@@ -150,6 +153,9 @@ public:
     engine::ui::Image* line2 = nullptr;
     engine::ui::Image* line3 = nullptr;
     engine::Node* effect = nullptr;
+    // The fades at the colour bar's ends that show more swatches lie beyond them.
+    engine::Node* moreLeft = nullptr;
+    engine::Node* moreRight = nullptr;
 
     // ---- state ----
     std::vector<std::unique_ptr<ColorBlock>> colorBlocks; // index = colour number
@@ -244,6 +250,7 @@ private:
     bool BarUncovered() const;
     // Tells the camera which part of the screen the controls leave to the picture.
     void ReportFreeArea();
+    void UpdateScrollHints();
     void PlayButtonSound();
     void SendEvent(const std::string& name);
     void LiftOverlay(engine::Node* overlay);

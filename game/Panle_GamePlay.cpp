@@ -172,6 +172,11 @@ void Panle_Game::ToolButton(int tool) {
         return;
     }
     if (tool == 0) {
+        // A second tap on the armed bucket puts it down again.
+        if (!ad && game->IsUsePainBucket) {
+            CancelBucket();
+            return;
+        }
         if (!ad) {
             SetActive(paint_choiceed, true);
             if (auto* image = ComponentOf<Image>(Btn_Paintbucket)) image->SetEnabled(false);
@@ -448,7 +453,8 @@ void Panle_Game::ShowpPropguide() {
         hand->SetActive(true);
         engine::CurrentScheduler().tweens().KillTarget(hand);
         hand->SetLocalScale({1, 1, 1});
-        engine::DOScale(hand, {1.5f, 1.5f, 1}, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
+        // The hand taps the button: it presses in about its fingertip and lifts again.
+        engine::DOScale(hand, {0.86f, 0.86f, 1}, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
     }
     DicEnmy::Eventdic.clear();
     DicEnmy::Eventdic["stage"] = int64_t(Game() ? Game()->CurrentIndex : 0);
@@ -511,8 +517,32 @@ bool Panle_Game::BarUncovered() const {
 }
 
 void Panle_Game::OnUpdate() {
+    UpdateScrollHints();
     DesktopInput();
     ReportFreeArea();
+}
+
+// A fade with a chevron at each end of the bar behind which a swatch lies, so the player sees
+// that the bar scrolls; it goes when the swatches at that end are in view.
+void Panle_Game::UpdateScrollHints() {
+    auto* viewport =
+        colorparent ? ComponentOf<engine::ui::RectTransform>(colorparent->Find("Viewport")) : nullptr;
+    bool left = false, right = false;
+    if (viewport && colorparent->activeInHierarchy()) {
+        constexpr float kSlack = 4; // screen pixels a swatch may stand out without a hint
+        Vec2 v[4];
+        viewport->GetScreenCorners(v);
+        const float minX = std::min(v[0].x, v[2].x), maxX = std::max(v[0].x, v[2].x);
+        for (const auto& block : colorBlocks) {
+            if (!block->rect || !block->node()->activeSelf()) continue;
+            Vec2 c[4];
+            block->rect->GetScreenCorners(c);
+            left = left || std::min(c[0].x, c[2].x) < minX - kSlack;
+            right = right || std::max(c[0].x, c[2].x) > maxX + kSlack;
+        }
+    }
+    SetActive(moreLeft, left);
+    SetActive(moreRight, right);
 }
 
 void Panle_Game::DesktopInput() {

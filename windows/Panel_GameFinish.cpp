@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
 #include "game/GameRespons.h"
 #include "game/GameWindows.h"
@@ -14,6 +15,8 @@ void Panel_GameFinish::OnInit() {
     gotoScenes_ = FindNode("btn_GOTO SCENES");
     hand_ = FindNode("btn_GOTO SCENES/hand");
     mask_ = FindNode("Mask");
+    if (auto* rect = next_ ? next_->GetComponent<engine::ui::RectTransform>() : nullptr)
+        nextX_ = rect->anchoredPosition().x;
     if (mask_) mask_->SetActive(false);
     if (hand_) hand_->SetActive(false);
     GameRespons::ShowGuid_GotoScene.Add([this] { ShowGuid_GotoScene(); }, this);
@@ -61,6 +64,9 @@ void Panel_GameFinish::OnBeforeShow(UIWindowContextData* data) {
         if (gotoScenes_) gotoScenes_->SetActive(true);
         if (next_) next_->SetActive(true);
     }
+    // The two buttons share a row; alone, the way back stands in its middle.
+    if (auto* rect = next_ ? next_->GetComponent<engine::ui::RectTransform>() : nullptr)
+        rect->SetAnchoredPosition({hasModel ? nextX_ : 0, rect->anchoredPosition().y});
 }
 
 bool Panel_GameFinish::GuideShowing() const {
@@ -77,7 +83,8 @@ void Panel_GameFinish::ShowGuid_GotoScene() {
         hand_->SetActive(true);
         hand_->SetLocalScale({1, 1, 1});
         pulse_.Kill();
-        pulse_ = engine::DOScale(hand_, {1.5f, 1.5f, 1.5f}, 0.5f)
+        // The hand presses the button and lifts again, a tap the player can copy.
+        pulse_ = engine::DOScale(hand_, {kTapScale, kTapScale, 1}, 0.5f)
                      .SetEase(engine::Ease::Linear)
                      .SetLoops(-1, engine::LoopType::Yoyo);
     }

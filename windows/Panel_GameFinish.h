@@ -1,6 +1,6 @@
 // Panel_GameFinish: the finish window under a finished model — back to the gallery ("btn_next")
 // or on to the model's scenery ("btn_GOTO SCENES"). The first time, a mask dims everything but
-// the scenery button and a pulsing hand points at it, so the player learns where models go. When
+// the scenery button and a hand taps it, so the player learns where models go. When
 // the game asks for a rating, the rating window comes up over it.
 #pragma once
 
@@ -19,6 +19,8 @@ public:
                                                        "Mask"};
     // How far above the window's panel the mask and the scenery button are lifted.
     static constexpr int kGuideLift = 700;
+    // The guide's hand taps: it shrinks to this scale about its fingertip and back.
+    static constexpr float kTapScale = 0.86f;
 
     // Hears the game's "rating due" for this run (the window itself may not exist yet); the
     // rating window then comes up over the next finish window.
@@ -48,5 +50,6 @@ private:
     engine::Node* gotoScenes_ = nullptr;
     engine::Node* hand_ = nullptr;
     engine::Node* mask_ = nullptr;
+    float nextX_ = 0; // where the way back stands beside the scenery button
     engine::TweenRef pulse_;
 };

@@ -1,5 +1,7 @@
 #include "windows/Panel_Guide.h"
 
+#include "config/LocalizationText.h"
+#include "engine/platform/DeviceKind.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
@@ -14,6 +16,10 @@ constexpr engine::Color kSunk{0xDD / 255.0f, 0xD6 / 255.0f, 0xEE / 255.0f, 1};
 
 void Panel_Guide::OnInit() {
     content_ = FindNode("Image/Scroll View/Viewport/Content");
+    // The zoom page names the controls of the device the game runs on.
+    if (engine::Node* zoom = node()->Find(kZoomPage))
+        if (auto* label = zoom->GetComponent<LocalizationText>())
+            label->SetKeyString(engine::kDesktopControls ? kZoomDesktop : kZoomTouch);
 }
 
 void Panel_Guide::OnAddBgMask(engine::Node* bg) {

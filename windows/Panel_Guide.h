@@ -15,6 +15,11 @@ public:
     static constexpr std::string_view UINodePaths[] = {"Image/Scroll View",
                                                        "Image/Scroll View/Viewport/Content", "Image/Dots"};
     static constexpr float kTurnSeconds = 0.3f;
+    // The page about zooming and moving the picture, and its text for each kind of device.
+    static constexpr std::string_view kZoomPage = "Image/Scroll View/Viewport/Content/Page1/Text";
+    static constexpr std::string_view kZoomTouch = "Pinch to zoom in and drag to move the picture.";
+    static constexpr std::string_view kZoomDesktop =
+        "Turn the mouse wheel to zoom in and drag to move the picture.";
 
     int page() const { return page_; }
     int pageCount() const;

@@ -83,8 +83,20 @@ void Panel_Settlement::OnBeforeShow(UIWindowContextData* data) {
     if (watchLimt_) watchLimt_->SetActive(false);
     if (shangxian_) shangxian_->SetActive(false);
     if (huabi_) huabi_->SetActive(false);
-    ShowTopLimit();
-    SetText(FindNode("Setitem/Get_Limt/paintpen/Text/Text"), "+" + std::to_string(CurrentOffer().limit));
+    // The free raise is the player's as soon as the window shows and is stored at once, so that
+    // leaving the game here keeps it; "get_ad" then collects it on screen. The panel shows the
+    // capacity before the raise, with the raise beside it.
+    const int32_t limit = CurrentOffer().limit;
+    if (!raised_) {
+        RaiseLimit(limit);
+        raised_ = true;
+    }
+    SetText(FindNode("Setitem/Get_Limt/paintpen/Text"), std::to_string(TopLimit() - limit));
+    SetText(FindNode("Setitem/Get_Limt/paintpen/Text/Text"), "+" + std::to_string(limit));
+}
+
+void Panel_Settlement::OnHide(UIWindowContextData* /*data*/) {
+    raised_ = false;
 }
 
 bool Panel_Settlement::FirstPanelShown() const {
@@ -136,7 +148,6 @@ bool Panel_Settlement::OnAndroidBackDown() {
 void Panel_Settlement::GetLimit() {
     WindowKit::PlayClick();
     WindowKit::SendEvent("s_finish_claim", {{"stage", WindowKit::Stage()}});
-    RaiseLimit(CurrentOffer().limit);
     ShowTopLimit();
     Pop(FindNode("Setitem/Get_Limt/paintpen/Text"));
     if (getLimt_) getLimt_->SetActive(false);

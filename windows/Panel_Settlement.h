@@ -1,5 +1,6 @@
 // Panel_Settlement: the reward for a model finished for the first time. The first panel raises
-// the paint-step capacity by Brush_Limit for free; the second offers Brush_Limit × Brush_multiple
+// the paint-step capacity by Brush_Limit for free (granted when the window shows, collected on
+// screen by its button); the second offers Brush_Limit × Brush_multiple
 // more capacity and Power_Add steps for a rewarded video, optionally against a countdown. Every
 // way out opens the finish window for the same model.
 #pragma once
@@ -49,6 +50,7 @@ public:
 protected:
     void OnInit() override;
     void OnBeforeShow(UIWindowContextData* data) override;
+    void OnHide(UIWindowContextData* data) override;
     void OnClickCollider(engine::Node* button) override;
     bool OnAndroidBackDown() override;
 
@@ -73,4 +75,5 @@ private:
     engine::Node* huabi_ = nullptr;
     engine::RoutineHandle pending_;
     engine::RoutineHandle countdown_;
+    bool raised_ = false; // the free raise of this showing is granted
 };

@@ -97,6 +97,25 @@ uniform float uClipY;
 uniform vec4 uHighlight; // the selected number's fill; alpha 0 marks none
 layout(location = 0) out vec4 oColor;
 
+// Relative luminance of an sRGB colour, and the contrast ratio of two luminances (1 to 21).
+float Luminance(vec3 c) {
+    vec3 linear = mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
+    return dot(linear, vec3(0.2126, 0.7152, 0.0722));
+}
+float Contrast(float a, float b) {
+    return (max(a, b) + 0.05) / (min(a, b) + 0.05);
+}
+
+// The number's ink on a fill: the look's ink or white, whichever stands out more; on the middle
+// greys, where neither reaches 4.5:1, black, which always does.
+vec3 NumberInk(vec3 fill) {
+    const vec3 kInk = vec3(0.180, 0.165, 0.251);
+    float l = Luminance(fill);
+    float onInk = Contrast(l, Luminance(kInk)), onWhite = Contrast(l, 1.0);
+    if (max(onInk, onWhite) >= 4.5) return onInk >= onWhite ? kInk : vec3(1.0);
+    return vec3(0.0);
+}
+
 void main() {
     if (vUv2.x < 0.5) discard;
     if (uClipY > 0.0 && vLocal.y > uClipY) discard;
@@ -112,7 +131,7 @@ void main() {
     line *= 1.0 - smoothstep(0.12, 0.3, max(perPixel.x, perPixel.y));
 
     float luma = dot(fill, vec3(0.299, 0.587, 0.114));
-    vec3 ink = luma > 0.5 ? vec3(0.17, 0.18, 0.22) : vec3(0.97, 0.97, 0.98);
+    vec3 ink = NumberInk(fill);
     float coverage = painted ? 0.0 : texture(uNumbers, vUv).a * clamp(uNumberAlpha, 0.0, 1.0);
     vec3 rgb = mix(fill, ink, coverage);
     vec3 edge = luma > 0.12 ? rgb * 0.78 : rgb + vec3(0.16);

@@ -1,4 +1,4 @@
-// Finishing a model: the one-level finish with its events and the settlement 2.5 s after the
+// Finishing a model: the one-level finish with its events and the settlement 4 s after the
 // replay, the replay's order and pacing with its fallback, a return in the middle of the replay,
 // the progress save's floor, the milestones, the scenery progress and the shipped models' replays.
 #include "tests/game/ColouringFixture.h"
@@ -19,6 +19,7 @@
 #include "savedata/DateManager.h"
 #include "savedata/LevelMapParser.h"
 #include "services/DesktopServices.h"
+#include "voxel/VoxelController.h"
 #include "voxel/VoxelManager.h"
 
 namespace {
@@ -77,7 +78,7 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // The finish
 
-TEST_F(FinishTest, AOneLevelFinishCountsReplaysIntoTheModelAndAsksForTheSettlementTwoAndAHalfSecondsLater) {
+TEST_F(FinishTest, AOneLevelFinishCountsReplaysIntoTheModelAndAsksForTheSettlementFourSecondsLater) {
     engine::LogCapture log;
     Open(kSmall);
     ASSERT_EQ(game->BoxHight, 1);
@@ -117,7 +118,7 @@ TEST_F(FinishTest, AOneLevelFinishCountsReplaysIntoTheModelAndAsksForTheSettleme
     EXPECT_FALSE(SettlementAsked(log));
     ASSERT_TRUE(Until([&] { return SettlementAsked(log); }));
     const double asked = run().time().time;
-    EXPECT_NEAR(asked - replayed, 2.5, 2.5 / 60);
+    EXPECT_NEAR(asked - replayed, 4.0, 2.5 / 60) << "the model is seen on its own for a while";
     GameRespons::RemoveOwner(this);
 
     const std::vector<std::string> order = {"GameFinish_ForMesh", "Animation_StarPlay", "GameFinish",
@@ -150,6 +151,61 @@ TEST_F(FinishTest, TheReplayTakesAPauseAfterEveryReSpeedCubes) {
         EXPECT_NEAR(run().time().time - start, (cells / speed) * 0.05 + 2.0 / 60, 1.5 / 60);
     }
     EXPECT_EQ(events.Count("s_replay_click"), 2);
+}
+
+// From the moment the model stands there, after the first finish and after a replay, a drag
+// turns the view about it.
+TEST_F(FinishTest, ADragTurnsTheModelAsSoonAsTheReplayEnds) {
+    Open(kSmall);
+    PaintAllAndTapTheLast();
+    for (const char* after : {"the finish", "a replay"}) {
+        SCOPED_TRACE(after);
+        if (std::string(after) == "a replay") {
+            game->Replay();
+            ASSERT_EQ(game->RePlayStage, 0);
+        }
+        ASSERT_TRUE(Until([&] { return game->RePlayStage == 1; }));
+        Frames(2);
+        engine::Node* eye = camera()->node();
+        const engine::Vec3 before = eye->position();
+        input->OnTouch(0, engine::TouchEvent::Down, {100, 500});
+        Frames(1);
+        for (int i = 1; i <= 10; ++i) {
+            input->OnTouch(0, engine::TouchEvent::Move, {100.0f + 30 * i, 500});
+            Frames(1);
+        }
+        input->OnTouch(0, engine::TouchEvent::Up, {400, 500});
+        Frames(1);
+        EXPECT_GT((eye->position() - before).Length(), 0.5f) << "the drag did not turn the view";
+    }
+}
+
+// The replay shows the picture being painted again, then the picture gives way to the 3D model:
+// turned, the model shows no flat copy of its front standing before it.
+TEST_F(FinishTest, AtTheReplaysEndThePictureGivesWayToTheModel) {
+    Open(kSmall);
+    PaintAllAndTapTheLast();
+    const VoxelController* voxel = VoxelController::InstanceNotAutoCreate();
+    ASSERT_NE(voxel, nullptr);
+    auto shownCells = [&] {
+        int shown = 0;
+        for (const auto& [index, chunk] : voxel->paintingChunkDict)
+            if (chunk && chunk->uv2)
+                for (const engine::Vec2& v : *chunk->uv2)
+                    shown += v.x > 0.5f;
+        return shown / 4;
+    };
+    for (const char* run : {"the finish", "a replay"}) {
+        SCOPED_TRACE(run);
+        if (std::string(run) == "a replay") game->Replay();
+        Frames(3);
+        ASSERT_EQ(game->RePlayStage, 0);
+        EXPECT_EQ(shownCells(), int(game->SceneBoxs.size())) << "the replay paints the picture";
+        ASSERT_TRUE(Until([&] { return game->RePlayStage == 1; }));
+        EXPECT_EQ(shownCells(), 0);
+        ASSERT_FALSE(voxel->runTimeTransParent.empty());
+        EXPECT_TRUE(voxel->runTimeTransParent.front()->activeInHierarchy()) << "the 3D model is shown";
+    }
 }
 
 TEST_F(FinishTest, TheReplayFollowsTheSavedOrderWhenItNamesEveryCubeOnceElseTheDepthOrder) {

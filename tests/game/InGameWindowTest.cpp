@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "game/EventSender.h"
@@ -296,6 +297,54 @@ TEST_F(InGameWindowWithoutVideosTest, AUsedUpToolReadsZeroAndNoVideoIsOffered) {
         EXPECT_FALSE(offer->activeSelf());
 }
 
+// The armed bucket's look covers its button; a tap there still reaches the button and puts the
+// bucket down again, and the next tap arms it once more. Nothing is spent by arming.
+TEST_F(InGameWindowTest, TappingTheArmedBucketAgainDisarmsIt) {
+    Currency& wallet = DateManager::Instance()->currency;
+    wallet.PaintbucketCount = 2;
+    DateManager::Instance()->userDate.PropGuide = true;
+    game->ReFlash(0);
+    Frames(2);
+    Vec2 corners[4];
+    window->Btn_Paintbucket->GetComponent<engine::ui::RectTransform>()->GetScreenCorners(corners);
+    const Vec2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    for (bool armed : {true, false, true}) {
+        SCOPED_TRACE(armed ? "arming" : "disarming");
+        Tap(centre);
+        Seconds(0.2f);
+        EXPECT_EQ(game->IsUsePainBucket, armed);
+        EXPECT_EQ(window->paint_choiceed->activeSelf(), armed);
+        EXPECT_EQ(window->tip->activeSelf(), armed);
+    }
+    EXPECT_EQ(wallet.PaintbucketCount, 2);
+}
+
+// A bar with more swatches than fit shows a fade at each end that hides some, and none where the
+// bar ends in view.
+TEST_F(InGameWindowTest, TheBarShowsWhichWayItScrolls) {
+    engine::Node* left = window->node()->Find("Scroll View/MoreLeft");
+    engine::Node* right = window->node()->Find("Scroll View/MoreRight");
+    ASSERT_TRUE(left && right);
+    GameRespons::ReColors.Raise(ThreeColours());
+    Seconds(0.4f);
+    EXPECT_FALSE(left->activeSelf());
+    EXPECT_FALSE(right->activeSelf()) << "two swatches fit";
+
+    ColorSummary many;
+    for (int n = 1; n <= 9; ++n)
+        many.Add({uint8_t(20 * n), 100, 200, 255}, n, 3, 0);
+    GameRespons::ReColors.Raise(many);
+    Seconds(0.4f);
+    EXPECT_FALSE(left->activeSelf());
+    EXPECT_TRUE(right->activeSelf());
+    auto* scroll = window->colorparent->GetComponent<engine::ui::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->SetHorizontalNormalizedPosition(1);
+    Frames(2);
+    EXPECT_TRUE(left->activeSelf());
+    EXPECT_FALSE(right->activeSelf()) << "scrolled to the end";
+}
+
 TEST_F(InGameWindowTest, TheEarlyOfferComesPastHalfWayAndThePeriodicOneAboutAHundredSecondsAfter) {
     auto random = std::make_unique<FixedRandom>();
     random->values = {0.5f, 0.1f}; // the magnifier, then the bucket
@@ -376,7 +425,7 @@ TEST_F(InGameWindowTest, TheGuideLiftsTheBucketAboveItsMaskUntilTheBucketIsPress
     EXPECT_EQ(recorder.events.back().first, "s_props_guide");
     EXPECT_EQ(std::get<std::string>(recorder.events.back().second.at("style")), "active");
     Seconds(0.25f);
-    EXPECT_GT(window->hand->localScale().x, 1.05f) << "the hand pulses";
+    EXPECT_LT(window->hand->localScale().x, 0.95f) << "the hand taps";
 
     Press(window->Btn_Paintbucket);
     EXPECT_FALSE(window->Mask->activeSelf());

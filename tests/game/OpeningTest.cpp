@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "game/GameRespons.h"
 #include "savedata/DateManager.h"
+#include "voxel/VoxelController.h"
 
 namespace {
 
@@ -125,6 +126,38 @@ TEST_F(ColouringTest, ALaterLayoutCountsEveryPaintedCellAndKeepsTheBottomUpOrder
     EXPECT_TRUE(std::is_sorted(game->SceneBoxs.begin(), game->SceneBoxs.end(),
                                [](const SceneBox* a, const SceneBox* b) { return a->pos.y < b->pos.y; }));
     EXPECT_EQ(game->SceneBoxs.size(), level.size());
+}
+
+// A model opened again with painted cells shows its whole picture, painted as it was left, in
+// the first frame of its layout rather than building it up from the bottom row.
+TEST_F(ColouringTest, AResumedModelShowsItsWholePaintedPictureInTheFirstFrame) {
+    Open(kMedium);
+    for (size_t i = 0; i < game->SceneBoxs.size(); i += 7) {
+        game->SceneBoxs[i]->IsColouring = 1;
+        game->RecordPoint(game->SceneBoxs[i]->id);
+    }
+    ASSERT_TRUE(game->SaveMapInfo());
+    // The run's controller: a restart makes a new one.
+    auto shownCells = [] {
+        int shown = 0;
+        const VoxelController* voxel = VoxelController::InstanceNotAutoCreate();
+        if (!voxel) return -1;
+        for (const auto& [index, chunk] : voxel->paintingChunkDict)
+            if (chunk && chunk->uv2)
+                for (const engine::Vec2& v : *chunk->uv2)
+                    shown += v.x > 0.5f;
+        return shown / 4;
+    };
+    const int whole = shownCells();
+    ASSERT_GT(whole, 0);
+
+    Start();
+    game->InitMap(kMedium);
+    ASSERT_TRUE(Until([&] { return !game->SceneBoxs.empty() && ActiveBoxes(game->SceneBoxs) > 0; }));
+    EXPECT_EQ(ActiveBoxes(game->SceneBoxs), int(game->SceneBoxs.size()));
+    EXPECT_TRUE(game->FlashSceneing) << "the layout still runs";
+    EXPECT_EQ(shownCells(), whole);
+    EXPECT_EQ(game->CurrentCount, int((game->SceneBoxs.size() + 6) / 7));
 }
 
 TEST_F(ColouringTest, TheColourSummaryKeepsTheFirstNumberMetForOneColour) {

@@ -165,16 +165,18 @@ TEST_F(ColouringTest, PaintingTheLastCellRaisesTheCompleteFlagBeforeTheLevelMove
     EXPECT_EQ(game->curentState, CurentState::GamOverState);
 }
 
-// Zoomed out, unselected cells show their grey; zoomed in they fade to white while the numbers
-// fade in, fully from two thirds of the zoom on.
-TEST_F(ColouringTest, TheNumbersAndTheGreysFadeWithTheZoom) {
+// Zoomed out, unselected cells show their grey; zoomed in they fade to white. The numbers stay
+// hidden until a tap would paint, then show at full strength, never half faded.
+TEST_F(ColouringTest, TheGreysFadeWithTheZoomAndTheNumbersShowWholeOnceTapsCount) {
     Open(kModel);
     game->CurrentNumber = "0"; // nothing selected: every cell takes the fade colour
     CameraMove& move = *game->cameraMove;
     struct Case {
         float t, alpha;
     };
-    for (const Case c : {Case{0, 0}, Case{0.1f, 0.1f}, Case{0.2f, 0.2f}, Case{0.5f, 0.75f}, Case{1, 1.5f}}) {
+    ASSERT_GT(game->SoBolck, 0.005f);
+    for (const Case c :
+         {Case{0, 0}, Case{0.005f, 0}, Case{0.05f, 1}, Case{0.2f, 1}, Case{0.5f, 1}, Case{1, 1}}) {
         SCOPED_TRACE(c.t);
         camera()->orthographicSize = move.MinSize + (1 - c.t) * move.CanPaint;
         float alpha = -1;

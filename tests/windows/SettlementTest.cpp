@@ -53,12 +53,13 @@ protected:
 
 TEST_F(SettlementTest, ShowsTheRaisesAndStartsOnTheFirstPanel) {
     Begin(true, true);
+    const int startCap = cap();
     Panel_Settlement* w = Open();
     EXPECT_EQ(w->str, "Ferris Wheel");
     EXPECT_TRUE(w->FirstPanelShown());
     EXPECT_FALSE(w->OfferShown());
     EXPECT_EQ(Label(w, "Setitem/Get_Limt/limt/Text"), "10");
-    EXPECT_EQ(Label(w, "Setitem/Get_Limt/paintpen/Text"), std::to_string(cap()));
+    EXPECT_EQ(Label(w, "Setitem/Get_Limt/paintpen/Text"), std::to_string(startCap));
     EXPECT_EQ(Label(w, "Setitem/Get_Limt/paintpen/Text/Text"), "+10");
     EXPECT_EQ(Label(w, "Setitem/Watch_Limt/Image (1)/Text"), "+100");
     EXPECT_EQ(Label(w, "Setitem/Watch_Limt/Image/Text"), "×500");
@@ -118,6 +119,24 @@ TEST_F(SettlementTest, TheRaiseSurvivesARestart) {
     Begin(true, true);
     Press(Open(), "Setitem/Get_Limt/get_ad");
     Start(true);
+    EXPECT_EQ(DateManager::Instance()->timeforGame.LimtStep, 10);
+    EXPECT_EQ(cap(), 3010);
+}
+
+// The free raise is kept when the player leaves the game on the first panel, and collecting it
+// afterwards does not give it twice.
+TEST_F(SettlementTest, QuittingOnTheFirstPanelKeepsTheFreeRaise) {
+    Begin(true, true);
+    ASSERT_EQ(cap(), 3000);
+    Panel_Settlement* w = Open();
+    EXPECT_EQ(cap(), 3010);
+    EXPECT_EQ(stored(), 10);
+    Press(w, "Setitem/Get_Limt/get_ad");
+    EXPECT_EQ(cap(), 3010);
+    EXPECT_EQ(Label(w, "Setitem/Get_Limt/paintpen/Text"), "3010");
+    Begin(true, true);
+    Open();
+    Start(true); // the game quit with the first panel up
     EXPECT_EQ(DateManager::Instance()->timeforGame.LimtStep, 10);
     EXPECT_EQ(cap(), 3010);
 }

@@ -6,12 +6,15 @@
 #include <sys/resource.h>
 
 #include "WindowsFixture.h"
+#include "camera/CameraMove.h"
 #include "config/ExcelDataMgr.h"
 #include "config/LocalizationMgr.h"
 #include "config/LocalizationText.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PicturesDir.h"
 #include "engine/platform/Png.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -22,6 +25,7 @@
 #include "savedata/DateManager.h"
 #include "sound/SoundManager.h"
 #include "ui/UIWindowContentCheck.h"
+#include "voxel/VoxelController.h"
 #include "windows/FeedbackLinks.h"
 #include "windows/Panel_GameFinish.h"
 #include "windows/Panel_Guide.h"
@@ -131,6 +135,62 @@ TEST_F(FinishTest, ButtonsLeaveForTheirPlaces) {
         EXPECT_EQ(returns, std::vector<int>{target});
         EXPECT_EQ(stops, 1);
         EXPECT_FALSE(w->IsShown());
+    }
+}
+
+// After a real finish, the finish window's buttons stand below the finished model on screen,
+// clear of its base, whether the model is tall, wide, or large and of no scenery.
+TEST_F(FinishTest, ItsButtonsStandClearOfTheFinishedModel) {
+    for (const char* model : {"路灯", "小汽车", "梦幻城堡"}) {
+        SCOPED_TRACE(model);
+        Begin(true);
+        game->InitMap(model);
+        host->RunUntil([&] { return !game->IsLoadingModel() && game->FlashSceneing; }, 1200);
+        ASSERT_TRUE(game->FlashSceneing);
+        // Every level painted in list order, as taps would record it.
+        while (game->curentState != CurentState::GamOverState) {
+            ASSERT_TRUE(host->RunUntil([&] { return game->FlashSceneing; }, 1200));
+            for (SceneBox* box : game->SceneBoxs)
+                if (box->IsColouring == 0) {
+                    box->IsColouring = 1;
+                    game->RecordPoint(box->id);
+                }
+            game->CurrentCount = game->CurrentScene;
+            game->NextScene();
+        }
+        ASSERT_TRUE(host->RunUntil([&] { return Shown<Panel_Settlement>(); }, 60 * 60));
+        Panel_Settlement* settlement = Find<Panel_Settlement>();
+        Seconds(0.5f); // the panel pops in
+        Press(settlement, "Setitem/Get_Limt/get_ad");
+        ASSERT_TRUE(
+            host->RunUntil([&] { return settlement->OfferShown() || Shown<Panel_GameFinish>(); }, 5 * 60));
+        if (settlement->OfferShown()) Press(settlement, "Setitem/Watch_Limt/giveup");
+        ASSERT_TRUE(Shown<Panel_GameFinish>());
+        Frames(30);
+
+        // The model's lowest point on screen, over the corners of its meshes' bounds.
+        engine::Camera* eye = game->cameraMove->MainCamera;
+        float modelBottom = 1e9f;
+        for (engine::Node* part : VoxelController::Instance()->runTimeTransParent) {
+            auto* renderer = part->GetComponent<engine::MeshRenderer>();
+            ASSERT_TRUE(renderer && renderer->sharedMesh);
+            const engine::Bounds b = renderer->sharedMesh->bounds;
+            for (int corner = 0; corner < 8; ++corner) {
+                const engine::Vec3 local{corner & 1 ? b.Max().x : b.Min().x,
+                                         corner & 2 ? b.Max().y : b.Min().y,
+                                         corner & 4 ? b.Max().z : b.Min().z};
+                modelBottom = std::min(
+                    modelBottom, eye->WorldToScreenPoint(part->LocalToWorld().MultiplyPoint3x4(local)).y);
+            }
+        }
+        Panel_GameFinish* w = Find<Panel_GameFinish>();
+        for (const char* button : {"btn_next", "btn_GOTO SCENES"}) {
+            if (!Active(w, button)) continue; // a model of no scenery offers only the way back
+            engine::Vec2 c[4];
+            w->node()->Find(button)->GetComponent<engine::ui::RectTransform>()->GetScreenCorners(c);
+            const float top = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+            EXPECT_LT(top, modelBottom) << button << " reaches up onto the model";
+        }
     }
 }
 
@@ -591,6 +651,22 @@ TEST_F(WindowsTest, TheGuideTurnsItsPagesAndIsSeenOnceClosed) {
         EXPECT_FALSE(w->IsShown());
         EXPECT_TRUE(DateManager::Instance()->userDate.IsGuide);
         EXPECT_EQ(closed, std::vector<int>{how});
+    }
+}
+
+// The zoom page tells a desktop player about the wheel and the drag, not a pinch, in every
+// language the game ships.
+TEST_F(WindowsTest, TheGuidesZoomPageNamesTheDesktopsControls) {
+    Start();
+    Panel_Guide* w = Show<Panel_Guide>();
+    auto* label = w->node()->Find(Panel_Guide::kZoomPage)->GetComponent<LocalizationText>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->keyString(), Panel_Guide::kZoomDesktop);
+    for (const char* device : {"ru", "ja", "fr"}) {
+        LocalizationMgr::CheckSystemLanguage(false, device);
+        EXPECT_EQ(LocalizationMgr::GetString(Panel_Guide::kZoomDesktop).value_or(""), label->text())
+            << device;
+        EXPECT_NE(label->text(), Panel_Guide::kZoomDesktop) << device;
     }
 }
 

@@ -37,6 +37,7 @@ TEST_F(FinishPlayTest, AFinishedModelReplaysHandsOverToTheWindowsAndTheNextRunFi
     // The finish is stored with its last cell, before the replay.
     ASSERT_TRUE(first[0]["saved"].is_number()) << first[0].dump();
     EXPECT_FLOAT_EQ(first[0]["saved"].get<float>(), 1.0f);
+    EXPECT_EQ(first[0]["windows"], nlohmann::json::array()) << "the replay has the screen to itself";
     EXPECT_EQ(first[1]["replay"], 1) << "the settlement comes after the replay";
     EXPECT_EQ(first[1]["windows"], nlohmann::json::array({"Panel_Time", "Panel_Settlement"}))
         << "the in-game window is gone";

@@ -2,6 +2,7 @@
 // renderer, its screenshot read back and compared with the model's own colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +159,57 @@ TEST(Screenshot, FullScreenWithoutAWindowManagerDrawsTheMenuAcrossTheDisplay) {
     };
     EXPECT_GT(whiteIn(700, 1220), size_t(520 * 1080 / 5)) << "the menu's cards";
     EXPECT_LT(whiteIn(0, 400), size_t(400 * 1080 / 100)) << "the background fills the sides";
+}
+
+// A finished model stands on ground that fades into the sky: down the background beside the
+// model no row jumps in brightness from the last, as a hard horizon line across it would.
+TEST(Screenshot, TheFinishedModelsGroundMeltsIntoTheSkyWithoutAHorizonLine) {
+    tessera::testing::XvfbDisplay xvfb;
+    std::string why;
+    if (!xvfb.Start(&why)) GTEST_SKIP() << why;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const fs::path dir = fs::temp_directory_path() / ("tessera-ground-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path shot = dir / "finished.png", data = dir / "data";
+    auto script = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    };
+    // One run finishes the lamp; the next opens it finished, with no confetti in the air.
+    ASSERT_EQ(RunProgram({TESSERA_PROGRAM, "--headless", "--data-dir", data.string(), "--script",
+                          script("finish.txt", "play street_lamp\nuntil window Panel_Guide 20\nwait 1\n"
+                                               "click close\nuntil layout 20\npaint-all\n"
+                                               "until window Panel_Settlement 20\nquit\n")}),
+              0);
+    ASSERT_EQ(RunProgram({TESSERA_PROGRAM, "--window", "540x960", "--data-dir", data.string(), "--play",
+                          "street_lamp", "--script",
+                          script("look.txt", "until scene ColouringScene 20\nwait 1\nscreenshot " +
+                                                 shot.string() + "\nquit\n")}),
+              0);
+    std::optional<engine::PngImage> image = engine::ReadPng(shot);
+    fs::remove_all(dir);
+    ASSERT_TRUE(image);
+    // The background left of the lamp, from the middle of the sky down to the bottom.
+    auto luma = [&](int x, int y) {
+        const size_t i = (size_t(y) * image->width + x) * 4;
+        return (299 * image->rgba[i] + 587 * image->rgba[i + 1] + 114 * image->rgba[i + 2]) / 1000;
+    };
+    int previous = -1, largestStep = 0, stepAt = -1;
+    for (int y = image->height / 2 + 120; y >= 40; --y) {
+        std::vector<int> row;
+        for (int x = 10; x < 100; x += 6)
+            row.push_back(luma(x, y));
+        std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
+        const int median = row[row.size() / 2];
+        if (previous >= 0 && std::abs(median - previous) > largestStep) {
+            largestStep = std::abs(median - previous);
+            stepAt = y;
+        }
+        previous = median;
+    }
+    EXPECT_LE(largestStep, 4) << "a hard line " << image->height - 1 - stepAt << " px from the top";
 }
 
 } // namespace

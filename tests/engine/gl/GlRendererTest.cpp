@@ -3,6 +3,9 @@
 #include "engine/gl/GlRenderer.h"
 
 #include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -153,6 +156,59 @@ TEST_F(GlRendererTest, PaintingFaceShowsNumbersOnlyOnUnpaintedShownCells) {
     px = Draw();
     numbered = Inside(px, 0, 0);
     EXPECT_EQ(CountNear(numbered, {217, 217, 217}), int(numbered.size()));
+}
+
+// Relative luminance of an 8-bit sRGB colour and the contrast ratio of two of them.
+double Luminance(Rgb c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double Contrast(Rgb a, Rgb b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Each cell's number picks its own ink: on every fill, from white through the middle greys (where
+// neither the dark ink nor white reaches 4.5:1) to near black and the strong hues, the glyph's
+// strokes stand out from their cell by at least 4.5:1.
+TEST_F(GlRendererTest, EveryCellsNumberReadsAtLeastFourAndAHalfToOne) {
+    const Rgb fills[] = {{255, 255, 255}, {240, 240, 240}, {204, 204, 204}, {160, 160, 160},
+                         {128, 128, 128}, {118, 118, 118}, {102, 102, 102}, {80, 80, 80},
+                         {51, 51, 51},    {20, 20, 24},    {140, 92, 240},  {230, 60, 50},
+                         {60, 170, 90},   {255, 210, 60},  {40, 90, 220},   {0, 190, 190}};
+    auto material = std::make_shared<Material>("Game/PaintingFace");
+    material->SetFloat("_NumberAlpha", 1);
+    MeshRenderer* renderer = AddRenderer(std::make_shared<Mesh>(), material);
+    for (size_t first = 0; first < std::size(fills); first += 8) {
+        auto mesh = std::make_shared<Mesh>();
+        for (size_t i = first; i < first + 8; ++i) {
+            const Rgb f = fills[i];
+            const int number = i % 2 ? 5 : 2;
+            AddCell(*mesh, int(i - first) % 4, int(i - first) / 4,
+                    Color(f.r / 255.0f, f.g / 255.0f, f.b / 255.0f), false, number, true);
+        }
+        mesh->RecalculateNormals();
+        mesh->RecalculateBounds();
+        renderer->sharedMesh = mesh;
+        std::vector<uint8_t> px = Draw();
+        for (size_t i = first; i < first + 8; ++i) {
+            const Rgb fill = fills[i];
+            SCOPED_TRACE(testing::Message() << "fill " << fill.r << "," << fill.g << "," << fill.b);
+            const int cell = int(i - first);
+            int readable = 0;
+            double best = 1;
+            for (Rgb p : Inside(px, cell % 4, cell / 4)) {
+                const double c = Contrast(p, fill);
+                best = std::max(best, c);
+                readable += c >= 4.5;
+            }
+            EXPECT_GE(best, 4.5);
+            EXPECT_GT(readable, 100) << "the number's strokes do not reach 4.5:1";
+        }
+    }
 }
 
 TEST_F(GlRendererTest, NeighbouringCellsOfOneColourAreSeparatedByAnOutline) {
