@@ -23,6 +23,7 @@
 #include "savedata/DateManager.h"
 #include "scenery/CameraMove_CreateScenery.h"
 #include "windows/MenuItems.h"
+#include "windows/Panel_GameFinish.h"
 #include "windows/WindowKit.h"
 
 using engine::Node;
@@ -245,11 +246,12 @@ void Panel_CreateScenery::ShowGuide() {
     Lift(mask_);
     if (hand_) {
         hand_->SetParent(first, false);
-        hand_->SetLocalPosition({0, -50, 0});
+        hand_->SetLocalPosition({20, -10, 0});
         hand_->SetLocalScale({1, 1, 1});
         Show(hand_, true);
         pulse_.Kill();
-        pulse_ = engine::DOScale(hand_, {1.5f, 1.5f, 1.5f}, 0.5f)
+        // The hand taps the card, as the finish window's guide taps its button.
+        pulse_ = engine::DOScale(hand_, {Panel_GameFinish::kTapScale, Panel_GameFinish::kTapScale, 1}, 0.5f)
                      .SetEase(engine::Ease::Linear)
                      .SetLoops(-1, engine::LoopType::Yoyo);
     }

@@ -3,7 +3,7 @@
 // places it (it flies in and its card goes); an unfinished one leaves the scenery and starts its
 // colouring game. Two back buttons lead to the menu's "Scenes" and "Gallery" tabs; the tray can be
 // folded away ("Btn_Close") and brought back ("btn_add"). The first time after the player has
-// finished a model, a mask dims the screen and a pulsing hand points at the first card; the back
+// finished a model, a mask dims the screen and a tapping hand points at the first card; the back
 // buttons and the fold stay above the mask, and the guide counts as seen once a card is tapped.
 //
 // The window lives for the run; its cards are built on show and destroyed on hide. The terrain
