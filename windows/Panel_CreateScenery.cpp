@@ -246,7 +246,7 @@ void Panel_CreateScenery::ShowGuide() {
     Lift(mask_);
     if (hand_) {
         hand_->SetParent(first, false);
-        hand_->SetLocalPosition({20, -10, 0});
+        hand_->SetLocalPosition(kHandOnCard);
         hand_->SetLocalScale({1, 1, 1});
         Show(hand_, true);
         pulse_.Kill();

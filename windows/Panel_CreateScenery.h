@@ -49,6 +49,8 @@ public:
     static constexpr float kRowHeight = 219.85f;
     static constexpr float kPictureSide = 192;
     static constexpr int kGuideLift = 700; // how far above the window the guide's mask and card draw
+    // Where the guide's hand taps its card: the fingertip a little right of and below the middle.
+    static constexpr engine::Vec3 kHandOnCard{20, -10, 0};
 
     // One card of the tray.
     struct Item {

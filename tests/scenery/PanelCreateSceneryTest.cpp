@@ -119,7 +119,7 @@ TEST_F(SceneryWindowTest, TheGuidePointsAtTheFirstCardOnceAfterAFinishedModel) {
     engine::Node* hand = window->node()->Find("Scroll View/Viewport/Content/" + town[1] + "/hand");
     ASSERT_NE(hand, nullptr) << "the hand stands on the first card";
     EXPECT_TRUE(hand->activeSelf());
-    EXPECT_EQ(hand->localPosition(), engine::Vec3(0, -50, 0));
+    EXPECT_EQ(hand->localPosition(), Panel_CreateScenery::kHandOnCard);
     ASSERT_EQ(events.Named("s_props_guide").size(), 1u);
     EXPECT_EQ(std::get<std::string>(events.Named("s_props_guide")[0]->params.at("style")), "active");
     // Leaving without a tap keeps the guide for the next opening, hand and all.
