@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "services/AppFlyerEvent.h"
 #include "services/MirelEvent.h"
 #include "ui/UIManager.h"

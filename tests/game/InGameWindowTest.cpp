@@ -18,14 +18,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
-#include "game/EventSender.h"
-#include "game/GameRespons.h"
-#include "game/Panle_Game.h"
+#include "hub/EventSender.h"
+#include "hub/GameRespons.h"
 #include "savedata/DateManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIPortraitFrame.h"
 #include "ui/UIWindowContentCheck.h"
 #include "windows/Panel_Set.h"
+#include "windows/Panle_Game.h"
 
 namespace {
 
