@@ -9,10 +9,10 @@
 #include "config/Table.h"
 #include "config/TableReader.h"
 #include "engine/res/ResourceJson.h"
-#include "game/Panle_Game.h"
 #include "ui/UIResourceDefine.h"
 #include "ui/UIWindowRegistry.h"
 #include "windows/Panel_CreateScenery.h"
+#include "windows/Panle_Game.h"
 #include "windows/Panle_Menu.h"
 #include "windows/Windows.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/GameManager.h"
-#include "game/GameWorld.h"
+#include "windows/GameWorld.h"
 #include "windows/Panel_NoSave.h"
 
 std::unique_ptr<GameRun> GameRun::Start(engine::Engine& run, const std::string& model,

@@ -21,11 +21,11 @@
 #include "engine/ui/UiSystem.h"
 #include "game/GameManager.h"
 #include "game/GameWindows.h"
-#include "game/Panle_Game.h"
 #include "savedata/Records.h"
 #include "ui/BaseWindow.h"
 #include "ui/UIManager.h"
 #include "windows/Panel_CreateScenery.h"
+#include "windows/Panle_Game.h"
 #include "windows/Panle_Menu.h"
 
 using engine::Vec2;

@@ -14,7 +14,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameManager.h"
-#include "game/Panle_Game.h"
 #include "savedata/DateManager.h"
 #include "scenery/SquareColumn.h"
 #include "ui/BaseWindow.h"
@@ -22,6 +21,7 @@
 #include "windows/CenterOnTurnPage.h"
 #include "windows/Panel_CreateScenery.h"
 #include "windows/Panel_Time.h"
+#include "windows/Panle_Game.h"
 #include "windows/Panle_Menu.h"
 
 using engine::Vec2;

@@ -18,10 +18,10 @@
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "game/GameManager.h"
-#include "game/GameWorld.h"
 #include "savedata/DateManager.h"
 #include "tools/levelgen/LevelData.h"
 #include "tools/voxwrite/VoxWriter.h"
+#include "windows/GameWorld.h"
 
 namespace bench {
 

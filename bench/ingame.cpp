@@ -1,4 +1,4 @@
-// links: tessera_game tessera_camera engine_host engine_registry engine_ui
+// links: tessera_windows tessera_game tessera_camera engine_host engine_registry engine_ui
 // The in-game window on a shipped model, headless: rebuilding its colour bar for 20 colours
 // (ReMoveColor), one finished colour leaving the bar with the slide of the rest (MoveBlock), and
 // its share of a frame: a whole frame, the UI's layout and draw list, with the window shown and
@@ -17,11 +17,11 @@
 #include "engine/ui/DrawList.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameManager.h"
-#include "game/GameRespons.h"
 #include "game/GameWindows.h"
-#include "game/GameWorld.h"
-#include "game/Panle_Game.h"
+#include "hub/GameRespons.h"
 #include "ui/UIManager.h"
+#include "windows/GameWorld.h"
+#include "windows/Panle_Game.h"
 
 namespace fs = std::filesystem;
 

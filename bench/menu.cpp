@@ -22,8 +22,8 @@
 #include "engine/ui/DrawList.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameManager.h"
-#include "game/GameWorld.h"
 #include "ui/UIManager.h"
+#include "windows/GameWorld.h"
 #include "windows/Panle_Menu.h"
 #include "windows/Windows.h"
 

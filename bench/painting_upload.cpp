@@ -17,7 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/gl/GlMeshCache.h"
 #include "engine/res/Resources.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "tests/e2e/screenshot/GlContext.h"
 #include "tests/voxel/VoxFileBuilder.h"
 #include "voxel/VoxelManager.h"

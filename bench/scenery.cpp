@@ -12,7 +12,7 @@
 #include "engine/core/Node.h"
 #include "engine/host/Host.h"
 #include "engine/res/Resources.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "scenery/SceneryVoxels.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/res/Resources.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "scenery/SceneryVoxels.h"
 #include "tests/e2e/screenshot/GlContext.h"
 

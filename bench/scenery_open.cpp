@@ -17,8 +17,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/UiSystem.h"
-#include "game/GameRespons.h"
 #include "game/GameWindows.h"
+#include "hub/GameRespons.h"
 #include "scenery/SquareColumn.h"
 #include "windows/Windows.h"
 

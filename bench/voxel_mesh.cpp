@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/res/Resources.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "tests/voxel/VoxFileBuilder.h"
 #include "voxel/VoxelManager.h"
 

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "camera/AssetsCreatScene.h"
+#include "camera/CameraGame.h"
 #include "config/ExcelDataMgr.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,14 +16,12 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/res/Resources.h"
-#include "game/DicEnmy.h"
-#include "game/GameManager.h"
-#include "game/GameRespons.h"
-#include "scenery/AssetsCreatScene.h"
+#include "hub/DicEnmy.h"
+#include "hub/GameRespons.h"
 #include "voxel/VoxelManager.h"
 
-#if __has_include("game/EventSender.h")
-#include "game/EventSender.h"
+#if __has_include("hub/EventSender.h")
+#include "hub/EventSender.h"
 #define TESSERA_HAS_EVENT_SENDER 1
 #endif
 
@@ -55,8 +55,8 @@ engine::RenderSettings& Settings() {
 
 // The camera's position in the colouring view: in front of the model anchor.
 Vec3 FacePosition() {
-    GameManager* gm = GameManager::InstanceNotAutoCreate();
-    const engine::Node* anchor = gm ? gm->boxs_parent : nullptr;
+    CameraGame* gm = CameraGame::Current();
+    const engine::Node* anchor = gm ? gm->AnchorNode() : nullptr;
     const Vec3 a = anchor ? anchor->position() : Vec3{};
     return {a.x, a.y, CameraMove::kFaceDistance};
 }
@@ -84,7 +84,7 @@ void CameraMove::Awake() {
     GameRespons::StopRotation.Add([this] { StopRotation(); }, this);
 
     // The controller reads the zoom through its camera field; a rig that arrives first fills it.
-    if (GameManager* gm = GameManager::InstanceNotAutoCreate(); gm && !gm->cameraMove) gm->cameraMove = this;
+    if (CameraGame* gm = CameraGame::Current(); gm && !gm->ZoomCamera()) gm->SetZoomCamera(this);
 }
 
 void CameraMove::OnDestroy() {
@@ -94,8 +94,7 @@ void CameraMove::OnDestroy() {
     GameRespons::Btb_Remove.RemoveOwner(this);
     GameRespons::Return_Create.RemoveOwner(this);
     GameRespons::StopRotation.RemoveOwner(this);
-    if (GameManager* gm = GameManager::InstanceNotAutoCreate(); gm && gm->cameraMove == this)
-        gm->cameraMove = nullptr;
+    if (CameraGame* gm = CameraGame::Current(); gm && gm->ZoomCamera() == this) gm->SetZoomCamera(nullptr);
 }
 
 engine::Camera* CameraMove::Cam() {
@@ -104,7 +103,7 @@ engine::Camera* CameraMove::Cam() {
 }
 
 void CameraMove::RefreshFade() {
-    if (GameManager* gm = GameManager::InstanceNotAutoCreate()) gm->ShowCurrentColorforSelect();
+    if (CameraGame* gm = CameraGame::Current()) gm->RefreshNumbers();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -145,7 +144,7 @@ void CameraMove::SetCamera(const std::string& name, float progress) {
         return;
     }
     engine::RenderSettings& rs = Settings();
-    GameManager* gm = GameManager::Instance();
+    CameraGame* gm = CameraGame::Current();
 
     rs.fog = false;
     if (light) light->shadows = engine::LightShadows::None;
@@ -177,8 +176,7 @@ void CameraMove::SetCamera(const std::string& name, float progress) {
         light->intensity = 1;
         light->shadowStrength = 1;
     }
-    gm->ReSpeed = objs.Rate;
-    gm->FlashSpeed = objs.RfSpeed;
+    if (gm) gm->SetSpeeds(objs.Rate, objs.RfSpeed);
     cam->clearFlags = engine::CameraClearFlags::SolidColor;
 
     if (progress != 1) {
@@ -210,14 +208,14 @@ void CameraMove::SetCamera(const std::string& name, float progress) {
 void CameraMove::StartRotate() {
     engine::Camera* cam = Cam();
     if (!cam) return;
-    GameManager* gm = GameManager::Instance();
+    CameraGame* gm = CameraGame::Current();
     pro = 1;
     fitted_ = false;
     cam->node()->SetRotation(engine::Quat::Identity());
     cam->orthographic = false;
     cam->fieldOfView = 60;
     cam->clearFlags = engine::CameraClearFlags::Skybox;
-    if (gm->boxs) gm->boxs->SetPosition(Vec3::Zero());
+    if (engine::Node* boxs = gm ? gm->PanNode() : nullptr) boxs->SetPosition(Vec3::Zero());
     engine::Node* voxel = VoxelManager::Instance()->GetRuntimeVoxelTrans();
     node()->SetRotation(engine::Quat::Identity());
     if (voxel) node()->SetPosition(voxel->position());
@@ -246,20 +244,20 @@ void CameraMove::CanRota() {
 void CameraMove::Btn_Remove() {
     engine::Camera* cam = Cam();
     if (!cam) return;
-    GameManager* gm = GameManager::Instance();
+    CameraGame* gm = CameraGame::Current();
+    const int stage = gm ? gm->StageIndex() : 0;
     cameraTween_.Kill(true);
     Fit();
 
     DicEnmy::Eventdic.clear();
-    DicEnmy::Eventdic["stage"] = std::to_string(gm->CurrentIndex);
+    DicEnmy::Eventdic["stage"] = std::to_string(stage);
 #ifdef TESSERA_HAS_EVENT_SENDER
-    if (gm->Event_sDK) {
-        gm->Event_sDK->SendEvent("s_location_click", DicEnmy::Eventdic);
+    if (EventSender* sender = gm ? gm->Analytics() : nullptr) {
+        sender->SendEvent("s_location_click", DicEnmy::Eventdic);
         return;
     }
 #endif
-    engine::Log::Info(
-        fmt::format("s_location_click stage={} (no analytics sender: not sent)", gm->CurrentIndex));
+    engine::Log::Info(fmt::format("s_location_click stage={} (no analytics sender: not sent)", stage));
 }
 
 void CameraMove::SetCamareColor(int panle) {
@@ -329,7 +327,7 @@ void CameraMove::Return_Menu_Create(int) {
 void CameraMove::Move_bucket() {
     engine::Camera* cam = Cam();
     if (!cam) return;
-    GameManager* gm = GameManager::Instance();
+    CameraGame* gm = CameraGame::Current();
     cameraTween_.Kill(true);
     fitted_ = false;
     const Vec3 overview{objs.ResetX, objs.ResetY, objs.ResetZ};
@@ -337,7 +335,7 @@ void CameraMove::Move_bucket() {
     cameraTween_ = engine::DOMove(camNode, overview, 1).OnComplete([camNode, overview] {
         camNode->SetPosition(overview);
     });
-    if (engine::Node* boxs = gm->boxs)
+    if (engine::Node* boxs = gm ? gm->PanNode() : nullptr)
         engine::DOMove(boxs, Vec3::Zero(), 1).OnComplete([boxs] { boxs->SetPosition(Vec3::Zero()); });
     const float reset = objs.ResetSize;
     engine::DOOrthoSize(cam, reset, 1).OnComplete([cam, reset] { cam->orthographicSize = reset; });

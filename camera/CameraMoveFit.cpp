@@ -4,12 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "camera/CameraGame.h"
 #include "camera/CameraMove.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
-#include "game/GameManager.h"
-#include "game/SceneBox.h"
 
 namespace {
 
@@ -43,21 +42,19 @@ void CameraMove::SetFreeArea(ViewRect area) {
 }
 
 bool CameraMove::FaceBox(Vec2& min, Vec2& max) const {
-    const GameManager* gm = GameManager::InstanceNotAutoCreate();
-    if (!gm || !gm->boxs) return false;
-    const Vec3 pan = gm->boxs->position();
+    const CameraGame* gm = CameraGame::Current();
+    if (!gm || !gm->PanNode()) return false;
+    const Vec3 pan = gm->PanNode()->position();
     constexpr float inf = std::numeric_limits<float>::infinity();
     min = {inf, inf};
     max = {-inf, -inf};
     bool any = false;
-    for (const auto& [level, boxes] : gm->SceneBoxsDir)
-        for (const SceneBox* box : boxes) {
-            if (!box || !box->boxtran) continue;
-            const Vec3 p = box->boxtran->position() - pan;
-            min = {std::min(min.x, p.x - kHalfCell), std::min(min.y, p.y - kHalfCell)};
-            max = {std::max(max.x, p.x + kHalfCell), std::max(max.y, p.y + kHalfCell)};
-            any = true;
-        }
+    gm->ForEachCell([&](Vec3 cell) {
+        const Vec3 p = cell - pan;
+        min = {std::min(min.x, p.x - kHalfCell), std::min(min.y, p.y - kHalfCell)};
+        max = {std::max(max.x, p.x + kHalfCell), std::max(max.y, p.y + kHalfCell)};
+        any = true;
+    });
     return any;
 }
 
@@ -74,8 +71,8 @@ float CameraMove::FitSize() const {
 Vec3 CameraMove::FitPosition(float s) const {
     Vec2 min, max;
     if (!MainCamera || !FaceBox(min, max)) {
-        const GameManager* gm = GameManager::InstanceNotAutoCreate();
-        const Vec3 a = gm && gm->boxs_parent ? gm->boxs_parent->position() : Vec3{};
+        const CameraGame* gm = CameraGame::Current();
+        const Vec3 a = gm && gm->AnchorNode() ? gm->AnchorNode()->position() : Vec3{};
         return {a.x, a.y, CameraMove::kFaceDistance};
     }
     const Vec2 centre = (min + max) * 0.5f;
@@ -88,9 +85,9 @@ Vec3 CameraMove::FitPosition(float s) const {
 
 void CameraMove::Fit() {
     engine::Camera* cam = Cam();
-    GameManager* gm = GameManager::InstanceNotAutoCreate();
+    CameraGame* gm = CameraGame::Current();
     if (!cam || !gm) return;
-    if (gm->boxs) gm->boxs->SetPosition(Vec3::Zero());
+    if (engine::Node* boxs = gm->PanNode()) boxs->SetPosition(Vec3::Zero());
     const float s = FitSize();
     cam->node()->SetRotation(engine::Quat::Identity());
     cam->node()->SetPosition(FitPosition(s));
@@ -105,20 +102,21 @@ void CameraMove::Fit() {
 
 void CameraMove::Recentre(float rate) {
     engine::Camera* cam = Cam();
-    GameManager* gm = GameManager::InstanceNotAutoCreate();
+    CameraGame* gm = CameraGame::Current();
     if (!cam || !gm || pro == 1 || !Flat(cam->node()) || cameraTween_.IsActive()) return;
     const float s = cam->orthographicSize;
     if (s < size * 0.999f) return;
     engine::Node* camNode = cam->node();
     camNode->SetPosition(Vec3::Lerp(camNode->position(), FitPosition(s), rate));
-    if (gm->boxs) gm->boxs->SetPosition(Vec3::Lerp(gm->boxs->position(), Vec3::Zero(), rate));
+    if (engine::Node* boxs = gm->PanNode())
+        boxs->SetPosition(Vec3::Lerp(boxs->position(), Vec3::Zero(), rate));
 }
 
 bool CameraMove::FaceScreenBox(ViewRect& pixels) const {
     Vec2 min, max;
-    const GameManager* gm = GameManager::InstanceNotAutoCreate();
-    if (!MainCamera || !gm || !gm->boxs || !FaceBox(min, max)) return false;
-    const Vec3 pan = gm->boxs->position();
+    const CameraGame* gm = CameraGame::Current();
+    if (!MainCamera || !gm || !gm->PanNode() || !FaceBox(min, max)) return false;
+    const Vec3 pan = gm->PanNode()->position();
     const Vec3 a = MainCamera->WorldToScreenPoint(Vec3{min.x, min.y, 0} + pan);
     const Vec3 b = MainCamera->WorldToScreenPoint(Vec3{max.x, max.y, 0} + pan);
     pixels = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};

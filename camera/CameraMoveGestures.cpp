@@ -2,6 +2,7 @@
 // drag with its coasting in the finished view.
 #include <algorithm>
 
+#include "camera/CameraGame.h"
 #include "camera/CameraMove.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -9,8 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "game/GameManager.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ const engine::Time& FrameTime() {
 
 void CameraMove::Update() {
     // Without the controller there is no model to look at (and the rig does not create one).
-    GameManager* gm = GameManager::InstanceNotAutoCreate();
+    CameraGame* gm = CameraGame::Current();
     if (!gm) return;
-    if (gm->curentGameScene == GameScene::CreatScene) {
+    if (gm->OpenScene() == GameScene::CreatScene) {
         GameRespons::Update_Creat.Raise();
         return;
     }
@@ -45,7 +45,7 @@ void CameraMove::Update() {
     engine::Input& input = engine::Input::Of(engine::Engine::Current());
     const float dt = FrameTime().deltaTime;
 
-    if (gm->boxs && gm->IsGuid() && gm->FlashSceneing && pro != 1) TapToZoom(input);
+    if (gm->PanNode() && gm->GuideOver() && gm->Flashed() && pro != 1) TapToZoom(input);
 
     // A wheel turned over a window scrolls the window, not the picture.
     const float wheel = input.IsPointerOverUi() ? 0 : input.mouseScrollDelta().y;
@@ -54,9 +54,9 @@ void CameraMove::Update() {
     else if (wheel > 0)
         Enlarge(input.mousePosition(), 40 * dt);
 
-    if (input.GetMouseButtonDown(0) && gm->boxs) offect = OffsetAt(input.mousePosition());
+    if (input.GetMouseButtonDown(0) && gm->PanNode()) offect = OffsetAt(input.mousePosition());
 
-    if (CanMove && gm->IsUseprop() && isMoveing_Magnifier && !gm->IsTouchedUI() && gm->FlashSceneing) {
+    if (CanMove && gm->ToolsIdle() && isMoveing_Magnifier && !gm->TouchedUI() && gm->Flashed()) {
         PhoneMove(input);
     } else if (isWaitiforendig) {
         // The finished view is still locked: neither drag nor coast.
@@ -77,8 +77,8 @@ void CameraMove::Update() {
 }
 
 Vec3 CameraMove::OffsetAt(Vec2 screen) const {
-    const GameManager* gm = GameManager::InstanceNotAutoCreate();
-    const engine::Node* boxs = gm ? gm->boxs : nullptr;
+    const CameraGame* gm = CameraGame::Current();
+    const engine::Node* boxs = gm ? gm->PanNode() : nullptr;
     if (!MainCamera || !boxs) return offect;
     const float depth = MainCamera->WorldToScreenPoint(boxs->position()).z;
     return MainCamera->ScreenToWorldPoint({screen.x, screen.y, depth}) - boxs->position();
@@ -174,7 +174,7 @@ void CameraMove::ScaleZoomPhnoe(const engine::Touch& t0, const engine::Touch& t1
 // Pan
 
 void CameraMove::PhoneMove(engine::Input& input) {
-    GameManager* gm = GameManager::InstanceNotAutoCreate();
+    CameraGame* gm = CameraGame::Current();
     if (!canScale || !gm) return;
     const int touches = input.touchCount();
     if (touches == 0) Scaleoriginal();
@@ -182,7 +182,7 @@ void CameraMove::PhoneMove(engine::Input& input) {
         const engine::Touch t0 = input.GetTouch(0), t1 = input.GetTouch(1);
         if (Ended(t0) || Ended(t1)) {
             // The finger that stays takes over the pan from where it is, so the model does not jump.
-            if (gm->boxs) {
+            if (gm->PanNode()) {
                 if (Ended(t0)) offect = OffsetAt(t1.position);
                 if (Ended(t1)) offect = OffsetAt(t0.position);
             }
@@ -191,11 +191,11 @@ void CameraMove::PhoneMove(engine::Input& input) {
         }
         if (t0.phase == TouchPhase::Moved && t1.phase == TouchPhase::Moved) ScaleZoomPhnoe(t0, t1);
     }
-    if (touches == 1 && !gm->ISblank && m_isSinleFinger) {
+    if (touches == 1 && !gm->Painting() && m_isSinleFinger) {
         const engine::Touch t = input.GetTouch(0);
-        if (Ended(t) || gm->IsTouchedUI()) return;
-        if (!canPan || !gm->boxs || !Cam()) return;
-        engine::Node* boxs = gm->boxs;
+        if (Ended(t) || gm->TouchedUI()) return;
+        if (!canPan || !gm->PanNode() || !Cam()) return;
+        engine::Node* boxs = gm->PanNode();
         fitted_ = false;
         const float depth = MainCamera->WorldToScreenPoint(boxs->position()).z;
         end = MainCamera->ScreenToWorldPoint({t.position.x, t.position.y, depth}) - offect;
@@ -223,8 +223,8 @@ bool CameraMove::Turn(float tiltLow, float tiltHigh) {
 }
 
 void CameraMove::CamerarotatebyUser_Ph(engine::Input& input) {
-    const GameManager* gm = GameManager::InstanceNotAutoCreate();
-    if (!gm || !gm->boxs_parent) return;
+    const CameraGame* gm = CameraGame::Current();
+    if (!gm || !gm->AnchorNode()) return;
     if (input.touchCount() > 1) {
         isDown = false;
         return;
@@ -244,8 +244,8 @@ void CameraMove::CamerarotatebyUser_Ph(engine::Input& input) {
 }
 
 void CameraMove::CamerarotatebyUser_() {
-    const GameManager* gm = GameManager::InstanceNotAutoCreate();
-    if (!gm || !gm->boxs_parent) return;
+    const CameraGame* gm = CameraGame::Current();
+    if (!gm || !gm->AnchorNode()) return;
     // The coasting band is narrower at the bottom than the drag's: a drag that ends tilted below
     // the horizon stops at once.
     if ((ax.x != 0 || ax.y != 0) && !Turn(0, 90)) ax = Vec3::Zero();

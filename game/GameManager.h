@@ -16,15 +16,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "camera/CameraGame.h"
 #include "common/ComponentSingleton.h"
 #include "engine/core/Clock.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "engine/res/Template.h"
 #include "engine/routine/Routine.h"
-#include "game/ColorSummary.h"
-#include "game/GameStates.h"
 #include "game/SceneBox.h"
+#include "hub/ColorSummary.h"
+#include "hub/GameStates.h"
+#include "scenery/SceneryGame.h"
+#include "services/GatewayGame.h"
 #include "services/SDKDate.h"
 #include "voxel/VoxelInfo.h"
 
@@ -42,7 +45,10 @@ struct TimeforGame;
 struct Guide;
 struct CreatModel;
 
-class GameManager : public ComponentSingleton<GameManager> {
+class GameManager : public ComponentSingleton<GameManager>,
+                    public CameraGame,
+                    public SceneryGame,
+                    public GatewayGame {
 public:
     // states
     CurentState curentState = CurentState::NUll;
@@ -361,4 +367,27 @@ private:
     void SendStepVideoEvent(const char* name);
     engine::RoutineHandle stepRoutine_;
     uint64_t stepADHandler_ = 0;
+
+    // What the camera, the scenery builder and the services read and ask of the controller
+    // (GameManagerViews.cpp).
+public:
+    engine::Node* PanNode() const override { return boxs; }
+    engine::Node* AnchorNode() const override { return boxs_parent; }
+    void ForEachCell(const std::function<void(engine::Vec3)>& visit) const override;
+    GameScene OpenScene() const override { return curentGameScene; }
+    bool GuideOver() override { return IsGuid(); }
+    bool Flashed() const override { return FlashSceneing; }
+    bool Painting() const override { return ISblank; }
+    bool ToolsIdle() const override { return IsUseprop(); }
+    bool TouchedUI() const override { return IsTouchedUI(); }
+    void RefreshNumbers() override { ShowCurrentColorforSelect(); }
+    void SetSpeeds(int replay, int flash) override;
+    CameraMove* ZoomCamera() const override { return cameraMove; }
+    void SetZoomCamera(CameraMove* camera) override { cameraMove = camera; }
+    int StageIndex() const override { return CurrentIndex; }
+    EventSender* Analytics() const override { return Event_sDK; }
+    int Placements() override;
+    SquareColumn* Column() const override { return squareColumn; }
+    bool AskRating() override;
+    void SetABStep(bool on) override { ABStep = on; }
 };

@@ -12,7 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/GameManager.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "sound/SoundManager.h"
 #include "voxel/VoxelManager.h"
 

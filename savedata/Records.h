@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameStates.h"
+#include "hub/GameStates.h"
 
 struct VersionforClearLoaclData {
     int32_t version = 0;

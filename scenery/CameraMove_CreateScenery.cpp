@@ -12,8 +12,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/routine/Routine.h"
-#include "game/GameManager.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
+#include "scenery/SceneryGame.h"
 
 namespace {
 
@@ -131,9 +131,9 @@ bool CameraMove_CreateScenery::IsPointerOverUIObject(const engine::Touch& touch)
 // Frame step
 
 void CameraMove_CreateScenery::Update_CreatScene() {
-    const GameManager* gm = GameManager::InstanceNotAutoCreate();
-    if (!boxs || !camera || !gm || gm->curentGameScene != GameScene::CreatScene) return;
-    if (gm->IsTouchedUI() || CanPlay) return;
+    const SceneryGame* gm = SceneryGame::Current();
+    if (!boxs || !camera || !gm || gm->OpenScene() != GameScene::CreatScene) return;
+    if (gm->TouchedUI() || CanPlay) return;
     engine::Input& input = engine::Input::Of(engine::Engine::Current());
 
     MouseControls(input);
@@ -334,8 +334,8 @@ void CameraMove_CreateScenery::CamerarotatebyUser_() {
 // Pick and node drag
 
 void CameraMove_CreateScenery::ShotRay(Vec2 screen) {
-    const GameManager* gm = GameManager::InstanceNotAutoCreate();
-    if (gm && gm->IsTouchedUI()) {
+    const SceneryGame* gm = SceneryGame::Current();
+    if (gm && gm->TouchedUI()) {
         isui = true;
         return;
     }

@@ -10,10 +10,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/res/Resources.h"
 #include "engine/tween/Tween.h"
-#include "game/GameManager.h"
-#include "game/GameRespons.h"
-#include "game/GameWindows.h"
+#include "hub/GameRespons.h"
 #include "scenery/CameraMove_CreateScenery.h"
+#include "scenery/SceneryGame.h"
 
 using engine::Node;
 using engine::Vec3;
@@ -90,22 +89,22 @@ void SquareColumn::Land(uint64_t terrain, size_t index, Vec3 standing) {
     if (!model) return;
     engine::DOMove(model, standing, kDropSeconds).OnComplete([model, standing] {
         model->SetPosition(standing);
-        GameManager* game = GameManager::InstanceNotAutoCreate();
-        if (!game || game->GetuserDate().ALL_Deploy != kRatingPlacement) return;
+        SceneryGame* game = SceneryGame::Current();
+        if (!game || game->Placements() != kRatingPlacement) return;
         AskRatingWhenStill();
     });
 }
 
 void SquareColumn::AskRatingWhenStill() {
     DelayedActionRunner::Instance()->DelayedAction(kRatingDelay, [] {
-        GameManager* game = GameManager::InstanceNotAutoCreate();
-        if (!game || game->curentGameScene != GameScene::CreatScene) return;
-        if (SquareColumn* column = game->squareColumn;
+        SceneryGame* game = SceneryGame::Current();
+        if (!game || game->OpenScene() != GameScene::CreatScene) return;
+        if (SquareColumn* column = game->Column();
             column && column->cameraMove && column->cameraMove->CanPlay) {
             AskRatingWhenStill();
             return;
         }
-        GameWindows::AskRating();
+        game->AskRating();
     });
 }
 

@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
-#include "game/GameManager.h"
+#include "services/GatewayGame.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ engine::Prefs* RunPrefs() {
 void SDKDate::InitDate() {
     Date_Tag = SdkDate_tag{};
     Gettag();
-    if (GameManager* game = GameManager::InstanceNotAutoCreate()) game->ABStep = Date_Tag.ABStep;
+    if (GatewayGame* game = GatewayGame::Current()) game->SetABStep(Date_Tag.ABStep);
 }
 
 void SDKDate::Gettag() {

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "common/SGSingleton.h"
-#include "game/DicEnmy.h"
-#include "game/EventSender.h"
+#include "hub/DicEnmy.h"
+#include "hub/EventSender.h"
 
 class SDKManagerTest : public SGSingleton<SDKManagerTest>, public EventSender {
 public:

@@ -17,7 +17,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
-#include "game/HubSlot.h"
+#include "hub/HubSlot.h"
 #include "sound/SoundSource.h"
 
 enum class PlayMode { Immediate = 0, FrameStep = 1, LateFrameStep = 2 };

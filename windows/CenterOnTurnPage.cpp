@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 
 void CenterOnTurnPage::Init() {
     const size_t n = content ? content->node()->ChildCount() : 0;

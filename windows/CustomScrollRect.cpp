@@ -3,7 +3,7 @@
 #include "engine/core/Node.h"
 #include "engine/res/ComponentRegistry.h"
 #include "engine/ui/Image.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "windows/CenterOnTurnPage.h"
 #include "windows/TopBannerLayout.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/ui/ScrollRect.h"
-#include "game/HubSlot.h"
+#include "hub/HubSlot.h"
 
 class CustomScrollRect : public engine::ui::ScrollRect {
 public:

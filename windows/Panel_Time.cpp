@@ -13,7 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "savedata/DateManager.h"
 #include "services/AdMgr.h"
 #include "services/AppFlyerEvent.h"

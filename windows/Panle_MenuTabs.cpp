@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "savedata/Records.h"
 #include "ui/UIManager.h"
 #include "windows/CenterOnTurnPage.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiTweens.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 
 using engine::ui::RectTransform;
 

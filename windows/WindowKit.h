@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/DicEnmy.h"
+#include "hub/DicEnmy.h"
 
 namespace engine {
 class Node;

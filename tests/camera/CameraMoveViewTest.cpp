@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "camera/AssetsCreatScene.h"
 #include "config/ExcelDataMgr.h"
 #include "engine/render/RenderSettings.h"
-#include "game/DicEnmy.h"
-#include "scenery/AssetsCreatScene.h"
+#include "hub/DicEnmy.h"
 #include "tests/camera/CameraRig.h"
 #include "tools/tablegen/TableWriter.h"
 #include "voxel/VoxelController.h"
 
-#if __has_include("game/EventSender.h")
-#include "game/EventSender.h"
+#if __has_include("hub/EventSender.h")
+#include "hub/EventSender.h"
 #define CAMERA_TEST_HAS_SENDER 1
 #endif
 

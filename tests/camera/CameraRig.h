@@ -15,7 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "game/GameManager.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "savedata/Records.h"
 
 namespace camera_testing {

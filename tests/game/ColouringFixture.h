@@ -17,7 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "game/GameManager.h"
-#include "game/GameWorld.h"
+#include "windows/GameWorld.h"
 
 class ColouringTest : public ::testing::Test {
 protected:

@@ -5,7 +5,7 @@
 
 #include "engine/prefs/Prefs.h"
 #include "game/GameManager.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "savedata/DateManager.h"
 
 namespace {

@@ -19,15 +19,15 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
-#include "game/EventSender.h"
-#include "game/GameRespons.h"
-#include "game/Panle_Game.h"
+#include "hub/EventSender.h"
+#include "hub/GameRespons.h"
 #include "savedata/DateManager.h"
 #include "services/DesktopServices.h"
 #include "ui/UIManager.h"
 #include "ui/UIPortraitFrame.h"
 #include "ui/UIWindowContentCheck.h"
 #include "windows/Panel_Set.h"
+#include "windows/Panle_Game.h"
 #include "windows/Panel_Time.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/physics/Collider.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "savedata/DateManager.h"
 #include "voxel/VoxelController.h"
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 
 namespace {
 

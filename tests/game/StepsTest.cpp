@@ -13,8 +13,8 @@
 #include "config/ExcelDataMgr.h"
 #include "engine/core/Clock.h"
 #include "engine/prefs/Prefs.h"
-#include "game/EventSender.h"
-#include "game/GameRespons.h"
+#include "hub/EventSender.h"
+#include "hub/GameRespons.h"
 #include "savedata/DateManager.h"
 #include "services/SDKManager.h"
 

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "config/ExcelDataMgr.h"
-#include "game/EventSender.h"
-#include "game/GameRespons.h"
+#include "hub/EventSender.h"
+#include "hub/GameRespons.h"
 #include "savedata/DateManager.h"
 #include "services/SDKManager.h"
 

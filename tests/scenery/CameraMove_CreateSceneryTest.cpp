@@ -18,10 +18,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "game/GameManager.h"
-#include "game/GameRespons.h"
-#include "game/GameWorld.h"
+#include "hub/GameRespons.h"
 #include "scenery/CameraMove_CreateScenery.h"
 #include "scenery/SquareColumn.h"
+#include "windows/GameWorld.h"
 
 namespace {
 

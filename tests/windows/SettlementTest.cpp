@@ -5,7 +5,7 @@
 #include "WindowsFixture.h"
 #include "config/ExcelDataMgr.h"
 #include "engine/ui/Text.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "savedata/DateManager.h"
 #include "services/Panel_Reward.h"
 #include "windows/Panel_GameFinish.h"

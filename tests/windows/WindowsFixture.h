@@ -18,11 +18,11 @@
 #include "engine/platform/OpenUrl.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiComponents.h"
-#include "game/EventSender.h"
 #include "game/GameManager.h"
-#include "game/GameWorld.h"
+#include "hub/EventSender.h"
 #include "services/DesktopServices.h"
 #include "ui/UIManager.h"
+#include "windows/GameWorld.h"
 #include "windows/Windows.h"
 
 namespace windowstest {

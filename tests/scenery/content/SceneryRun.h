@@ -14,7 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "engine/res/Resources.h"
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 #include "scenery/SceneryVoxels.h"
 
 namespace scenery_testing {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "camera/AssetsCreatScene.h"
 #include "engine/core/Node.h"
 #include "engine/render/MeshRenderer.h"
-#include "scenery/AssetsCreatScene.h"
 #include "tests/scenery/content/SceneryRun.h"
 
 namespace scenery_testing {

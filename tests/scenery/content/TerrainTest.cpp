@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <set>
 
+#include "camera/AssetsCreatScene.h"
 #include "engine/core/Node.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "scenery/AssetsCreatScene.h"
 #include "tests/scenery/content/SceneryRun.h"
 
 namespace scenery_testing {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/ColorSummary.h"
-#include "game/HubSlot.h"
+#include "hub/ColorSummary.h"
+#include "hub/HubSlot.h"
 
 namespace engine {
 class Node;

@@ -1,4 +1,4 @@
-#include "game/GameRespons.h"
+#include "hub/GameRespons.h"
 
 std::vector<HubSlotBase*> GameRespons::AllSlots() {
     return {&ReColors,

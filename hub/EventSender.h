@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/DicEnmy.h"
+#include "hub/DicEnmy.h"
 
 class EventSender {
 public:

@@ -1,4 +1,4 @@
-#include "scenery/AssetsCreatScene.h"
+#include "camera/AssetsCreatScene.h"
 
 #include <algorithm>
 #include <string>

@@ -7,8 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
-#include "game/Panle_Game.h"
-#include "game/Panle_GameKit.h"
+#include "windows/Panle_Game.h"
+#include "windows/Panle_GameKit.h"
 
 using namespace PanleGameKit;
 using engine::Node;

@@ -1,5 +1,5 @@
 // Panle_Game: building the window, showing and hiding it, and the colour bar.
-#include "game/Panle_Game.h"
+#include "windows/Panle_Game.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,16 +27,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
-#include "game/DicEnmy.h"
-#include "game/EventSender.h"
 #include "game/GameManager.h"
-#include "game/GameRespons.h"
-#include "game/Panle_GameKit.h"
+#include "hub/DicEnmy.h"
+#include "hub/EventSender.h"
+#include "hub/GameRespons.h"
 #include "savedata/DateManager.h"
 #include "savedata/Records.h"
 #include "services/AdMgr.h"
 #include "services/AppFlyerEvent.h"
 #include "sound/SoundManager.h"
+#include "windows/Panle_GameKit.h"
 
 using engine::Log;
 using engine::Node;

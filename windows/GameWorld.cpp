@@ -1,4 +1,4 @@
-#include "game/GameWorld.h"
+#include "windows/GameWorld.h"
 
 #include "camera/CameraMove.h"
 #include "common/DelayedActionRunner.h"
@@ -10,15 +10,15 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/res/Resources.h"
 #include "game/GameManager.h"
-#include "game/GameRespons.h"
 #include "game/GameWindows.h"
-#include "game/Panle_Game.h"
+#include "hub/GameRespons.h"
 #include "scenery/CameraMove_CreateScenery.h"
 #include "scenery/SceneryVoxels.h"
 #include "scenery/SquareColumn.h"
 #include "services/SDKManagerTest.h"
 #include "ui/UIManager.h"
 #include "ui/UIWindowRegistry.h"
+#include "windows/Panle_Game.h"
 
 namespace {
 

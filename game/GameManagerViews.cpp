@@ -1,0 +1,24 @@
+// GameManager: the controller's side of the camera's and the scenery builder's narrow interfaces.
+#include "engine/core/Node.h"
+#include "game/GameManager.h"
+#include "game/GameWindows.h"
+#include "savedata/Records.h"
+
+void GameManager::ForEachCell(const std::function<void(engine::Vec3)>& visit) const {
+    for (const auto& [level, boxes] : SceneBoxsDir)
+        for (const SceneBox* box : boxes)
+            if (box && box->boxtran) visit(box->boxtran->position());
+}
+
+void GameManager::SetSpeeds(int replay, int flash) {
+    ReSpeed = replay;
+    FlashSpeed = flash;
+}
+
+int GameManager::Placements() {
+    return GetuserDate().ALL_Deploy;
+}
+
+bool GameManager::AskRating() {
+    return GameWindows::AskRating();
+}
