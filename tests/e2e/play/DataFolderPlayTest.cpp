@@ -11,12 +11,6 @@ namespace {
 using namespace play;
 constexpr const char* kModel = "路灯"; // the smallest shipped model
 
-bool Shows(const nlohmann::json& state, const char* window) {
-    for (const auto& w : state["windows"])
-        if (w == window) return true;
-    return false;
-}
-
 // The painted cells of a model's record in the store as it is on disk.
 int PaintedOnDisk(const std::map<std::string, std::string>& store, const std::string& model) {
     auto it = store.find("GameDate" + model);

@@ -44,6 +44,13 @@ struct Result {
     }
 };
 
+// Whether a "state" line lists that window as shown.
+inline bool Shows(const nlohmann::json& state, const char* window) {
+    for (const auto& w : state["windows"])
+        if (w == window) return true;
+    return false;
+}
+
 // The first play of a model of a scenery opens the painting guide over it; a player closes it
 // before painting.
 inline std::string OpenFirstTime(const std::string& model) {

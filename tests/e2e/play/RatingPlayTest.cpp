@@ -6,12 +6,6 @@ namespace {
 
 using namespace play;
 
-bool Shows(const nlohmann::json& state, const char* window) {
-    for (const auto& w : state["windows"])
-        if (w == window) return true;
-    return false;
-}
-
 class RatingPlayTest : public ScriptedPlay {};
 
 TEST_F(RatingPlayTest, TheRatingIsAskedOnceAcrossTwoFinishesAndTwoPlacements) {

@@ -28,12 +28,6 @@ protected:
     }
 };
 
-bool Shows(const nlohmann::json& state, const char* window) {
-    for (const auto& w : state["windows"])
-        if (w == window) return true;
-    return false;
-}
-
 TEST_F(StartPlayTest, AFreshStartShowsTheLoadingWindowAndThenTheMenu) {
     Result r = RunScript("state\nuntil state UIState\nstate\n");
     ASSERT_EQ(r.status, 0) << r.err;
