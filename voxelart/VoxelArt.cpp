@@ -10,6 +10,15 @@ using engine::Vec3;
 
 namespace voxelart {
 
+namespace {
+
+std::uint32_t Pack(float r, float g, float b) {
+    auto q = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    return q(r) | q(g) << 8 | q(b) << 16;
+}
+
+} // namespace
+
 Lighting GameLighting() {
     Lighting l;
     l.ambient = {0.62f, 0.62f, 0.66f};
@@ -20,11 +29,15 @@ Lighting GameLighting() {
     return l;
 }
 
-Rasteriser::Rasteriser(int width, int height, int supersample, Quat view, const Lighting& lighting)
+Rasteriser::Rasteriser(int width, int height, int supersample, Quat view, const Lighting& lighting,
+                       int firstRow, int rows)
     : w_(width * supersample), h_(height * supersample), supersample_(supersample),
+      row0_(std::clamp(firstRow, 0, height) * supersample),
+      rows_((rows > 0 ? std::clamp(rows, 0, height - std::clamp(firstRow, 0, height)) : height) *
+            supersample),
       right_(view * Vec3(1, 0, 0)), up_(view * Vec3(0, 1, 0)), forward_(view * Vec3(0, 0, 1)),
-      lighting_(lighting), colour_(size_t(w_) * h_),
-      depth_(size_t(w_) * h_, std::numeric_limits<float>::max()) {}
+      lighting_(lighting), colour_(size_t(w_) * rows_),
+      depth_(size_t(w_) * rows_, std::numeric_limits<float>::max()) {}
 
 void Rasteriser::Fit(Vec3 lo, Vec3 hi, float fill) {
     float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
@@ -38,10 +51,11 @@ void Rasteriser::Fit(Vec3 lo, Vec3 hi, float fill) {
 }
 
 void Rasteriser::Sky(Rgb top, Rgb bottom) {
-    for (int y = 0; y < h_; ++y) {
-        float t = h_ > 1 ? float(y) / float(h_ - 1) : 0; // 0 at the top row
+    for (int y = 0; y < rows_; ++y) {
+        float t = h_ > 1 ? float(row0_ + y) / float(h_ - 1) : 0; // 0 at the picture's top row
         Rgb c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t};
-        std::fill(colour_.begin() + std::ptrdiff_t(y) * w_, colour_.begin() + std::ptrdiff_t(y + 1) * w_, c);
+        std::fill(colour_.begin() + std::ptrdiff_t(y) * w_, colour_.begin() + std::ptrdiff_t(y + 1) * w_,
+                  Pack(c.r, c.g, c.b));
     }
     std::fill(depth_.begin(), depth_.end(), std::numeric_limits<float>::max());
 }
@@ -105,8 +119,8 @@ void Rasteriser::Triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
     if (std::fabs(area) < 1e-8f) return;
     const int x0 = std::max(0, int(std::floor(std::min({a.x, b.x, c.x}))));
     const int x1 = std::min(w_ - 1, int(std::ceil(std::max({a.x, b.x, c.x}))));
-    const int y0 = std::max(0, int(std::floor(std::min({a.y, b.y, c.y}))));
-    const int y1 = std::min(h_ - 1, int(std::ceil(std::max({a.y, b.y, c.y}))));
+    const int y0 = std::max(row0_, int(std::floor(std::min({a.y, b.y, c.y}))));
+    const int y1 = std::min(row0_ + rows_ - 1, int(std::ceil(std::max({a.y, b.y, c.y}))));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const float px = x + 0.5f, py = y + 0.5f;
@@ -115,32 +129,32 @@ void Rasteriser::Triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
             const float w2 = 1 - w0 - w1;
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
             const float d = w0 * a.depth + w1 * b.depth + w2 * c.depth;
-            const size_t i = size_t(y) * w_ + x;
+            const size_t i = size_t(y - row0_) * w_ + x;
             if (d >= depth_[i]) continue;
             depth_[i] = d;
-            colour_[i] = {w0 * a.colour.r + w1 * b.colour.r + w2 * c.colour.r,
-                          w0 * a.colour.g + w1 * b.colour.g + w2 * c.colour.g,
-                          w0 * a.colour.b + w1 * b.colour.b + w2 * c.colour.b};
+            colour_[i] = Pack(w0 * a.colour.r + w1 * b.colour.r + w2 * c.colour.r,
+                              w0 * a.colour.g + w1 * b.colour.g + w2 * c.colour.g,
+                              w0 * a.colour.b + w1 * b.colour.b + w2 * c.colour.b);
         }
 }
 
 Image Rasteriser::Resolve() const {
     Image img;
-    img.width = w_ / supersample_, img.height = h_ / supersample_;
+    img.width = w_ / supersample_, img.height = rows_ / supersample_;
     img.rgba.resize(size_t(img.width) * img.height * 4);
-    const float n = float(supersample_ * supersample_);
+    const std::uint32_t n = std::uint32_t(supersample_ * supersample_);
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            Rgb sum;
+            std::uint32_t r = 0, g = 0, b = 0;
             for (int j = 0; j < supersample_; ++j)
                 for (int i = 0; i < supersample_; ++i) {
-                    const Rgb& c = colour_[size_t(y * supersample_ + j) * w_ + x * supersample_ + i];
-                    sum.r += c.r, sum.g += c.g, sum.b += c.b;
+                    const std::uint32_t c = colour_[size_t(y * supersample_ + j) * w_ + x * supersample_ + i];
+                    r += c & 0xFF, g += (c >> 8) & 0xFF, b += (c >> 16) & 0xFF;
                 }
             std::uint8_t* px = &img.rgba[(size_t(img.height - 1 - y) * img.width + x) * 4];
-            px[0] = std::uint8_t(std::clamp(sum.r / n, 0.0f, 1.0f) * 255 + 0.5f);
-            px[1] = std::uint8_t(std::clamp(sum.g / n, 0.0f, 1.0f) * 255 + 0.5f);
-            px[2] = std::uint8_t(std::clamp(sum.b / n, 0.0f, 1.0f) * 255 + 0.5f);
+            px[0] = std::uint8_t((r + n / 2) / n);
+            px[1] = std::uint8_t((g + n / 2) / n);
+            px[2] = std::uint8_t((b + n / 2) / n);
             px[3] = 255;
         }
     return img;
@@ -148,16 +162,27 @@ Image Rasteriser::Resolve() const {
 
 Image RenderTurn(const Mesh& mesh, int width, int height, float yaw, float pitch, Rgb background,
                  const Lighting& lighting, float fill, int supersample) {
-    Rasteriser r(width, height, supersample, Quat::Euler(pitch, 0, 0), lighting);
+    constexpr int kBandRows = 128; // bounds the buffers to 128 x width samples², whatever the height
     // The box every turn fits in: the footprint's circle, full height.
     const float radius = 0.5f * std::sqrt(float(mesh.sizeX * mesh.sizeX + mesh.sizeZ * mesh.sizeZ));
-    r.Fit(Vec3(-radius, 0, -radius), Vec3(radius, float(mesh.sizeY), radius), fill);
-    r.Sky(background, background);
     Placement p;
     p.pivot = Vec3(mesh.sizeX * 0.5f, 0, mesh.sizeZ * 0.5f);
     p.turn = Quat::Euler(0, yaw, 0);
-    r.Draw(mesh, p);
-    return r.Resolve();
+    Image img;
+    img.width = width, img.height = height;
+    img.rgba.resize(size_t(width) * height * 4);
+    for (int first = 0; first < height; first += kBandRows) {
+        Rasteriser r(width, height, supersample, Quat::Euler(pitch, 0, 0), lighting, first, kBandRows);
+        r.Fit(Vec3(-radius, 0, -radius), Vec3(radius, float(mesh.sizeY), radius), fill);
+        r.Sky(background, background);
+        r.Draw(mesh, p);
+        const Image band = r.Resolve();
+        // Bottom-up rows: the band from the top row `first` ends at row height - first.
+        const size_t end = size_t(height - first) * width * 4;
+        std::copy(band.rgba.begin(), band.rgba.end(),
+                  img.rgba.begin() + std::ptrdiff_t(end - band.rgba.size()));
+    }
+    return img;
 }
 
 } // namespace voxelart

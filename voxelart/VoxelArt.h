@@ -5,8 +5,9 @@
 // shaded each of its corners is (the cells beside and diagonal to the corner, in front of the
 // face). A Rasteriser then draws meshes through an orthographic camera, depth-tested, lit by an
 // ambient colour plus one directional light, drawn `supersample` times as large and averaged down
-// for smooth edges. Memory is the mesh (7 bytes a face) and one picture's buffers, whatever the
-// number of pictures drawn from them. Left out: perspective, shadows, fog, transparency.
+// for smooth edges. Memory is the mesh (6 bytes a face) and one picture's buffers (8 bytes a
+// sample), whatever the number of pictures drawn from them. Left out: perspective, shadows, fog,
+// transparency.
 #pragma once
 
 #include <array>
@@ -99,15 +100,18 @@ struct Placement {
 
 class Rasteriser {
 public:
-    // A picture of width x height pixels seen along view * (0, 0, 1).
-    Rasteriser(int width, int height, int supersample, engine::Quat view, const Lighting& lighting);
+    // A picture of width x height pixels seen along view * (0, 0, 1). With `rows` above 0 only
+    // the band of that many pixel rows from `firstRow` (counted from the top) is drawn and held:
+    // a large picture drawn band by band needs one band's memory.
+    Rasteriser(int width, int height, int supersample, engine::Quat view, const Lighting& lighting,
+               int firstRow = 0, int rows = 0);
 
     // Scales the view so that the world box [lo, hi] fills `fill` of the picture, centred.
     void Fit(engine::Vec3 lo, engine::Vec3 hi, float fill);
     // Clears the picture to a vertical gradient (top row to bottom row) and the depth to far.
     void Sky(Rgb top, Rgb bottom);
     void Draw(const Mesh& mesh, const Placement& placement);
-    // Averages each supersample² block into one pixel.
+    // Averages each supersample² block into one pixel: the band's pixels, rows bottom-up.
     Image Resolve() const;
 
 private:
@@ -118,10 +122,11 @@ private:
     void Triangle(const Vertex& a, const Vertex& b, const Vertex& c);
 
     int w_, h_, supersample_;
+    int row0_, rows_; // the band held, in sample rows
     engine::Vec3 right_, up_, forward_;
     Lighting lighting_;
     float k_ = 1, cx_ = 0, cy_ = 0;
-    std::vector<Rgb> colour_;
+    std::vector<std::uint32_t> colour_; // 8-bit RGB a sample: a quarter of the memory of floats
     std::vector<float> depth_;
 };
 
