@@ -72,8 +72,13 @@ ColouringPlan PlanColouring(int cells) {
     return plan;
 }
 
+int Palette::InkFor(Rgb8 grey) const {
+    const float luma = 0.299f * grey.r + 0.587f * grey.g + 0.114f * grey.b;
+    return luma > 0.5f * 255 ? background + 1 : background + 2;
+}
+
 int Palette::Exact(Rgb8 c) const {
-    const int end = background + 1;
+    const int end = background + 3;
     for (int i = 0; i < end && i < int(colours.size()); ++i)
         if (colours[size_t(i)] == c) return i;
     return -1;
@@ -109,7 +114,7 @@ Palette MakePalette(const LevelMap& levels, const std::vector<Rgb8>& modelColour
         AddOnce(greys, GreyOf(c));
 
     Palette p;
-    const size_t room = kUnchanged - 1; // entries before the background and the unchanged one
+    const size_t room = kUnchanged - 3; // entries before the background, the inks and the unchanged one
     for (Rgb8 c : base)
         if (p.colours.size() < room) p.colours.push_back(c);
     p.modelColours = int(p.colours.size());
@@ -118,6 +123,8 @@ Palette MakePalette(const LevelMap& levels, const std::vector<Rgb8>& modelColour
     p.greys = int(p.colours.size()) - p.modelColours;
     p.background = int(p.colours.size());
     p.colours.push_back(kBackground);
+    p.colours.push_back(kInkDark);
+    p.colours.push_back(kInkLight);
     // Shades of the model's colours, darkest and lightest first, then those between, until full.
     static constexpr float kShades[] = {0.55f, 1.25f, 0.75f, 1.1f, 0.65f, 0.9f, 1.4f, 0.45f, 0.82f, 1.18f};
     for (float s : kShades)

@@ -7,9 +7,10 @@
 //   for a model of 8 cells and one of 65,536 (more cells per frame, never more frames).
 // - The palette: one for the whole file. The model's colours first (the level's colours by
 //   colour number, then the 3D model's other colours), the greys of the unpainted picture, the
-//   background, then shades of the model's colours for the lit turntable, and one last entry that
-//   a frame's unchanged pixels carry (transparent).
-// - The flat picture: the painting face's cells on a square canvas, y up, centred.
+//   background, the two inks of the numbers, then shades of the model's colours for the lit
+//   turntable, and one last entry that a frame's unchanged pixels carry (transparent).
+// - The flat picture: the painting face's cells on a square canvas, y up, centred; cells large
+//   enough to read one carry their colour number until they are painted, as on the painting face.
 #pragma once
 
 #include <array>
@@ -38,6 +39,10 @@ struct Rgb8 {
 
 // The colouring view's background behind the picture.
 inline constexpr Rgb8 kBackground{0xF4, 0xEE, 0xFA};
+// The painting face's number inks: dark on light greys, light on dark ones.
+inline constexpr Rgb8 kInkDark{43, 46, 56}, kInkLight{247, 247, 250};
+// The smallest cell, in canvas pixels, that shows its number.
+inline constexpr float kNumberedCell = 14;
 
 // The grey an unpainted cell of a colour shows: its luminance, as the painting face draws it.
 Rgb8 GreyOf(Rgb8 colour);
@@ -58,8 +63,9 @@ ColouringPlan PlanColouring(int cells);
 struct Palette {
     std::vector<Rgb8> colours; // at most 256, kUnchanged last when there are 256
     int modelColours = 0, greys = 0;
-    int background = 0; // its entry
-    // The entry of a colour that is in the palette exactly (model colours, greys, background).
+    int background = 0; // its entry; the dark and the light ink follow it
+    int InkFor(Rgb8 grey) const;
+    // The entry of a colour that is in the palette exactly (model colours, greys, background, inks).
     int Exact(Rgb8 c) const;
     // The nearest entry to any colour (never kUnchanged); remembered per 15-bit colour.
     std::uint8_t Nearest(Rgb8 c) const;

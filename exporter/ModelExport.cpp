@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "engine/platform/Png.h"
 #include "exporter/ExportFrames.h"
+#include "exporter/ExportText.h"
 #include "exporter/GifFile.h"
-#include "exporter/PosterText.h"
 #include "voxelart/VoxelArt.h"
 
 namespace exporter {
@@ -63,9 +64,13 @@ public:
           frame_(canvas_.size(), kUnchanged) {}
 
     bool Start(GifFile& gif) {
+        MakeNumbers();
         for (const auto& [key, cells] : levels_)
-            for (const VoxelInfo& v : cells)
-                Paint(v, GreyOf({v.r, v.g, v.b}));
+            for (const VoxelInfo& v : cells) {
+                const Rgb8 grey = GreyOf({v.r, v.g, v.b});
+                Paint(v, grey);
+                Number(v, grey);
+            }
         return gif.Frame(0, 0, kCanvasSide, kCanvasSide, canvas_, kStartHoldCs);
     }
 
@@ -102,8 +107,43 @@ private:
             y1_ = std::max(y1_, py1);
     }
 
+    // The numbers' coverage, at a size that leaves a margin in the cell, when cells are large
+    // enough to read them.
+    void MakeNumbers() {
+        if (layout_.cellPixels < kNumberedCell) return;
+        for (const auto& [key, cells] : levels_)
+            for (const VoxelInfo& v : cells)
+                if (!numbers_.count(v.Index)) {
+                    const int size = int(layout_.cellPixels * 0.6f);
+                    TextMask mask = RenderText(kNumberFont, std::to_string(v.Index), size);
+                    if (mask.width > layout_.cellPixels * 0.8f)
+                        mask = RenderText(kNumberFont, std::to_string(v.Index),
+                                          int(size * layout_.cellPixels * 0.8f / float(mask.width)));
+                    numbers_.emplace(v.Index, std::move(mask));
+                }
+    }
+
+    // Half-covered pixels take the ink: the palette has no blends of ink and grey.
+    void Number(const VoxelInfo& v, Rgb8 grey) {
+        auto it = numbers_.find(v.Index);
+        if (it == numbers_.end() || it->second.width == 0) return;
+        const TextMask& m = it->second;
+        int x0, y0, x1, y1;
+        layout_.PixelsOf(v.x, v.y, x0, y0, x1, y1);
+        const int left = (x0 + x1 - m.width) / 2, top = (y0 + y1 - m.height) / 2;
+        const auto ink = std::uint8_t(palette_.InkFor(grey));
+        for (int j = 0; j < m.height; ++j)
+            for (int i = 0; i < m.width; ++i) {
+                const int x = left + i, y = top + j;
+                if (m.alpha[size_t(j) * m.width + i] >= 128 && x >= 0 && y >= 0 && x < kCanvasSide &&
+                    y < kCanvasSide)
+                    canvas_[size_t(y) * kCanvasSide + x] = ink;
+            }
+    }
+
     const LevelMap& levels_;
     const Palette& palette_;
+    std::map<int, TextMask> numbers_;
     FlatLayout layout_;
     std::vector<std::uint8_t> canvas_, frame_;
     int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;

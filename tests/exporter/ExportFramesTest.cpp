@@ -76,7 +76,7 @@ TEST(ExportFramesTest, EveryModelColoursInTheSameTimeInAtMostThirtyFrames) {
     }
 }
 
-TEST(ExportFramesTest, ThePaletteHoldsModelColoursThenGreysThenTheBackgroundThenShades) {
+TEST(ExportFramesTest, ThePaletteHoldsModelColoursThenGreysThenTheBackgroundAndInksThenShades) {
     const Palette p = MakePalette(Levels(), {kBlue, kRed});
     ASSERT_EQ(p.colours.size(), 256u);
     EXPECT_EQ(p.modelColours, 3);
@@ -88,6 +88,10 @@ TEST(ExportFramesTest, ThePaletteHoldsModelColoursThenGreysThenTheBackgroundThen
     EXPECT_EQ(p.colours[4], GreyOf(kGreen));
     EXPECT_EQ(p.background, 5);
     EXPECT_EQ(p.colours[5], kBackground);
+    EXPECT_EQ(p.colours[6], kInkDark);
+    EXPECT_EQ(p.colours[7], kInkLight);
+    EXPECT_EQ(p.InkFor({200, 200, 200}), 6) << "dark numbers on a light grey";
+    EXPECT_EQ(p.InkFor({60, 60, 60}), 7);
     EXPECT_EQ(p.Exact(kGreen), 1);
     EXPECT_EQ(p.Exact(GreyOf(kGreen)), 4);
     EXPECT_EQ(p.Exact({1, 2, 3}), -1);

@@ -113,10 +113,23 @@ Decoded Decode(const fs::path& path) {
     return d;
 }
 
-Rgb8 CentreOf(const Decoded& d, size_t frame, const FlatLayout& f, const VoxelInfo& v) {
+// A pixel of the cell away from its number: near its top-left corner.
+Rgb8 FillOf(const Decoded& d, size_t frame, const FlatLayout& f, const VoxelInfo& v) {
     int x0, y0, x1, y1;
     f.PixelsOf(v.x, v.y, x0, y0, x1, y1);
-    return d.palette[d.canvases[frame][size_t((y0 + y1) / 2) * d.width + (x0 + x1) / 2]];
+    return d.palette[d.canvases[frame][size_t(y0 + 3) * d.width + x0 + 3]];
+}
+
+// Pixels of the cell in one of the numbers' inks.
+int InkedPixels(const Decoded& d, size_t frame, const FlatLayout& f, const VoxelInfo& v) {
+    int x0, y0, x1, y1, n = 0;
+    f.PixelsOf(v.x, v.y, x0, y0, x1, y1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgb8 c = d.palette[d.canvases[frame][size_t(y) * d.width + x]];
+            n += c == kInkDark || c == kInkLight;
+        }
+    return n;
 }
 
 TEST_F(ModelExportTest, TheGifGoesFromTheGreysToEveryColourThenTurnsTheModelOnceAndLoops) {
@@ -141,13 +154,15 @@ TEST_F(ModelExportTest, TheGifGoesFromTheGreysToEveryColourThenTurnsTheModelOnce
 
     const FlatLayout f = LayOutFlat(m.levels);
     for (const VoxelInfo& v : m.levels.at("0")) {
-        EXPECT_EQ(CentreOf(d, 0, f, v), GreyOf({v.r, v.g, v.b})) << "cell " << v.id;
-        EXPECT_EQ(CentreOf(d, colouring, f, v), (Rgb8{v.r, v.g, v.b})) << "cell " << v.id;
+        EXPECT_EQ(FillOf(d, 0, f, v), GreyOf({v.r, v.g, v.b})) << "cell " << v.id;
+        EXPECT_GT(InkedPixels(d, 0, f, v), 50) << "the grey cell " << v.id << " shows its number";
+        EXPECT_EQ(FillOf(d, colouring, f, v), (Rgb8{v.r, v.g, v.b})) << "cell " << v.id;
+        EXPECT_EQ(InkedPixels(d, colouring, f, v), 0) << "the painted cell " << v.id << " has none";
     }
     // The first colouring frame paints the first cell of the saved order, and no other.
     const VoxelInfo &first = m.levels.at("0")[11], &second = m.levels.at("0")[10];
-    EXPECT_EQ(CentreOf(d, 1, f, first), (Rgb8{first.r, first.g, first.b}));
-    EXPECT_EQ(CentreOf(d, 1, f, second), GreyOf({second.r, second.g, second.b}));
+    EXPECT_EQ(FillOf(d, 1, f, first), (Rgb8{first.r, first.g, first.b}));
+    EXPECT_EQ(FillOf(d, 1, f, second), GreyOf({second.r, second.g, second.b}));
     // The turn draws the model over the background in every frame.
     for (size_t i = 1 + colouring; i < d.canvases.size(); ++i) {
         const size_t drawn = std::count_if(d.canvases[i].begin(), d.canvases[i].end(),
