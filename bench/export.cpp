@@ -1,12 +1,14 @@
 // links: tessera_exporter
 // Sharing a finished model: the GIF and the poster of the largest shipped model, and of a model
 // whose front fills the whole 256 x 256 grid; their sizes and the memory the export takes on top
-// of the model (the peak resident size, reset before each run).
+// of the model (the peak resident size, reset before each run; the later runs show the steady
+// figure, the first also holds the font library's start).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -78,8 +80,9 @@ void Export(benchmark::State& state, const exporter::ExportModel& model) {
     size_t cells = 0;
     for (const auto& [key, level] : model.levels)
         cells += level.size();
-    double peak = 0;
+    double first = -1, peak = 0;
     for (auto _ : state) {
+        ::malloc_trim(0); // what earlier runs freed leaves the resident size, so growth is this run's
         ResetPeak();
         const double before = StatusMiB("VmRSS:");
         std::string error;
@@ -87,11 +90,17 @@ void Export(benchmark::State& state, const exporter::ExportModel& model) {
             state.SkipWithError(error.c_str());
             break;
         }
-        peak = std::max(peak, StatusMiB("VmHWM:") - before);
+        const double growth = StatusMiB("VmHWM:") - before;
+        if (first < 0)
+            first = growth;
+        else
+            peak = std::max(peak, growth);
     }
     state.counters["cells"] = double(cells);
     state.counters["gifMiB"] = fs::exists(gif) ? double(fs::file_size(gif)) / (1024.0 * 1024.0) : 0;
     state.counters["posterKiB"] = fs::exists(poster) ? double(fs::file_size(poster)) / 1024.0 : 0;
+    // The first export of a process also finds the system's fonts, once.
+    state.counters["firstPeakGrowthMiB"] = first;
     state.counters["peakGrowthMiB"] = peak;
     fs::remove_all(dir);
 }
