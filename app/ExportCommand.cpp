@@ -26,8 +26,7 @@ int RunExportCommand(const std::filesystem::path& resources, const std::filesyst
         exporter::LoadFinishedModel(resources, *prefs, model, &error);
     if (!source) return fail(error);
     const std::string poster = exporter::PosterPathFor(file);
-    if (!exporter::WriteShareGif(*source, file, &error) || !exporter::WritePoster(*source, poster, &error))
-        return fail(error);
+    if (!exporter::WriteShareFiles(*source, file, &error)) return fail(error);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     std::printf("%s\n",

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <system_error>
 
 #include "engine/platform/Png.h"
 #include "exporter/ExportFrames.h"
@@ -220,6 +221,14 @@ bool WritePoster(const ExportModel& model, const std::string& path, std::string*
             return sink(reinterpret_cast<const std::uint8_t*>(png->data()), png->size());
         },
         error);
+}
+
+bool WriteShareFiles(const ExportModel& model, const std::string& gifPath, std::string* error) {
+    if (!WriteShareGif(model, gifPath, error)) return false;
+    if (WritePoster(model, PosterPathFor(gifPath), error)) return true;
+    std::error_code ec;
+    std::filesystem::remove(gifPath, ec);
+    return false;
 }
 
 std::string PosterPathFor(const std::string& gifPath) {

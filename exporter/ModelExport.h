@@ -31,6 +31,10 @@ inline constexpr int kPosterSide = 1024;
 bool WriteShareGif(const ExportModel& model, const std::string& path, std::string* error);
 bool WritePoster(const ExportModel& model, const std::string& path, std::string* error);
 
+// Both: the GIF at `gifPath` and the poster beside it. When the poster fails the GIF goes too,
+// so a share is whole or absent.
+bool WriteShareFiles(const ExportModel& model, const std::string& gifPath, std::string* error);
+
 // The poster's path for a GIF's: the same name with ".png".
 std::string PosterPathFor(const std::string& gifPath);
 

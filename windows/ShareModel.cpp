@@ -62,8 +62,7 @@ void Start(engine::Engine& run, const std::string& model, const std::filesystem:
     engine::RunOnWorker([shared, gif, done = std::move(done)] {
         Result r;
         r.gif = gif;
-        r.saved = exporter::WriteShareGif(*shared, gif.string(), &r.error) &&
-                  exporter::WritePoster(*shared, exporter::PosterPathFor(gif.string()), &r.error);
+        r.saved = exporter::WriteShareFiles(*shared, gif.string(), &r.error);
         engine::PostToMainThread([r, done] {
             if (r.saved)
                 engine::Log::Info("model shared to " + r.gif.string());

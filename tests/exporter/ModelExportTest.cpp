@@ -194,6 +194,14 @@ TEST_F(ModelExportTest, AFailedWriteLeavesNoFileAndAnEarlierOneAsItWas) {
     EXPECT_NE(error.find("missing/x.gif"), std::string::npos) << error;
     EXPECT_TRUE(Files().empty());
 
+    // A share is whole or absent: a poster that cannot be written takes the GIF with it.
+    fs::create_directories(dir_ / "pair.png");
+    error.clear();
+    EXPECT_FALSE(WriteShareFiles(SmallModel(), (dir_ / "pair.gif").string(), &error));
+    EXPECT_NE(error.find("pair.png"), std::string::npos) << error;
+    EXPECT_EQ(Files(), std::vector<std::string>{"pair.png"}) << "only the folder in the way";
+    fs::remove(dir_ / "pair.png");
+
     // The disk filling up halfway: the sink refuses bytes after the first few.
     std::ofstream(dir_ / "old.gif") << "earlier";
     error.clear();
