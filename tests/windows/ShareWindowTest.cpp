@@ -91,7 +91,8 @@ TEST_F(ShareWindowTest, AFolderThatCannotBeMadeIsToldAndLeavesNothing) {
 
 TEST(ShareModelName, NamesByModelAndLocalTimeWithoutFolderCharacters) {
     std::tm t{};
-    t.tm_year = 127, t.tm_mon = 0, t.tm_mday = 2, t.tm_hour = 20, t.tm_min = 37, t.tm_sec = 5, t.tm_isdst = -1;
+    t.tm_year = 127, t.tm_mon = 0, t.tm_mday = 2, t.tm_hour = 20, t.tm_min = 37, t.tm_sec = 5,
+    t.tm_isdst = -1;
     const auto when = std::chrono::system_clock::from_time_t(std::mktime(&t));
     EXPECT_EQ(ShareModel::FileName("风车", when), "风车 2027-01-02 20-37-05.gif");
     EXPECT_EQ(ShareModel::FileName("a/b:c", when), "a_b_c 2027-01-02 20-37-05.gif");
