@@ -20,10 +20,10 @@ std::mutex& FontsLock() {
     return lock;
 }
 
-// Made on first use and kept for the run: finding the system's fonts is the slow part.
+// Made on first use and kept for the process: finding the system's fonts is the slow part.
 engine::ui::FontLibrary& Fonts() {
-    static auto* fonts = new engine::ui::FontLibrary();
-    return *fonts;
+    static engine::ui::FontLibrary fonts;
+    return fonts;
 }
 
 std::vector<engine::ui::ShapedGlyph> Shape(engine::ui::FontLibrary& fonts, const std::string& family,
