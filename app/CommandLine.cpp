@@ -84,6 +84,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string_view
             ok = takeString(&cl.view);
         } else if (arg == "--play") {
             ok = takeString(&cl.play);
+        } else if (arg == "--export") {
+            // Two values: the model, then the file.
+            ok = takeString(&cl.exportModel);
+            if (ok && (i + 1 >= args.size() || args[i + 1].empty() || inlineValue)) {
+                *error = "--export needs a model and a file: --export MODEL FILE.gif";
+                ok = false;
+            }
+            if (ok) cl.exportFile = std::string(args[++i]);
         } else if (arg == "--list") {
             ok = flag(&cl.list);
         } else if (arg == "--no-rewards") {
@@ -113,6 +121,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string_view
         if (!ok) return std::nullopt;
     }
 
+    if (!cl.exportModel.empty() && (!cl.view.empty() || !cl.play.empty() || !cl.script.empty())) {
+        *error = "--export runs alone: it cannot be combined with --view, --play or --script";
+        return std::nullopt;
+    }
     if (!cl.view.empty() && !cl.play.empty()) {
         *error = "--view and --play cannot be combined: one model is opened, either to preview or to colour";
         return std::nullopt;
@@ -143,6 +155,8 @@ std::string CommandLine::Usage() {
            "  --play MODEL         start with the model MODEL (its name or key) open for colouring\n"
            "  --view MODEL         preview the model MODEL (its name or key)\n"
            "  --script FILE        play a scripted session\n"
+           "  --export MODEL FILE  write a finished model's time-lapse GIF to FILE (and its poster\n"
+           "                       beside it, .png) and exit; needs no window\n"
            "  --no-rewards         never offer rewarded videos\n"
            "  --no-analytics       send no analytics events\n"
            "  --data-dir DIR       keep saves and preferences in DIR instead of the per-user folder\n"

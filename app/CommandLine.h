@@ -27,6 +27,8 @@ struct CommandLine {
     std::string play;         // model name or key to open for colouring
     std::string script;       // a scripted session to play
     bool list = false;        // print the models and exit
+    std::string exportModel;  // model name or key whose finished picture is exported, and the
+    std::string exportFile;   // GIF it goes to (the poster beside it)
     bool noRewards = false;   // rewarded videos are never offered
     bool noAnalytics = false; // no events are sent
 

@@ -9,6 +9,7 @@
 
 #include "app/AudioDevice.h"
 #include "app/EssentialResources.h"
+#include "app/ExportCommand.h"
 #include "app/GameRun.h"
 #include "app/LanguageOption.h"
 #include "app/ModelCatalog.h"
@@ -97,6 +98,8 @@ int Program::Run() {
     resources_ = options_.resources.empty() ? DefaultResources() : std::filesystem::path(options_.resources);
     if (!ChooseModel()) return exitCode_;
     dataDir_ = DataDir(options_);
+    if (!options_.exportModel.empty())
+        return RunExportCommand(resources_, dataDir_, model_, options_.exportFile);
     if (!LockDataFolder()) return exitCode_;
     if (!options_.headless && !OpenWindow()) return exitCode_;
     StartRun();
@@ -129,13 +132,15 @@ bool Program::ChooseModel() {
         }
     }
     catalog_ = std::make_shared<const ModelCatalog>(*catalog);
-    std::string asked = !options_.play.empty() ? options_.play : options_.view;
+    std::string asked = !options_.exportModel.empty() ? options_.exportModel
+                        : !options_.play.empty()      ? options_.play
+                                                      : options_.view;
     // A plain start and a script go by the game's own start: the menu or the resumed model.
     if (asked.empty()) return true;
     std::optional<std::string> name = catalog->Resolve(asked);
     if (!name) {
         Fail(ModelCatalog::UnknownModelMessage(asked));
-        exitCode_ = kUnknownModel;
+        exitCode_ = options_.exportModel.empty() ? kUnknownModel : 1;
         return false;
     }
     model_ = *name;

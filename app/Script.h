@@ -32,6 +32,7 @@ struct ScriptCommand {
         Tool,     // bucket, magnifier or bomb
         Clock,    // seconds to move the wall clock by (text, signed)
         Screenshot,
+        Export, // file: the open model's shared GIF (and poster beside it)
         State,
         Quit,
     };

@@ -19,6 +19,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
+#include "exporter/ExportSource.h"
 #include "game/GameManager.h"
 #include "game/GameWindows.h"
 #include "savedata/Records.h"
@@ -188,6 +189,15 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
         pendingShot_ = c.text;
         pendingShotLine_ = c.line;
         return true;
+    case Kind::Export: {
+        std::string error;
+        const std::string model = game ? game->CurrentName : std::string();
+        if (model.empty())
+            Fail("no model is open to export");
+        else if (!exporter::ExportFromRun(run_, model, c.text, &error))
+            Fail(error);
+        return false;
+    }
     case Kind::Place:
         return BeginPlace(c);
     case Kind::Key:

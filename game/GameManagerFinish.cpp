@@ -24,6 +24,7 @@
 #include "hub/EventSender.h"
 #include "hub/GameRespons.h"
 #include "savedata/DateManager.h"
+#include "savedata/PaintingOrder.h"
 #include "services/AppFlyerEvent.h"
 #include "services/SDKManagerTest.h"
 #include "sound/SoundManager.h"
@@ -103,29 +104,9 @@ void GameManager::GameOver(FinishAction action) {
 
 std::vector<SceneBox*> GameManager::ReplayOrder(const std::vector<SceneBox*>& level,
                                                 const std::vector<int32_t>& order, bool* fallback) {
-    std::vector<SceneBox*> boxes;
-    if (order.size() == level.size()) {
-        std::unordered_map<int32_t, SceneBox*> byId;
-        byId.reserve(level.size());
-        for (SceneBox* box : level)
-            byId.emplace(box->id, box);
-        boxes.reserve(order.size());
-        for (int32_t id : order) {
-            auto it = byId.find(id);
-            if (it == byId.end() || !it->second) break; // not in the level, or named twice
-            boxes.push_back(it->second);
-            it->second = nullptr;
-        }
-        if (boxes.size() == level.size()) {
-            if (fallback) *fallback = false;
-            return boxes;
-        }
-    }
-    boxes = level;
-    std::stable_sort(boxes.begin(), boxes.end(),
-                     [](const SceneBox* a, const SceneBox* b) { return a->CompareTo(*b) < 0; });
-    if (fallback) *fallback = true;
-    return boxes;
+    return ReplayOrderOf(
+        level, order, [](const SceneBox& box) { return box.id; },
+        [](const SceneBox& box) { return box.pos.z; }, fallback);
 }
 
 engine::Routine GameManager::FlashNext(FinishAction action) {

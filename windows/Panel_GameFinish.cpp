@@ -1,6 +1,10 @@
 #include "windows/Panel_GameFinish.h"
 
+#include "config/LocalizationText.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/OpenUrl.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
@@ -8,6 +12,8 @@
 #include "hub/GameRespons.h"
 #include "savedata/DateManager.h"
 #include "ui/UIManager.h"
+#include "windows/ScreenShot.h"
+#include "windows/ShareModel.h"
 #include "windows/WindowKit.h"
 
 void Panel_GameFinish::OnInit() {
@@ -19,6 +25,7 @@ void Panel_GameFinish::OnInit() {
         nextX_ = rect->anchoredPosition().x;
     if (mask_) mask_->SetActive(false);
     if (hand_) hand_->SetActive(false);
+    if (engine::Node* toast = FindNode("ShareToast")) toast->SetActive(false);
     GameRespons::ShowGuid_GotoScene.Add([this] { ShowGuid_GotoScene(); }, this);
 }
 
@@ -51,6 +58,7 @@ void Panel_GameFinish::OnAfterShow(UIWindowContextData* /*data*/) {
 }
 
 void Panel_GameFinish::OnDestroyWindow() {
+    *alive_ = false;
     GameRespons::RemoveOwner(this);
 }
 
@@ -67,6 +75,10 @@ void Panel_GameFinish::OnBeforeShow(UIWindowContextData* data) {
     // The two buttons share a row; alone, the way back stands in its middle.
     if (auto* rect = next_ ? next_->GetComponent<engine::ui::RectTransform>() : nullptr)
         rect->SetAnchoredPosition({hasModel ? nextX_ : 0, rect->anchoredPosition().y});
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    const bool finished = game && ShareModel::Finished(game->CurrentName);
+    for (const char* button : {"btn_share", "btn_openfolder"})
+        if (engine::Node* n = FindNode(button)) n->SetActive(finished);
 }
 
 bool Panel_GameFinish::GuideShowing() const {
@@ -123,7 +135,45 @@ void Panel_GameFinish::OnClickCollider(engine::Node* button) {
             if (GuideShowing()) CloseGuide();
         }
         Leave(1);
+    } else if (name == "btn_share") {
+        WindowKit::PlayClick();
+        Share();
+    } else if (name == "btn_openfolder") {
+        WindowKit::PlayClick();
+        const std::filesystem::path dir = shareFolder.empty() ? ScreenShot::DefaultFolder() : shareFolder;
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+        if (dir.empty() || !engine::OpenFolder(dir))
+            engine::Log::Error("the pictures folder could not be opened: " + dir.string());
     }
+}
+
+void Panel_GameFinish::Share() {
+    GameManager* game = GameManager::InstanceNotAutoCreate();
+    if (sharing_ || !game) return; // one share at a time
+    sharing_ = true;
+    ShareModel::Start(engine::Engine::Current(), game->CurrentName, shareFolder,
+                      [this, alive = alive_](const ShareModel::Result& r) {
+                          if (!*alive) return;
+                          sharing_ = false;
+                          ShowShareToast(r.saved, r.saved ? r.gif.string() : r.error);
+                      });
+}
+
+void Panel_GameFinish::ShowShareToast(bool saved, const std::string& path) {
+    engine::Node* toast = FindNode("ShareToast");
+    if (!toast) return;
+    if (auto* label = FindComponent<LocalizationText>("ShareToast/Text"))
+        label->SetKeyString(saved ? kSharedKey : kNotSharedKey);
+    if (auto* text = FindComponent<engine::ui::Text>("ShareToast/Path")) text->SetText(path);
+    toast->SetActive(true);
+    StopRoutine(shareToast_);
+    shareToast_ = StartRoutine(HideShareToast());
+}
+
+engine::Routine Panel_GameFinish::HideShareToast() {
+    co_await engine::WaitForSeconds{kShareToastSeconds};
+    if (engine::Node* toast = FindNode("ShareToast")) toast->SetActive(false);
 }
 
 bool Panel_GameFinish::OnAndroidBackDown() {

@@ -110,6 +110,42 @@ bool OpenUrl(std::string_view url) {
     return OpenUrlWith("xdg-open", url);
 }
 
+std::string FolderUrl(const std::filesystem::path& dir) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : dir.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            url += char(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}
+
+bool OpenFolder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+    if (ec || !std::filesystem::is_directory(absolute, ec)) {
+        Log::Warning(fmt::format("refusing to open \"{}\": it is not a folder", dir.string()));
+        return false;
+    }
+    const std::string url = FolderUrl(absolute);
+    if (const UrlOpener& replaced = ReplacedOpener()) return replaced(url);
+    std::string program = "xdg-open";
+    std::string address = url;
+    char* argv[] = {program.data(), address.data(), nullptr};
+    if (!SpawnDetached(argv)) {
+        Log::Error(fmt::format("cannot open \"{}\" with xdg-open: {}", address, std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
 bool OpenUrlWith(const std::string& opener, std::string_view url) {
     if (!IsOpenableUrl(url)) {
         Log::Warning(

@@ -7,6 +7,7 @@
 // true means it started, not that a browser showed the page.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@ bool IsOpenableUrl(std::string_view url);
 bool OpenUrl(std::string_view url);
 // The same with another opener program (looked up on PATH unless it holds a '/').
 bool OpenUrlWith(const std::string& opener, std::string_view url);
+
+// Hands a folder of this machine to the same opener as a file: address (the pictures folder a
+// model was shared to). Only a folder that exists is opened; it never runs a file.
+bool OpenFolder(const std::filesystem::path& dir);
+// The file: address of an absolute path, every byte outside the unreserved set and "/" escaped.
+std::string FolderUrl(const std::filesystem::path& dir);
 
 // Puts a function in the opener's place for the whole process (tests, so that no browser or mail
 // program starts); OpenUrl then checks the address as always and hands it to the function, whose

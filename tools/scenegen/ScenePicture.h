@@ -1,11 +1,10 @@
 // ScenePicture: the menu card's picture of a scenery, its terrain with every model in place.
 //
-// A small CPU rasteriser: every visible voxel face of the terrain and of the placed models (at
-// their real size and turn) becomes two triangles, seen through an orthographic camera from the
-// front and above, depth-tested, lit as the game lights the scenery (ambient plus the terrain's
-// sun) with the same soft corner shading, drawn twice as large and then averaged down for smooth
-// edges, over the scenery's sky gradient. Rows run bottom-up, as engine::WritePng takes them.
-// Left out: fog, shadows, perspective.
+// Drawn by the CPU rasteriser of voxelart/: every visible voxel face of the terrain and of the placed models
+// (at their real size and turn) becomes two triangles, seen through an orthographic camera from the front and
+// above, depth-tested, lit as the game lights the scenery (ambient plus the terrain's sun) with the same soft
+// corner shading, drawn twice as large and then averaged down for smooth edges, over the scenery's sky
+// gradient. Rows run bottom-up, as engine::WritePng takes them. Left out: fog, shadows, perspective.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -60,6 +62,29 @@ TEST(OpenUrl, RefusedAddressesAndMissingOpenersAreReported) {
     EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
     EXPECT_FALSE(OpenUrlWith("/nonexistent/opener", "https://example.com"));
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+}
+
+TEST(OpenUrl, AFolderGoesToTheOpenerAsAnEscapedFileAddressAndNothingElseDoes) {
+    testing::TempDir tmp;
+    const std::filesystem::path folder = tmp / "Tessera pictures #1";
+    std::filesystem::create_directories(folder);
+    std::ofstream(tmp / "file.sh") << "#!/bin/sh\n";
+    std::vector<std::string> opened;
+    UrlOpener previous = SetUrlOpener([&](std::string_view url) {
+        opened.emplace_back(url);
+        return true;
+    });
+    EXPECT_TRUE(OpenFolder(folder));
+    {
+        LogCapture log;
+        EXPECT_FALSE(OpenFolder(tmp / "file.sh")) << "a file is never handed on";
+        EXPECT_FALSE(OpenFolder(tmp / "missing"));
+        EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 2u);
+    }
+    SetUrlOpener(std::move(previous));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], FolderUrl(folder));
+    EXPECT_EQ(FolderUrl("/a b/é#?"), "file:///a%20b/%C3%A9%23%3F");
 }
 
 } // namespace

@@ -1,0 +1,101 @@
+#include "exporter/ExportSource.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/res/Resources.h"
+#include "savedata/LevelMapParser.h"
+#include "savedata/RecordJson.h"
+#include "savedata/Records.h"
+#include "voxel/VoxelParse.h"
+
+namespace exporter {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<std::string> VoxFileOf(const fs::path& resources, const std::string& name) {
+    std::optional<std::string> table = ReadFile(resources / "VoxelAsset.json");
+    if (!table) return std::nullopt;
+    nlohmann::json j = nlohmann::json::parse(*table, nullptr, false);
+    if (!j.is_object() || !j.contains("voxelFiles") || !j["voxelFiles"].is_array()) return std::nullopt;
+    for (const auto& entry : j["voxelFiles"])
+        if (entry.is_object() && entry.value("name", "") == name && entry.contains("file") &&
+            entry["file"].is_string())
+            return entry["file"].get<std::string>() + ".vox";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ExportModel> LoadFinishedModel(const fs::path& resources, const engine::Prefs& prefs,
+                                             const std::string& name, std::string* error,
+                                             SourceProblem* problem) {
+    auto fail = [&](SourceProblem p, std::string why) -> std::optional<ExportModel> {
+        *error = std::move(why);
+        if (problem) *problem = p;
+        return std::nullopt;
+    };
+    UserDate user;
+    recordjson::Read(prefs.GetString("userdate"), user);
+    auto progress = user.pros.find(name);
+    if (progress == user.pros.end() || progress->second < 1)
+        return fail(SourceProblem::NotFinished,
+                    "model \"" + name + "\" has not been finished yet; only a finished model can be shared");
+    ExportModel model;
+    model.name = name;
+    GameDate game;
+    recordjson::Read(prefs.GetString("GameDate" + name), game);
+    model.paintingOrder = std::move(game.userPoints);
+
+    std::optional<std::string> text = ReadFile(resources / "2d_X" / (name + ".json"));
+    if (!text) return fail(SourceProblem::Unreadable, "model \"" + name + "\" has no level data");
+    std::string why;
+    std::optional<LevelMap> levels = ParseLevelMap(*text, &why);
+    if (!levels || levels->empty())
+        return fail(SourceProblem::Unreadable,
+                    "the level data of model \"" + name + "\" is damaged (" + why + ")");
+    model.levels = std::move(*levels);
+
+    std::optional<std::string> vox = VoxFileOf(resources, name);
+    std::optional<std::string> bytes = vox ? ReadFile(resources / *vox) : std::nullopt;
+    if (!bytes) return fail(SourceProblem::Unreadable, "model \"" + name + "\" has no 3D model file");
+    VoxelParse parse;
+    model.grid = parse.ParseExternal(
+        std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), model.palette, &why);
+    if (!model.grid || !why.empty())
+        return fail(SourceProblem::Unreadable,
+                    "the 3D model of \"" + name + "\" does not read (" + why + ")");
+    if (problem) *problem = SourceProblem::None;
+    return model;
+}
+
+bool ExportFromRun(engine::Engine& run, const std::string& name, const std::string& gifPath,
+                   std::string* error) {
+    auto* resources = run.Find<engine::Resources>();
+    auto* prefs = run.Find<engine::Prefs>();
+    if (!resources || !prefs) {
+        *error = "the game has no resources or saved data to share from";
+        return false;
+    }
+    std::optional<ExportModel> model = LoadFinishedModel(resources->root(), *prefs, name, error);
+    if (!model) return false;
+    if (!WriteShareGif(*model, gifPath, error) || !WritePoster(*model, PosterPathFor(gifPath), error))
+        return false;
+    engine::Log::Info("shared \"" + name + "\" as " + gifPath);
+    return true;
+}
+
+} // namespace exporter
