@@ -184,7 +184,8 @@ TEST_F(FinishTest, ItsButtonsStandClearOfTheFinishedModel) {
             }
         }
         Panel_GameFinish* w = Find<Panel_GameFinish>();
-        for (const char* button : {"btn_next", "btn_GOTO SCENES"}) {
+        for (const char* button :
+             {"btn_next", "btn_GOTO SCENES", "btn_share", "btn_openfolder", "ShareToast"}) {
             if (!Active(w, button)) continue; // a model of no scenery offers only the way back
             engine::Vec2 c[4];
             w->node()->Find(button)->GetComponent<engine::ui::RectTransform>()->GetScreenCorners(c);
