@@ -111,6 +111,8 @@ void BM_PaintingTap(benchmark::State& state) {
         engine::Node* eye = g.camera->MainCamera->node();
         eye->SetPosition({box->boxtran->position().x, box->boxtran->position().y, eye->position().z});
         const engine::Vec3 at = g.camera->MainCamera->WorldToScreenPoint(box->boxtran->position());
+        // Each tap in a frame of its own, as a player's taps are.
+        g.host->RunFrames(1);
         state.ResumeTiming();
         benchmark::DoNotOptimize(g.game->ShotColor(at));
     }
