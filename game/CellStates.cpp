@@ -36,11 +36,14 @@ void CellStates::Store(const std::vector<SceneBox*>& boxes, std::map<std::string
     auto at = map.begin();
     for (const Cell& cell : byKey_) {
         const Key key(cell.id);
-        while (at != map.end() && std::string_view(at->first) < key.view())
-            ++at;
-        if (at != map.end() && at->first == key.view())
-            at->second = cell.box->IsColouring;
-        else
-            at = map.emplace_hint(at, std::string(key.view()), cell.box->IsColouring);
+        // Mostly the level's cells follow each other in the map: the next entry is the cell's.
+        if (at == map.end() || at->first != key.view()) {
+            while (at != map.end() && std::string_view(at->first) < key.view())
+                ++at;
+            if (at == map.end() || at->first != key.view())
+                at = map.emplace_hint(at, std::string(key.view()), cell.box->IsColouring);
+        }
+        at->second = cell.box->IsColouring;
+        ++at; // a second cell of one id finds its entry through the hint
     }
 }
