@@ -102,7 +102,7 @@ bool GameManager::StoreMapInfo() {
     const bool finished = Index_Hight >= levels;
     const int level = std::min(Index_Hight, levels - 1);
     auto& gameDate = dateManager->gameDate;
-    cellStates_.Store(SceneBoxs, gameDate.SceneMap);
+    cellStates_.Store(SceneBoxs, gameDate.SceneMap, dateManager->gameDateResets());
 
     totallcolor = 0;
     colorend = 0;
