@@ -315,17 +315,21 @@ private:
         out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
     }
     void String(const std::string& s) {
-        // Plain ASCII needs no escape; anything else is written as the tree writes it.
-        const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
-            return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80 &&
-                   c != '"' && c != '\\';
-        });
-        if (plain) {
-            out += '"';
-            out += s;
-            out += '"';
-            return;
+        // Plain ASCII needs no escape and is copied as it is; anything else is written as the tree
+        // writes it.
+        const size_t start = out.size();
+        out.resize(start + s.size() + 2);
+        char* to = out.data() + start;
+        *to++ = '"';
+        bool plain = true;
+        for (char c : s) {
+            const auto u = static_cast<unsigned char>(c);
+            plain = plain && u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+            *to++ = c;
         }
+        *to = '"';
+        if (plain) return;
+        out.resize(start);
         try {
             out += nlohmann::json(s).dump();
         } catch (const nlohmann::json::type_error&) {
