@@ -1,6 +1,7 @@
-// What the game's benchmarks share: thread CPU time, resident memory, the shipped resources with a
-// generated 256 x 256 x 2 model of 12 colours in bands (65,536 front cells), and a headless run of
-// the colouring game that opens a model and waits out its layout.
+// What the game's benchmarks share: thread CPU time, resident memory, the shipped resources with
+// generated square models of 12 colours in bands (fronts of 32, 128 and 256 cells a side: 1,024,
+// 16,384 and 65,536 cells), and a headless run of the colouring game that opens a model and waits
+// out its layout.
 #pragma once
 
 #include <time.h>
@@ -26,6 +27,12 @@
 namespace bench {
 
 inline constexpr const char* kGenerated = "bench_face_256";
+inline constexpr int kGeneratedSides[] = {32, 128, 256};
+
+// The generated model with a front `side` cells square.
+inline std::string GeneratedName(int side) {
+    return "bench_face_" + std::to_string(side);
+}
 inline constexpr const char* kLargest = "山谷风景";
 
 inline double ThreadSeconds() {
@@ -48,57 +55,61 @@ inline std::filesystem::path GeneratedResources() {
         fs::path dir = fs::temp_directory_path() / ("bench_game_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::copy(TESSERA_RESOURCES_DIR, dir, fs::copy_options::recursive);
-        VoxelModel model(256, 256, 2);
-        for (int i = 0; i < 12; ++i)
-            model.palette[i] = {uint8_t(40 + i * 17), uint8_t(200 - i * 13), uint8_t((i * 71) % 255), 255};
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) {
-                model.Set(x, y, 0, uint8_t(1 + ((x / 16 + y / 32) % 12)));
-                model.Set(x, y, 1, 1);
-            }
-        std::ofstream(dir / "Voxels" / (std::string(kGenerated) + ".vox"), std::ios::binary) << [&] {
-            std::vector<uint8_t> bytes = WriteVox(model, kGenerated);
-            return std::string(bytes.begin(), bytes.end());
-        }();
-        std::ofstream(dir / "2d_X" / (std::string(kGenerated) + ".json"))
-            << LevelDataJson(BuildLevelData(model));
         std::ifstream in(dir / "VoxelAsset.json");
         nlohmann::json table = nlohmann::json::parse(in, nullptr, false, true);
         in.close();
-        table["voxelFiles"].push_back({{"name", kGenerated}, {"file", std::string("Voxels/") + kGenerated}});
+        for (int side : kGeneratedSides) {
+            const std::string name = GeneratedName(side);
+            VoxelModel model(side, side, 2);
+            for (int i = 0; i < 12; ++i)
+                model.palette[i] = {uint8_t(40 + i * 17), uint8_t(200 - i * 13), uint8_t((i * 71) % 255),
+                                    255};
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    model.Set(x, y, 0, uint8_t(1 + ((x / 16 + y / 32) % 12)));
+                    model.Set(x, y, 1, 1);
+                }
+            std::ofstream(dir / "Voxels" / (name + ".vox"), std::ios::binary) << [&] {
+                std::vector<uint8_t> bytes = WriteVox(model, name);
+                return std::string(bytes.begin(), bytes.end());
+            }();
+            std::ofstream(dir / "2d_X" / (name + ".json")) << LevelDataJson(BuildLevelData(model));
+            table["voxelFiles"].push_back({{"name", name}, {"file", "Voxels/" + name}});
+        }
         std::ofstream(dir / "VoxelAsset.json") << table.dump();
         return dir;
     }();
     return root;
 }
 
-// The colouring game on a headless host of the default window size, with its preferences in memory,
-// run until its start-up is over. `beforeStart` runs before the game's scene is made (a benchmark
-// registers the windows there as the program does).
+// The colouring game on a headless host of the default window size, with its preferences in memory
+// (or in a store in `dataDir`), run until its start-up is over. `beforeStart` runs before the game's
+// scene is made (a benchmark registers the windows there as the program does).
 struct BenchGame {
-    explicit BenchGame(const std::filesystem::path& resources,
-                       const std::function<void()>& beforeStart = {}) {
+    explicit BenchGame(const std::filesystem::path& resources, const std::function<void()>& beforeStart = {},
+                       const std::filesystem::path& dataDir = {}) {
         engine::Log::SetFilter(engine::LogLevel::Error);
         engine::HostOptions options;
         options.resources = resources;
         options.width = 540;
         options.height = 960;
+        options.dataDir = dataDir;
         host = std::make_unique<engine::HeadlessHost>(options);
         if (beforeStart) beforeStart();
         game = GameWorld::Start(host->run());
         // The start-up's loading wait is not part of any figure here.
         host->RunUntil([this] { return game->StartupOver(); }, 600);
         camera = game->cameraMove;
-        if (!camera->cameraPra.count(kGenerated)) {
-            // The generated model has no configuration row: give it the camera of a big model.
+        for (int side : kGeneratedSides) {
+            // The generated models have no configuration row: give each the camera of a big model.
             CameraPra record;
-            record.Size = 140;
-            record.MaxSize = 160;
+            record.Size = float(side) * 140 / 256;
+            record.MaxSize = float(side) * 160 / 256;
             record.MinSize = 3;
-            record.ResetSize = 140;
+            record.ResetSize = record.Size;
             record.Rate = 5;
             record.RfSpeed = 5;
-            camera->cameraPra[kGenerated] = record;
+            camera->cameraPra.try_emplace(GeneratedName(side), record);
         }
     }
     // Opens a model and runs frames until its layout has finished; returns the main-thread CPU

@@ -1,10 +1,13 @@
 // links: tessera_windows tessera_game tessera_camera engine_host engine_registry tools_levelgen
-// The colouring game's hot paths on the largest shipped model and on a generated model with a
-// 256 x 256 front (65,536 cells): opening a model (main-thread CPU from InitMap to the end of
-// the layout, without the designed waits), one painting tap, a drag of 100 samples, the recolour
-// of every unpainted cell, a colouring frame while the wheel zooms, and the resident memory with
-// the large model open.
+// The colouring game's hot paths on the largest shipped model and on generated models with square
+// fronts of 1k, 16k and 64k cells: the first open of a model in a fresh process (main-thread CPU
+// from InitMap to the end of the layout, without the designed waits, and the memory it takes), one
+// real painting tap, a real drag of 100 samples, storing progress, the recolour of every unpainted
+// cell, and a colouring frame while the wheel zooms.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include "bench/BenchGame.h"
 #include "engine/input/Input.h"
@@ -17,70 +20,165 @@ using bench::kLargest;
 using bench::ResidentMiB;
 
 struct Game : bench::BenchGame {
-    Game() : BenchGame(bench::GeneratedResources()) {}
+    explicit Game(const std::filesystem::path& dataDir = {})
+        : BenchGame(bench::GeneratedResources(), {}, dataDir) {}
     void Zoom(float size) {
         camera->MainCamera->orthographicSize = size;
         game->ShowCurrentColorforSelect();
     }
+    // Puts the mouse at a window point: the game asks whether the pointer is over the UI.
+    void PointAt(engine::Vec3 at) {
+        engine::Input::Of(host->run()).OnPointerMove({at.x, at.y});
+        host->RunFrames(1);
+    }
 };
 
-void BM_OpenModel(benchmark::State& state, const char* name) {
+constexpr const char* kFreshOpen = "--fresh-open=";
+
+// Run in a child process: opens one model after the start-up and prints the main-thread
+// milliseconds of the open, the resident bytes it added and the cells.
+int FreshOpen(const std::string& name) {
+    Game g;
+    const double before = ResidentMiB();
+    const double seconds = g.Open(name);
+    const double added = (ResidentMiB() - before) * 1024 * 1024;
+    std::printf("%f %f %d\n", seconds * 1e3, added, g.game->CurrentScene);
+    return g.game->LoadError().empty() ? 0 : 1;
+}
+
+// Each open is the first of its process: nothing the game keeps between opens is warm.
+void BM_OpenModel(benchmark::State& state, std::string name) {
     for (auto _ : state) {
-        Game g;
-        state.SetIterationTime(g.Open(name));
-        state.counters["cells"] = g.game->CurrentScene;
-        state.counters["residentMiB"] = ResidentMiB();
+        const std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' '" +
+                                    std::string(kFreshOpen) + name + "'";
+        FILE* child = ::popen(command.c_str(), "r");
+        double ms = 0, bytes = 0;
+        int cells = 0;
+        const bool read = child && std::fscanf(child, "%lf %lf %d", &ms, &bytes, &cells) == 3;
+        if (child) ::pclose(child);
+        if (!read || cells <= 0) {
+            state.SkipWithError("the fresh open failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1e3);
+        state.counters["cells"] = cells;
+        state.counters["addedMiB"] = bytes / (1024 * 1024);
+        state.counters["bytesPerCell"] = bytes / cells;
     }
 }
-BENCHMARK_CAPTURE(BM_OpenModel, largest_shipped, kLargest)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenModel, face_256, kGenerated)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenModel, largest_shipped, kLargest)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_OpenModel, face_1k, bench::GeneratedName(32))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_OpenModel, face_16k, bench::GeneratedName(128))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_OpenModel, face_64k, bench::GeneratedName(256))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
-// Taps straight through ShotColor (ray cast, paint, colour upload), each on a new cell.
+// A cell that can be painted now, after `next` in the open level; null when none is left.
+SceneBox* NextUnpainted(Game& g, size_t& next) {
+    auto& boxes = g.game->SceneBoxs;
+    while (next < boxes.size() && boxes[next]->IsColouring == 1)
+        ++next;
+    return next < boxes.size() ? boxes[next++] : nullptr;
+}
+
+// Taps through ShotColor (over-UI check, ray cast, paint, colour upload), each on a new cell under
+// the mouse, which rests on the middle of the window where the camera looks.
 void BM_PaintingTap(benchmark::State& state) {
     Game g;
-    g.Open(kGenerated);
+    g.Open(bench::GeneratedName(int(state.range(0))));
     g.Zoom(7);
+    g.PointAt({270, 480, 0});
     size_t next = 0;
-    auto& boxes = g.game->SceneBoxs;
+    const int paintedBefore = g.game->CurrentCount;
     for (auto _ : state) {
         state.PauseTiming();
-        while (next < boxes.size() && boxes[next]->IsColouring == 1)
-            ++next;
-        if (next >= boxes.size()) {
+        SceneBox* box = NextUnpainted(g, next);
+        if (!box) {
             state.SkipWithError("ran out of cells");
             break;
         }
-        SceneBox* box = boxes[next++];
         g.game->CurrentNumber = box->number;
         engine::Node* eye = g.camera->MainCamera->node();
         eye->SetPosition({box->boxtran->position().x, box->boxtran->position().y, eye->position().z});
-        engine::Vec3 at = g.camera->MainCamera->WorldToScreenPoint(box->boxtran->position());
+        const engine::Vec3 at = g.camera->MainCamera->WorldToScreenPoint(box->boxtran->position());
+        // Each tap in a frame of its own, as a player's taps are.
+        g.host->RunFrames(1);
         state.ResumeTiming();
         benchmark::DoNotOptimize(g.game->ShotColor(at));
     }
+    // 1 when every tap painted its cell.
+    state.counters["paintedPerTap"] =
+        double(g.game->CurrentCount - paintedBefore) / double(state.iterations());
 }
-BENCHMARK(BM_PaintingTap)->Unit(benchmark::kMicrosecond)->Iterations(5000);
+BENCHMARK(BM_PaintingTap)->Arg(32)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
-// A drag that samples 100 points in one frame: 100 ShotColor calls along a row of cells.
+// A drag across the window at a painting zoom that samples 100 points in one frame: 100 ShotColor
+// calls along a row of cells, painting the ones of the selected number; the mouse rests at the
+// drag's end as it does in a frame of a real drag.
 void BM_DragOf100Samples(benchmark::State& state) {
+    const int side = int(state.range(0));
     Game g;
-    g.Open(kGenerated);
-    g.Zoom(60);
-    int row = 0;
+    g.Open(bench::GeneratedName(side));
+    g.Zoom(12);
+    int row = 0, painted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        engine::Vec3 from =
-            g.camera->MainCamera->WorldToScreenPoint(g.game->boxs->TransformPoint({70, float(row), 0}));
-        engine::Vec3 to =
-            g.camera->MainCamera->WorldToScreenPoint(g.game->boxs->TransformPoint({170, float(row), 0}));
-        g.game->CurrentNumber = "3";
-        row = (row + 1) % 256;
+        engine::Node* eye = g.camera->MainCamera->node();
+        const engine::Vec3 middle = g.game->boxs->TransformPoint({float(side / 2), float(row), 0});
+        eye->SetPosition({middle.x, middle.y, eye->position().z});
+        const engine::Vec3 from = g.camera->MainCamera->WorldToScreenPoint(
+            g.game->boxs->TransformPoint({float(side / 2 - 5), float(row), 0}));
+        const engine::Vec3 to = g.camera->MainCamera->WorldToScreenPoint(
+            g.game->boxs->TransformPoint({float(side / 2 + 5), float(row), 0}));
+        g.PointAt(to);
+        // The number of the cells in the middle of the row.
+        for (SceneBox* box : g.game->SceneBoxs)
+            if (box->pos.x == side / 2 && box->pos.y == row) g.game->CurrentNumber = box->number;
+        const int before = g.game->CurrentCount;
+        row = (row + 1) % side;
         state.ResumeTiming();
         for (int i = 0; i < 100; ++i)
             g.game->ShotColor(from + (to - from) * (float(i) / 100));
+        state.PauseTiming();
+        painted += g.game->CurrentCount - before;
+        state.ResumeTiming();
     }
+    state.counters["paintedPerDrag"] = double(painted) / double(state.iterations());
 }
-BENCHMARK(BM_DragOf100Samples)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_DragOf100Samples)->Arg(32)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond)->Iterations(30);
+
+// Storing progress as the game does every 10 s and at each finished colour, on a store in a real
+// file, after a few taps: main-thread CPU of StoreMapInfo.
+void BM_StoreProgress(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessera-bench-XXXXXX").string();
+    const std::filesystem::path dir = ::mkdtemp(pattern.data()) ? pattern : "";
+    {
+        Game g(dir);
+        g.Open(bench::GeneratedName(int(state.range(0))));
+        size_t next = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            if (SceneBox* box = NextUnpainted(g, next)) box->IsColouring = 1;
+            state.ResumeTiming();
+            const double start = bench::ThreadSeconds();
+            benchmark::DoNotOptimize(g.game->StoreMapInfo());
+            state.SetIterationTime(bench::ThreadSeconds() - start);
+        }
+        state.counters["cells"] = double(g.game->SceneBoxs.size());
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StoreProgress)->Arg(32)->Arg(128)->Arg(256)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RecolourEveryCell(benchmark::State& state) {
     Game g;
@@ -118,4 +216,12 @@ BENCHMARK(BM_FrameWhileZooming)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strncmp(argv[1], kFreshOpen, std::strlen(kFreshOpen)) == 0)
+        return FreshOpen(argv[1] + std::strlen(kFreshOpen));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -23,6 +23,7 @@
 #include "engine/render/Texture.h"
 #include "engine/res/Template.h"
 #include "engine/routine/Routine.h"
+#include "game/CellStates.h"
 #include "game/SceneBox.h"
 #include "hub/ColorSummary.h"
 #include "hub/GameStates.h"
@@ -310,6 +311,7 @@ private:
     void CountColoursLeft();
     void NotePainted(const std::string& number);
     SDKDate sdkDate_;
+    CellStates cellStates_;  // writes the level's cells into the stored progress
     std::string askedModel_; // opened when the start-up ends
     bool startupOver_ = false;
     bool resuming_ = false; // the start-up's resumed model is loading

@@ -102,8 +102,7 @@ bool GameManager::StoreMapInfo() {
     const bool finished = Index_Hight >= levels;
     const int level = std::min(Index_Hight, levels - 1);
     auto& gameDate = dateManager->gameDate;
-    for (const SceneBox* box : SceneBoxs)
-        gameDate.SceneMap[std::to_string(box->id)] = box->IsColouring;
+    cellStates_.Store(SceneBoxs, gameDate.SceneMap, dateManager->gameDateResets());
 
     totallcolor = 0;
     colorend = 0;

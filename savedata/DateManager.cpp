@@ -222,6 +222,7 @@ void DateManager::InitDateManager() {
         SetToExclDate(false);
     }
     gameDate = {};
+    ++gameDateResets_;
     userDate = {};
     currency = MakeCurrency();
     creatModel = {};
@@ -427,6 +428,7 @@ void DateManager::FailModelLoad(const std::string& name, std::string reason) {
     voxelInfos.clear();
     // Nothing of the previous model may be saved under this one.
     gameDate = {};
+    ++gameDateResets_;
     levelMapError_ = std::move(reason);
     failedModel_ = name;
     LoadOver = true;
@@ -481,6 +483,7 @@ void DateManager::FinishModelLoad(const std::string& name) {
 
     // A model starts from its own record or a fresh one, never from the previous model's.
     gameDate = {};
+    ++gameDateResets_;
     if (!prefs().HasKey(key)) {
         if (userDate.version < version) userDate.version = version;
         if (!voxelInfos.empty()) {

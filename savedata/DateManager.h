@@ -48,6 +48,9 @@ public:
     bool LoadOver = false;
     LevelMap voxelInfos;
     engine::ResourceRequestPtr resourceRequest;
+    // Counts the times gameDate was put back to a fresh or loaded record: what a writer of its
+    // cell map remembers of the map holds only while this stays the same.
+    uint64_t gameDateResets() const { return gameDateResets_; }
     std::shared_ptr<LevelMap> newobj;
 
     void InitDateManager();
@@ -114,6 +117,7 @@ private:
     void StoreRecord(const std::string& key, const T& record);
     engine::Prefs& prefs() const;
 
+    uint64_t gameDateResets_ = 0;
     static inline DateManager* instance_ = nullptr;
     // Numbers every model load of the process, so that a worker's late result finds out whether it
     // is still wanted (even by a manager of a later run).

@@ -67,12 +67,16 @@ double FiniteForWriting(double v, std::string_view member) {
     return 0.0;
 }
 
+void ReportReplacedUtf8() {
+    engine::Log::Error(
+        "a saved record holds text that is not valid UTF-8; the bad bytes are saved as U+FFFD");
+}
+
 std::string Dump(const nlohmann::json& value) {
     try {
         return value.dump();
     } catch (const nlohmann::json::type_error&) {
-        engine::Log::Error(
-            "a saved record holds text that is not valid UTF-8; the bad bytes are saved as U+FFFD");
+        ReportReplacedUtf8();
         return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 }

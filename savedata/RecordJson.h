@@ -11,10 +11,13 @@
 // and arrays nested deeper than kMaxJsonDepth are refused while parsing.
 #pragma once
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -235,9 +238,116 @@ bool FromValue(const nlohmann::json& j, T& out, Problems* problems, std::string_
 // A record to its JSON text, and back over the record's current values (defaults for missing
 // members and for those of the wrong type, which are named in `problems`). Read returns false and
 // leaves `out` untouched when the text is not a JSON object.
+// The text writer: the same bytes as Dump(ToValue(rec)), written straight out without building a
+// tree (a model's progress holds an entry for each of up to 65,536 cells). Members come in name
+// order, map entries in key order, as the tree writes them.
+class TextWriter {
+public:
+    template <class T>
+    void Value(const T& v, std::string_view name = {}) {
+        if constexpr (std::is_same_v<T, bool>) {
+            out += v ? "true" : "false";
+        } else if constexpr (std::is_enum_v<T>) {
+            Integer(static_cast<int64_t>(v));
+        } else if constexpr (std::is_integral_v<T>) {
+            Integer(static_cast<int64_t>(v));
+        } else if constexpr (std::is_floating_point_v<T>) {
+            out += ToValue(v, name).dump(); // the tree's number form and its non-finite fallback
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            String(v);
+        } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+            if (v)
+                String(*v);
+            else
+                out += "null";
+        } else if constexpr (requires { typename T::value_type::first_type; }) { // map
+            out += '{';
+            bool first = true;
+            for (const auto& [k, val] : v) {
+                if (!first) out += ',';
+                first = false;
+                String(k);
+                out += ':';
+                Value(val, k);
+            }
+            out += '}';
+        } else if constexpr (requires {
+                                 v.begin();
+                                 v.size();
+                             }) { // list
+            out += '[';
+            bool first = true;
+            for (const auto& e : v) {
+                if (!first) out += ',';
+                first = false;
+                Value(e, name);
+            }
+            out += ']';
+        } else {
+            Members members;
+            const_cast<T&>(v).Visit(members);
+            std::stable_sort(members.list.begin(), members.list.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            out += '{';
+            for (size_t i = 0; i < members.list.size(); ++i) {
+                if (i) out += ',';
+                String(std::string(members.list[i].first));
+                out += ':';
+                members.list[i].second(*this);
+            }
+            out += '}';
+        }
+    }
+
+    std::string out;
+    bool replacedBadUtf8 = false;
+
+private:
+    struct Members {
+        std::vector<std::pair<std::string_view, std::function<void(TextWriter&)>>> list;
+        template <class T>
+        void operator()(const char* name, const T& v) {
+            list.emplace_back(name, [&v, name](TextWriter& w) { w.Value(v, name); });
+        }
+    };
+    void Integer(int64_t v) {
+        char buf[24];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    }
+    void String(const std::string& s) {
+        // Plain ASCII needs no escape and is copied as it is; anything else is written as the tree
+        // writes it.
+        const size_t start = out.size();
+        out.resize(start + s.size() + 2);
+        char* to = out.data() + start;
+        *to++ = '"';
+        bool plain = true;
+        for (char c : s) {
+            const auto u = static_cast<unsigned char>(c);
+            plain = plain && u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+            *to++ = c;
+        }
+        *to = '"';
+        if (plain) return;
+        out.resize(start);
+        try {
+            out += nlohmann::json(s).dump();
+        } catch (const nlohmann::json::type_error&) {
+            replacedBadUtf8 = true;
+            out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        }
+    }
+};
+
+// Logs that a written text had bytes that are not UTF-8 replaced.
+void ReportReplacedUtf8();
+
 template <class T>
 std::string Write(const T& rec) {
-    return Dump(ToValue(rec));
+    TextWriter writer;
+    writer.Value(rec);
+    if (writer.replacedBadUtf8) ReportReplacedUtf8();
+    return std::move(writer.out);
 }
 
 template <class T>

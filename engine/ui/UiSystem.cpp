@@ -153,8 +153,12 @@ std::vector<UiSystem::Panel> UiSystem::Panels() const {
 }
 
 bool UiSystem::IsPointOverUi(Vec2 screen) {
-    if (layoutGameFrame_ != run_.time().frameCount) Layout();
-    return Raycast(screen).node != nullptr;
+    const int64_t frame = run_.time().frameCount;
+    // A drag asks for every sample of its frame at the same pointer: the walk is done once.
+    if (overUi_.frame == frame && overUi_.point == screen) return overUi_.over;
+    if (layoutGameFrame_ != frame) Layout();
+    overUi_ = {frame, screen, Raycast(screen).node != nullptr};
+    return overUi_.over;
 }
 
 void UiSystem::Layout() {

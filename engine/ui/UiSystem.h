@@ -74,6 +74,7 @@ public:
     Hit Raycast(Vec2 screen);
     // Tests the point against a layout of this frame (laying out first if none has run yet):
     // the answer for engine::Input's over-UI hook, which game code may ask many times a frame.
+    // The answer for a point holds for the rest of its frame.
     bool IsPointOverUi(Vec2 screen);
 
     EventSystem& events() { return *events_; }
@@ -99,6 +100,11 @@ private:
     std::unique_ptr<FontLibrary> fonts_;
     uint64_t layoutFrame_ = 0;
     int64_t layoutGameFrame_ = -1; // Time::frameCount of the last layout
+    struct OverUi {
+        int64_t frame = -1;
+        Vec2 point;
+        bool over = false;
+    } overUi_; // the last answer of IsPointOverUi
     uint64_t inputHook_ = 0;
     Vec2 lastMouse_{-1, -1};
 };

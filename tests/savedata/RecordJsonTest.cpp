@@ -78,6 +78,45 @@ TEST(RecordJson, TextFormUsesTheStoredNamesAndPlainNumbers) {
     EXPECT_NE(JsonHelper::ToJson(&t)->find("\"gameStartTime\":null"), std::string::npos);
 }
 
+// Stored texts are compared and read by older versions: the direct writer gives exactly the bytes
+// of the tree writer, for keys and texts that need escapes, bad UTF-8, odd numbers and empties.
+TEST(RecordJson, TextWriterGivesTheTreeWritersBytes) {
+    auto same = [](const auto& rec) {
+        engine::LogCapture log;
+        const std::string tree = recordjson::Dump(recordjson::ToValue(rec));
+        EXPECT_EQ(recordjson::Write(rec), tree);
+    };
+    GameDate g;
+    g.Level = -3;
+    g.Index_Hight = 2147483647;
+    g.SceneMap = {{"0", 1},         {"10", 0},
+                  {"9", 1},         {"65535", -2147483647 - 1},
+                  {"q\"uote\\", 1}, {"tab\t\x01\x1f", 0},
+                  {"小狗", 1},      {"bad \xC3\x28", 0},
+                  {"", 1},          {"\x7f", 0}};
+    g.userPoints = {{"0", {5, -6, 7}}, {"1", {}}, {"Z", {0}}};
+    same(g);
+    same(GameDate{});
+    UserDate u;
+    u.Level = "螺旋桨飞机";
+    u.pro = 1.0f / 3.0f;
+    u.pros = {{"a", 0.1f}, {"b", 1e20f}, {"c", -0.0f},
+              {"d", 1.0f}, {"e", 1e-7f}, {"nan", std::numeric_limits<float>::quiet_NaN()}};
+    u.LastGMap = "fine \xFF";
+    u.curentState = CurentState::GamOverState;
+    same(u);
+    CreatModel c;
+    c.usingNames = {"tree", "car \"x\""};
+    c.models["tree"] = ModelEnmy{"tree", 1.5f, -2.25f, 0.1f, 0, 0.7071068f, 0, 0.7071068f, 1, 1, 1, 3000};
+    same(c);
+    TimeforGame t;
+    t.StepTime = "2026-12-22 10:00";
+    same(t);
+    same(GlobalDate{});
+    same(Currency{});
+    same(Guide{});
+}
+
 TEST(RecordJson, MissingMembersKeepDefaults) {
     auto u = JsonHelper::ToObject<UserDate>(R"({"Gametimes": 4})");
     ASSERT_TRUE(u);

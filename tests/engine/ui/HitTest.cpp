@@ -101,6 +101,23 @@ TEST_F(HitTest, PointerOverUiAndDestroyedTargets) {
     EXPECT_FALSE(ui.events().IsPointerOverUi());
 }
 
+// Game code asks at every sample of a drag: the answer for a point is worked out once a frame,
+// and the next frame sees the UI as it is then.
+TEST_F(HitTest, PointerOverUiIsAnsweredOncePerFrame) {
+    Node* root = Root("UI");
+    int clicks = 0;
+    Button* b = MakeButton("B", root, {0, 0}, {200, 200}, &clicks);
+    EXPECT_TRUE(ui.IsPointOverUi(Px({0, 0})));
+    b->node()->SetActive(false);
+    EXPECT_TRUE(ui.IsPointOverUi(Px({0, 0})));
+    EXPECT_FALSE(ui.IsPointOverUi(Px({300, 300})));
+    run.Frame(1 / 60.0f);
+    EXPECT_FALSE(ui.IsPointOverUi(Px({0, 0})));
+    b->node()->SetActive(true);
+    run.Frame(1 / 60.0f);
+    EXPECT_TRUE(ui.IsPointOverUi(Px({0, 0})));
+}
+
 // A click that closes its own window (destroys the pressed node at once) must not leave the
 // event system holding it; the watch markers it puts on touched nodes go when the gesture ends.
 TEST_F(HitTest, HandlersMayDestroyTheNodesTheyWereSentTo) {
