@@ -27,8 +27,8 @@
 #include "ui/UIPortraitFrame.h"
 #include "ui/UIWindowContentCheck.h"
 #include "windows/Panel_Set.h"
-#include "windows/Panle_Game.h"
 #include "windows/Panel_Time.h"
+#include "windows/Panle_Game.h"
 
 namespace {
 
