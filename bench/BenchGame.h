@@ -20,7 +20,7 @@
 #include "game/GameManager.h"
 #include "game/GameWorld.h"
 #include "savedata/DateManager.h"
-#include "tools/levelgen/LevelData.h"
+#include "modelmaker/LevelData.h"
 #include "tools/voxwrite/VoxWriter.h"
 
 namespace bench {

@@ -1,4 +1,4 @@
-// links: tessera_game tessera_camera engine_host engine_registry tools_levelgen
+// links: tessera_game tessera_camera engine_host engine_registry tessera_modelmaker tools_voxwrite
 // The colouring game's hot paths on the largest shipped model and on a generated model with a
 // 256 x 256 front (65,536 cells): opening a model (main-thread CPU from InitMap to the end of
 // the layout, without the designed waits), one painting tap, a drag of 100 samples, the recolour

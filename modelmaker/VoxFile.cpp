@@ -1,4 +1,4 @@
-#include "tools/levelgen/VoxFile.h"
+#include "modelmaker/VoxFile.h"
 
 #include <cmath>
 

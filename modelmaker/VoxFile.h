@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "tools/voxwrite/VoxelModel.h"
+#include "modelmaker/VoxelModel.h"
 
 // None (with the reader's reason in `error`) when the file does not parse or holds no model.
 std::optional<VoxelModel> ReadVoxModel(std::span<const std::uint8_t> bytes, std::string& error);
