@@ -27,6 +27,9 @@ struct CommandLine {
     std::string play;         // model name or key to open for colouring
     std::string script;       // a scripted session to play
     bool list = false;        // print the models and exit
+    std::string importFile;   // a voxel-editor file or picture to add to the player's models
+    std::string importName;   // the imported model's name; empty: from the file's name
+    std::string remove;       // the key of an imported model to remove
     bool noRewards = false;   // rewarded videos are never offered
     bool noAnalytics = false; // no events are sent
 

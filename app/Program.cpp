@@ -11,6 +11,7 @@
 #include "app/EssentialResources.h"
 #include "app/GameRun.h"
 #include "app/LanguageOption.h"
+#include "app/LibraryCommands.h"
 #include "app/ModelCatalog.h"
 #include "app/ModelViewer.h"
 #include "app/SdlHost.h"
@@ -116,7 +117,12 @@ bool Program::ChooseModel() {
         return false;
     }
     if (options_.list) {
-        std::fputs(catalog->Listing().c_str(), stdout);
+        std::fputs((catalog->Listing() + ImportedListing(DataDir(options_))).c_str(), stdout);
+        return false;
+    }
+    if (!options_.importFile.empty() || !options_.remove.empty()) {
+        exitCode_ = options_.remove.empty() ? ImportCommand(options_, DataDir(options_), *catalog)
+                                            : RemoveCommand(options_, DataDir(options_));
         return false;
     }
     // The preview reads a model's own files only; the game needs its tables and windows, and a

@@ -1,0 +1,110 @@
+// The player's own models on the command line: --import adds a model to the library in the data
+// folder and --list shows it with the scenery "mine"; every bad input exits non-zero with one line
+// and leaves the listing as it was; --remove takes a model out; a model whose files were damaged
+// later is skipped with an error line while the rest still list.
+#include "tests/e2e/play/PlayFixture.h"
+
+#include "engine/platform/Png.h"
+
+namespace {
+
+using namespace play;
+
+const fs::path kSharedVox = fs::path(TESSERA_SHARED_DIR) / "vox";
+
+class ImportTest : public ScriptedPlay {
+protected:
+    std::string List() {
+        Result r = Run({"--list"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    }
+    fs::path WriteBytes(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return dir_ / name;
+    }
+    fs::path Picture(const std::string& name, int w, int h, bool oneColour) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < w * h; ++i)
+            rgba.insert(rgba.end(), {uint8_t(oneColour ? 90 : (i % w) * 255 / w), 90, 90, 255});
+        return WriteBytes(name, *engine::EncodePng(w, h, rgba));
+    }
+};
+
+TEST_F(ImportTest, AnImportedFileIsListedAsMineAndCanBeRemoved) {
+    const fs::path file = kSharedVox / "character-chr_knight.vox";
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    Result r = Run({"--import", file.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "character-chr-knight\tcharacter-chr_knight\t125 cells\t17 numbers\tone model: 125 cells, 17 "
+              "numbers from 17 colours\n");
+    // The same file again is a second model under a name of its own.
+    r = Run({"--import", file.string(), "--name", "Knight"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Run({"--import", Picture("stripes.png", 40, 20, false).string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string list = List();
+    EXPECT_NE(list.find("character-chr_knight\tcharacter-chr-knight\tmine\t125\n"), std::string::npos)
+        << list;
+    EXPECT_NE(list.find("Knight\tknight\tmine\t125\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("stripes\tstripes\tmine\t800\n"), std::string::npos) << list;
+
+    r = Run({"--remove", "knight"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    list = List();
+    EXPECT_EQ(list.find("Knight\t"), std::string::npos) << list;
+    EXPECT_NE(list.find("character-chr-knight"), std::string::npos) << list;
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "models" / "knight"));
+}
+
+TEST_F(ImportTest, EachBadInputExitsWithOneLineAndLeavesTheListAlone) {
+    ASSERT_EQ(Run({"--import", Picture("good.png", 8, 8, false).string()}).status, 0);
+    const std::string before = List();
+    // A file of one empty model: header, main chunk, a size and no voxels.
+    std::string empty(
+        "VOX \x96\0\0\0MAIN\0\0\0\0\x28\0\0\0SIZE\x0c\0\0\0\0\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\0\0"
+        "XYZI\x04\0\0\0\0\0\0\0\0\0\0\0",
+        68);
+    std::string cut = empty.substr(0, 30);
+    fs::create_directories(dir_ / "folder.vox");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"not a model", {"--import", WriteBytes("notes.vox", "just some text").string()}, "neither"},
+        {"cut short", {"--import", WriteBytes("cut.vox", cut).string()}, "damaged"},
+        {"empty model", {"--import", WriteBytes("empty.vox", empty).string()}, "no voxels"},
+        {"one colour", {"--import", Picture("grey.png", 8, 8, true).string()}, "single colour"},
+        {"a folder", {"--import", (dir_ / "folder.vox").string()}, "folder"},
+        {"missing", {"--import", (dir_ / "none.png").string()}, "cannot be read"},
+        {"a name no model may have",
+         {"--import", Picture("fine.png", 8, 8, false).string(), "--name", "a/b"},
+         "cannot be a model's name"},
+        {"an unknown key", {"--remove", "no-such-model"}, "no imported model"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        EXPECT_EQ(List(), before) << c.what;
+    }
+    for (const auto& entry : fs::directory_iterator(dir_ / "data" / "models"))
+        EXPECT_EQ(entry.path().filename(), "good") << "nothing partial is left behind";
+}
+
+TEST_F(ImportTest, AModelDamagedLaterIsSkippedAndTheRestStillList) {
+    ASSERT_EQ(Run({"--import", Picture("first.png", 8, 8, false).string()}).status, 0);
+    ASSERT_EQ(Run({"--import", Picture("second.png", 8, 8, false).string()}).status, 0);
+    std::ofstream(dir_ / "data" / "models" / "first" / "level.json") << "{\"0\":[";
+    Result r = Run({"--list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("first\t"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("second\tsecond\tmine\t64\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("first is skipped"), std::string::npos) << r.err;
+}
+
+} // namespace
