@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include <fmt/format.h>
-
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "modelmaker/ModelLibrary.h"
@@ -54,12 +52,4 @@ int RemoveCommand(const CommandLine& options, const fs::path& dataDir) {
         prefs->DeleteKey(kProgressPrefix + name);
     std::printf("removed %s\t%s\n", options.remove.c_str(), name.c_str());
     return 0;
-}
-
-std::string ImportedListing(const fs::path& dataDir) {
-    std::string out;
-    const ModelLibrary library = ModelLibrary::Load(LibraryFolder(dataDir));
-    for (const LibraryModel& m : library.models())
-        out += fmt::format("{}\t{}\tmine\t{}\n", m.name, m.key, m.cells);
-    return out;
 }

@@ -27,6 +27,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "modelmaker/PlayerModels.h"
 #include "services/DesktopServices.h"
 #include "windows/Windows.h"
 
@@ -116,13 +117,16 @@ bool Program::ChooseModel() {
         exitCode_ = 1;
         return false;
     }
-    if (options_.list) {
-        std::fputs((catalog->Listing() + ImportedListing(DataDir(options_))).c_str(), stdout);
-        return false;
-    }
     if (!options_.importFile.empty() || !options_.remove.empty()) {
         exitCode_ = options_.remove.empty() ? ImportCommand(options_, DataDir(options_), *catalog)
                                             : RemoveCommand(options_, DataDir(options_));
+        return false;
+    }
+    library_ = std::make_shared<const ModelLibrary>(ModelLibrary::Load(LibraryFolder(DataDir(options_))));
+    for (const LibraryModel& m : library_->models())
+        catalog->AddModel({m.name, m.key, std::string(kLibraryScenery), m.cells});
+    if (options_.list) {
+        std::fputs(catalog->Listing().c_str(), stdout);
         return false;
     }
     // The preview reads a model's own files only; the game needs its tables and windows, and a
@@ -212,6 +216,7 @@ void Program::StartRun() {
         services.height = options_.windowHeight;
     }
     engine::InstallServices(*run_, services);
+    if (library_) InstallPlayerModels(run_->Get<engine::Resources>(), *library_);
     InstallDesktopServices(
         *run_,
         {.rewards = !options_.noRewards, .analytics = !options_.noAnalytics, .dataDir = services.dataDir});

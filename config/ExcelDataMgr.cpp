@@ -1,5 +1,7 @@
 #include "config/ExcelDataMgr.h"
 
+#include <algorithm>
+
 #include "config/LanguageName.h"
 #include "config/LocalizationMgr.h"
 #include "engine/core/Engine.h"
@@ -31,9 +33,37 @@ table::HeaderResult ExcelDataMgr::InitDataFromBytes(std::span<const uint8_t> byt
         Log::Warning(
             fmt::format("config: {} unknown tags in the table file were ignored", reader.unknownTags()));
     if (!config.GetgameProps()) Log::Error("config: the gameProps table has no row");
+    AppendAddedModels();
     BuildLookups();
     ProcessLanguage();
     return result;
+}
+
+void ExcelDataMgr::SetAddedModels(std::vector<table::mapinfoDefine> rows, std::string category) {
+    added_ = std::move(rows);
+    addedCategory_ = std::move(category);
+}
+
+void ExcelDataMgr::AppendAddedModels() {
+    if (added_.empty()) return;
+    int32_t last = 0;
+    for (const table::mapinfoDefine& row : config.mapinfo)
+        last = std::max({last, row.Index, row.ListIndex});
+    std::string names, numbers;
+    for (table::mapinfoDefine row : added_) {
+        row.Index = row.ListIndex = ++last;
+        names += (names.empty() ? "" : ",") + row.ModleNamne;
+        numbers += "," + std::to_string(row.ListIndex);
+        config.mapinfo.push_back(std::move(row));
+    }
+    // Every day's Gallery ends with them.
+    for (table::DateSequenceDefine& day : config.DateSequence)
+        day.ModelSequence += day.ModelSequence.empty() ? numbers.substr(1) : numbers;
+    if (!config.sortinfo.empty()) {
+        std::string& all = config.sortinfo.front().ModelName;
+        all += (all.empty() ? "" : ",") + names;
+    }
+    config.sortinfo.push_back({addedCategory_, names});
 }
 
 void ExcelDataMgr::BuildLookups() {

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Png.h"
+#include "modelmaker/VoxFile.h"
 #include "savedata/LevelMapParser.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +22,7 @@ namespace {
 constexpr const char* kRecord = "record.json";
 constexpr const char* kLevel = "level.json";
 constexpr const char* kThumbnail = "thumbnail.png";
+constexpr const char* kModel = "model.vox";
 
 nlohmann::json MapInfoJson(const table::mapinfoDefine& m) {
     return {{"Posx", m.Posx},           {"Posy", m.Posy},
@@ -121,14 +123,24 @@ std::optional<LibraryModel> ReadModel(const fs::path& folder, std::string& error
         return std::nullopt;
     }
     std::error_code ec;
-    if (!fs::is_regular_file(folder / model.original, ec)) {
-        error = "its original file is missing";
+    if (!fs::is_regular_file(folder / model.original, ec) || !fs::is_regular_file(folder / kModel, ec)) {
+        error = "its original file or its 3D model is missing";
         return std::nullopt;
     }
     return model;
 }
 
 } // namespace
+
+std::filesystem::path LibraryModel::LevelFile() const {
+    return folder / kLevel;
+}
+std::filesystem::path LibraryModel::ThumbnailFile() const {
+    return folder / kThumbnail;
+}
+std::filesystem::path LibraryModel::ModelFile() const {
+    return folder / kModel;
+}
 
 ModelLibrary ModelLibrary::Load(const fs::path& root) {
     ModelLibrary library;
@@ -213,6 +225,9 @@ std::optional<LibraryModel> ModelLibrary::Import(const fs::path& file, std::stri
                                 fs::perm_options::add, ec),
                 !ec);
     ok = ok && engine::WriteFileAtomic(staging / kLevel, LevelDataJson(made->level));
+    const std::vector<std::uint8_t> vox = PlainVoxBytes(made->model);
+    ok = ok && engine::WriteFileAtomic(
+                   staging / kModel, std::string_view(reinterpret_cast<const char*>(vox.data()), vox.size()));
     ok = ok && engine::WritePng(staging / kThumbnail, made->thumbnail.width, made->thumbnail.height,
                                 made->thumbnail.rgba);
     ok = ok && engine::WriteFileAtomic(staging / kRecord, record.dump(1));

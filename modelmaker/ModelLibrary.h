@@ -1,7 +1,8 @@
 // ModelLibrary: the player's own models, kept in the data folder ("models/" beside the store).
 //
 // Each model is one folder models/<key>/ holding the file it was made from ("original" plus the
-// file's extension), its level data ("level.json"), its thumbnail ("thumbnail.png") and its record
+// file's extension), its 3D model ("model.vox"), its level data ("level.json"), its thumbnail
+// ("thumbnail.png") and its record
 // ("record.json": key, name, original file, cells, numbers, summary and the fitted mapinfo values).
 // An import builds the whole folder under a hidden temporary name and renames it into place, so a
 // failure at any point leaves no partial model. Load skips (with an error line each) a folder whose
@@ -30,6 +31,10 @@ struct LibraryModel {
     std::string summary;
     table::mapinfoDefine mapinfo; // fitted values, with ID and ModleNamne filled
     std::filesystem::path folder;
+
+    std::filesystem::path LevelFile() const;
+    std::filesystem::path ThumbnailFile() const;
+    std::filesystem::path ModelFile() const; // the 3D model as the game's reader takes it
 };
 
 // Names and keys already in use outside the library (the shipped models).

@@ -58,6 +58,52 @@ TEST_F(ImportTest, AnImportedFileIsListedAsMineAndCanBeRemoved) {
     EXPECT_FALSE(fs::exists(dir_ / "data" / "models" / "knight"));
 }
 
+// Plays a model to its finish: every cell painted, the replay run, the settlement shown.
+std::string PlayToFinish(const std::string& key) {
+    return "play " + key +
+           "\nuntil layout\nstate\npaint-all\nuntil window Panel_Settlement 15\nstate\nquit\n";
+}
+
+TEST_F(ImportTest, AnImportedFilePlaysToItsFinishAndARestartFindsItFinishedInMyWorks) {
+    const fs::path file = kSharedVox / "ogt-test_groups.vox";
+    if (!fs::exists(file)) GTEST_SKIP() << "no " << file;
+    ASSERT_EQ(Run({"--import", file.string(), "--name", "My group"}).status, 0);
+    Result played = RunScript(PlayToFinish("my-group"));
+    ASSERT_EQ(played.status, 0) << played.err;
+    auto states = played.states();
+    ASSERT_EQ(states.size(), 2u) << played.out;
+    EXPECT_EQ(states[0]["scene"], "ColouringScene");
+    EXPECT_EQ(states[0]["model"], "My group");
+    EXPECT_EQ(states[0]["cells"], 689);
+    EXPECT_EQ(states[0]["bar"].size(), 19u);
+    EXPECT_EQ(states[1]["state"], "GamOverState");
+    EXPECT_FLOAT_EQ(states[1]["saved"].get<float>(), 1.0f);
+    EXPECT_EQ(states[1]["mine"], (nlohmann::json{{"My group", "my-group"}}));
+
+    Result later = RunScript("until state UIState\nwait 1\nstate\nclick My Works\nwait 0.5\nstate\n");
+    ASSERT_EQ(later.status, 0) << later.err;
+    states = later.states();
+    ASSERT_EQ(states.size(), 2u) << later.out;
+    EXPECT_EQ(states[0]["cards"].back(), "My group") << "the Gallery ends with the player's models";
+    EXPECT_EQ(states[1]["tab"], "My Works");
+    EXPECT_EQ(states[1]["cards"], nlohmann::json::array({"My group"}));
+}
+
+TEST_F(ImportTest, AnImportedPictureIsAReliefThatPlaysToItsFinish) {
+    // Small enough to paint within one game's paint steps.
+    ASSERT_EQ(Run({"--import", Picture("bands.png", 60, 30, false).string()}).status, 0);
+    Result played = RunScript(PlayToFinish("bands"));
+    ASSERT_EQ(played.status, 0) << played.err;
+    auto states = played.states();
+    ASSERT_EQ(states.size(), 2u) << played.out;
+    EXPECT_EQ(states[0]["cells"], 60 * 30);
+    // 60 shades, the closest of them near-identical: folded, then merged to at most 19.
+    EXPECT_GE(states[0]["bar"].size(), 10u);
+    EXPECT_LE(states[0]["bar"].size(), 19u);
+    EXPECT_EQ(states[1]["state"], "GamOverState");
+    EXPECT_FLOAT_EQ(states[1]["saved"].get<float>(), 1.0f);
+}
+
 TEST_F(ImportTest, EachBadInputExitsWithOneLineAndLeavesTheListAlone) {
     ASSERT_EQ(Run({"--import", Picture("good.png", 8, 8, false).string()}).status, 0);
     const std::string before = List();
