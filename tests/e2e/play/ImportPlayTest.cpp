@@ -50,8 +50,12 @@ TEST_F(ImportTest, AnImportedFileIsListedAsMineAndCanBeRemoved) {
     EXPECT_NE(list.find("Knight\tknight\tmine\t125\n"), std::string::npos) << list;
     EXPECT_NE(list.find("stripes\tstripes\tmine\t800\n"), std::string::npos) << list;
 
+    // Progress made on it goes with it.
+    ASSERT_EQ(RunScript("play knight\nuntil layout\nselect 1\npaint 1 3\nquit\n").status, 0);
+    ASSERT_TRUE(Store().contains("GameDateKnight"));
     r = Run({"--remove", "knight"});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(Store().contains("GameDateKnight"));
     list = List();
     EXPECT_EQ(list.find("Knight\t"), std::string::npos) << list;
     EXPECT_NE(list.find("character-chr-knight"), std::string::npos) << list;
