@@ -10,6 +10,8 @@
 
 #include "app/CommandLine.h"
 #include "app/ModelCatalog.h"
+#include "engine/core/Engine.h"
+#include "modelmaker/ModelLibrary.h"
 
 inline constexpr std::string_view kLibraryScenery = "mine";
 
@@ -18,3 +20,10 @@ std::filesystem::path LibraryFolder(const std::filesystem::path& dataDir);
 int ImportCommand(const CommandLine& options, const std::filesystem::path& dataDir,
                   const ModelCatalog& shipped);
 int RemoveCommand(const CommandLine& options, const std::filesystem::path& dataDir);
+
+// A file dropped on the window or imported by a script while the game runs: made and added to the
+// library, joined to the running game (resources, tables, thumbnail, model file; the menu is built
+// afresh when next shown) and opened when the menu is where the player is. The message is the
+// one-line outcome either way.
+bool ImportWhilePlaying(engine::Engine& run, ModelLibrary& library, const TakenNames& shipped,
+                        const std::filesystem::path& file, std::string& message);

@@ -122,7 +122,9 @@ bool Program::ChooseModel() {
                                             : RemoveCommand(options_, DataDir(options_));
         return false;
     }
-    library_ = std::make_shared<const ModelLibrary>(ModelLibrary::Load(LibraryFolder(DataDir(options_))));
+    for (const CatalogModel& m : catalog->models())
+        shipped_.names.insert(m.name), shipped_.keys.insert(m.key);
+    library_ = std::make_shared<ModelLibrary>(ModelLibrary::Load(LibraryFolder(DataDir(options_))));
     for (const LibraryModel& m : library_->models())
         catalog->AddModel({m.name, m.key, std::string(kLibraryScenery), m.cells});
     if (options_.list) {
@@ -259,8 +261,12 @@ void Program::StartContent() {
         return;
     }
     ScriptPlay::Hooks hooks;
-    hooks.resolveModel = [catalog = catalog_](std::string_view nameOrKey) {
-        return catalog->Resolve(nameOrKey);
+    hooks.resolveModel = [catalog = catalog_, library = library_](std::string_view nameOrKey) {
+        const LibraryModel* mine = library ? library->Find(nameOrKey) : nullptr;
+        return mine ? std::optional<std::string>(mine->name) : catalog->Resolve(nameOrKey);
+    };
+    hooks.importFile = [this](const std::string& file, std::string& message) {
+        return library_ && ImportWhilePlaying(*run_, *library_, shipped_, file, message);
     };
     if (gl_) hooks.screenshot = [this](const std::string& file) { return SaveFrame(file); };
     if (host_) {
@@ -287,6 +293,12 @@ void Program::Loop() {
     for (; !run_->quitRequested(); ++frame) {
         if (gStopSignal) run_->Quit();
         if (host_) host_->PumpEvents(*run_);
+        if (host_ && library_)
+            for (const std::string& file : host_->TakeDroppedFiles()) {
+                std::string message;
+                if (!ImportWhilePlaying(*run_, *library_, shipped_, file, message))
+                    engine::Log::Error("my models: " + message);
+            }
         if (run_->quitRequested()) break;
         if (audio_ && audio_->Poll()) {
             if (audio_->device()) engine::Log::Info(fmt::format("audio: {}", audio_->device()->name()));

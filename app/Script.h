@@ -32,6 +32,7 @@ struct ScriptCommand {
         Tool,     // bucket, magnifier or bomb
         Clock,    // seconds to move the wall clock by (text, signed)
         Screenshot,
+        Import, // a file for the player's models, opened once made
         State,
         Quit,
     };

@@ -45,25 +45,38 @@ void ExcelDataMgr::SetAddedModels(std::vector<table::mapinfoDefine> rows, std::s
 }
 
 void ExcelDataMgr::AppendAddedModels() {
-    if (added_.empty()) return;
+    for (const table::mapinfoDefine& row : added_)
+        AppendAddedModel(row);
+}
+
+void ExcelDataMgr::AppendAddedModel(table::mapinfoDefine row) {
     int32_t last = 0;
-    for (const table::mapinfoDefine& row : config.mapinfo)
-        last = std::max({last, row.Index, row.ListIndex});
-    std::string names, numbers;
-    for (table::mapinfoDefine row : added_) {
-        row.Index = row.ListIndex = ++last;
-        names += (names.empty() ? "" : ",") + row.ModleNamne;
-        numbers += "," + std::to_string(row.ListIndex);
-        config.mapinfo.push_back(std::move(row));
-    }
-    // Every day's Gallery ends with them.
+    for (const table::mapinfoDefine& shipped : config.mapinfo)
+        last = std::max({last, shipped.Index, shipped.ListIndex});
+    row.Index = row.ListIndex = last + 1;
+    // Every day's Gallery ends with it, as does the all-models page and its own category.
     for (table::DateSequenceDefine& day : config.DateSequence)
-        day.ModelSequence += day.ModelSequence.empty() ? numbers.substr(1) : numbers;
-    if (!config.sortinfo.empty()) {
-        std::string& all = config.sortinfo.front().ModelName;
-        all += (all.empty() ? "" : ",") + names;
-    }
-    config.sortinfo.push_back({addedCategory_, names});
+        day.ModelSequence += (day.ModelSequence.empty() ? "" : ",") + std::to_string(row.ListIndex);
+    auto add = [&](std::string& names) { names += (names.empty() ? "" : ",") + row.ModleNamne; };
+    if (!config.sortinfo.empty()) add(config.sortinfo.front().ModelName);
+    auto own = std::find_if(config.sortinfo.begin(), config.sortinfo.end(),
+                            [&](const table::sortinfoDefine& r) { return r.type == addedCategory_; });
+    if (own == config.sortinfo.end())
+        own = config.sortinfo.insert(config.sortinfo.end(), {addedCategory_, ""});
+    add(own->ModelName);
+    config.mapinfo.push_back(std::move(row));
+}
+
+void ExcelDataMgr::AddModelNow(table::mapinfoDefine row) {
+    added_.push_back(row);
+    AppendAddedModel(std::move(row));
+    nametoindex.clear();
+    verformdole.clear();
+    SceneNametoModel.clear();
+    index.clear();
+    SceneIndex.clear();
+    ModelToSceneName.clear();
+    BuildLookups();
 }
 
 void ExcelDataMgr::BuildLookups() {

@@ -35,6 +35,8 @@ public:
     // of the all-models page, and a category row of their own. Set before the tables load.
     void SetAddedModels(std::vector<table::mapinfoDefine> rows, std::string category);
     const std::vector<table::mapinfoDefine>& AddedModels() const { return added_; }
+    // One more such model while the game runs (a player's import): into the loaded tables at once.
+    void AddModelNow(table::mapinfoDefine row);
     // Hands every localised text to LocalizationMgr, twelve calls per row.
     void ProcessLanguage();
 
@@ -54,6 +56,7 @@ private:
     ExcelDataMgr() = default;
     void BuildLookups();
     void AppendAddedModels();
+    void AppendAddedModel(table::mapinfoDefine row);
 
     table::Table config;
     std::vector<table::mapinfoDefine> added_;

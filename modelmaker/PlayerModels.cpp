@@ -4,12 +4,16 @@
 
 #include "config/ExcelDataMgr.h"
 
+void AddPlayerModel(engine::Resources& resources, const LibraryModel& m) {
+    resources.AddFile("Voxels/" + m.name, m.ModelFile());
+    resources.AddFile("2d_X/" + m.name, m.LevelFile());
+    resources.AddFile("Thumbnails/" + m.name, m.ThumbnailFile());
+}
+
 void InstallPlayerModels(engine::Resources& resources, const ModelLibrary& library) {
     std::vector<table::mapinfoDefine> rows;
     for (const LibraryModel& m : library.models()) {
-        resources.AddFile("Voxels/" + m.name, m.ModelFile());
-        resources.AddFile("2d_X/" + m.name, m.LevelFile());
-        resources.AddFile("Thumbnails/" + m.name, m.ThumbnailFile());
+        AddPlayerModel(resources, m);
         rows.push_back(m.mapinfo);
     }
     ExcelDataMgr::Instance()->SetAddedModels(std::move(rows), std::string(kPlayerCategory));

@@ -14,3 +14,5 @@
 inline constexpr std::string_view kPlayerCategory = "My models";
 
 void InstallPlayerModels(engine::Resources& resources, const ModelLibrary& library);
+// The resource paths of one model (InstallPlayerModels does this for each).
+void AddPlayerModel(engine::Resources& resources, const LibraryModel& model);

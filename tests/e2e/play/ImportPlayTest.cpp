@@ -108,6 +108,25 @@ TEST_F(ImportTest, AnImportedPictureIsAReliefThatPlaysToItsFinish) {
     EXPECT_FLOAT_EQ(states[1]["saved"].get<float>(), 1.0f);
 }
 
+TEST_F(ImportTest, AnImportWhileTheGameRunsOpensTheModelAndItsCardIsInTheMenuAfter) {
+    const fs::path picture = Picture("sky.png", 20, 10, false);
+    Result r = RunScript("until state UIState\nwait 1\nimport " + (dir_ / "nothing.png").string() +
+                         "\nstate\nimport " + picture.string() +
+                         "\nuntil layout\nstate\nclick Btn_Return\nuntil window Panle_Menu\nwait 1\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto states = r.states();
+    ASSERT_EQ(states.size(), 3u) << r.out << r.err;
+    EXPECT_NE(r.err.find("import: nothing.png: the file cannot be read"), std::string::npos) << r.err;
+    EXPECT_EQ(states[0]["scene"], "MainUIScene") << "a failed import leaves the player where they were";
+    EXPECT_EQ(states[0]["mine"], nlohmann::json::object());
+    EXPECT_EQ(states[1]["scene"], "ColouringScene");
+    EXPECT_EQ(states[1]["model"], "sky");
+    EXPECT_EQ(states[1]["cells"], 200);
+    EXPECT_EQ(states[1]["mine"], (nlohmann::json{{"sky", "sky"}}));
+    EXPECT_EQ(states[2]["cards"].back(), "sky");
+    EXPECT_NE(List().find("sky\tsky\tmine\t200\n"), std::string::npos) << "kept for the next run";
+}
+
 TEST_F(ImportTest, EachBadInputExitsWithOneLineAndLeavesTheListAlone) {
     ASSERT_EQ(Run({"--import", Picture("good.png", 8, 8, false).string()}).status, 0);
     const std::string before = List();
