@@ -124,7 +124,7 @@ void ReadChunk(Bytes& in, FileContents& out) {
         if (out.models.empty()) throw Damaged("the file is damaged: voxels before a size");
         auto& voxels = out.models.back().voxels;
         voxels.resize(std::size_t(n));
-        std::memcpy(voxels.data(), body.Here(), std::size_t(n) * 4);
+        if (n > 0) std::memcpy(voxels.data(), body.Here(), std::size_t(n) * 4);
     } else if (id == "RGBA") {
         body.Need(256 * 4);
         std::array<Rgba8, 256> p;
