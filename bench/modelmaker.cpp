@@ -1,8 +1,9 @@
-// links: tessera_modelmaker engine_platform
+// links: tessera_modelmaker tools_voxwrite engine_platform
 //
 // The time to make a model to colour from a player's file: the largest voxel-editor file of
 // ../shared/vox (skipped when absent) and a 1024 x 1024 photograph-like picture, each from its bytes
-// to level data, thumbnail and camera values.
+// to level data, thumbnail and camera values; and a generated 256 x 256 x 256 ball of 8.6 million
+// voxels in 12 colours, the largest a file of the format holds within the file budget.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Png.h"
 #include "modelmaker/ModelMaker.h"
+#include "tools/voxwrite/VoxWriter.h"
 
 namespace {
 
@@ -46,6 +48,21 @@ std::vector<std::uint8_t> Picture(int side) {
     return {png.begin(), png.end()};
 }
 
+std::vector<std::uint8_t> Ball() {
+    VoxelModel m(256, 256, 256);
+    for (int i = 0; i < 12; ++i)
+        m.palette[std::size_t(i)] = {std::uint8_t(20 * i), std::uint8_t(255 - 20 * i),
+                                     std::uint8_t(90 + 10 * i), 255};
+    for (int z = 0; z < 256; ++z)
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                double dx = x - 127.5, dy = y - 127.5, dz = z - 127.5;
+                if (dx * dx + dy * dy + dz * dz < 128.0 * 128.0)
+                    m.Set(x, y, z, std::uint8_t(1 + (y / 22) % 12));
+            }
+    return WriteVox(m, "ball");
+}
+
 void Make(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
     engine::Log::SetFilter(engine::LogLevel::Error);
     std::string error;
@@ -62,6 +79,13 @@ void BM_ImportLargestVox(benchmark::State& state) {
     Make(state, bytes);
 }
 BENCHMARK(BM_ImportLargestVox)->Unit(benchmark::kMillisecond);
+
+void BM_ImportBall256(benchmark::State& state) {
+    static const std::vector<std::uint8_t> bytes = Ball();
+    state.counters["MiB"] = double(bytes.size()) / (1 << 20);
+    Make(state, bytes);
+}
+BENCHMARK(BM_ImportBall256)->Unit(benchmark::kMillisecond);
 
 void BM_ImportPicture1024(benchmark::State& state) {
     static const std::vector<std::uint8_t> bytes = Picture(1024);
