@@ -19,8 +19,8 @@
 #include "engine/host/Host.h"
 #include "game/GameManager.h"
 #include "game/GameWorld.h"
-#include "savedata/DateManager.h"
 #include "modelmaker/LevelData.h"
+#include "savedata/DateManager.h"
 #include "tools/voxwrite/VoxWriter.h"
 
 namespace bench {
