@@ -92,6 +92,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string_view
                 ok = false;
             }
             if (ok) cl.exportFile = std::string(args[++i]);
+        } else if (arg == "--import") {
+            ok = takeString(&cl.importFile);
+        } else if (arg == "--name") {
+            ok = takeString(&cl.importName);
+        } else if (arg == "--remove") {
+            ok = takeString(&cl.remove);
         } else if (arg == "--list") {
             ok = flag(&cl.list);
         } else if (arg == "--no-rewards") {
@@ -129,6 +135,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string_view
         *error = "--view and --play cannot be combined: one model is opened, either to preview or to colour";
         return std::nullopt;
     }
+    if (!cl.importName.empty() && cl.importFile.empty()) {
+        *error = "--name names an imported model: it needs --import FILE";
+        return std::nullopt;
+    }
     if (cl.headless && !cl.screenshot.empty()) {
         *error = "--screenshot needs a window; it cannot be combined with --headless";
         return std::nullopt;
@@ -152,6 +162,9 @@ std::string CommandLine::Usage() {
            "  --help               show this text and exit\n"
            "  --version            show the version and exit\n"
            "  --list               list the models (name, key, scenery, cells) and exit\n"
+           "  --import FILE        add a voxel-editor file (.vox) or a PNG/JPEG picture to My models,\n"
+           "                       print its key, name, cells and numbers, and exit (--name NAME names it)\n"
+           "  --remove KEY         remove an imported model and its progress, and exit\n"
            "  --play MODEL         start with the model MODEL (its name or key) open for colouring\n"
            "  --view MODEL         preview the model MODEL (its name or key)\n"
            "  --script FILE        play a scripted session\n"

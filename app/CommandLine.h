@@ -29,6 +29,9 @@ struct CommandLine {
     bool list = false;        // print the models and exit
     std::string exportModel;  // model name or key whose finished picture is exported, and the
     std::string exportFile;   // GIF it goes to (the poster beside it)
+    std::string importFile;   // a voxel-editor file or picture to add to the player's models
+    std::string importName;   // the imported model's name; empty: from the file's name
+    std::string remove;       // the key of an imported model to remove
     bool noRewards = false;   // rewarded videos are never offered
     bool noAnalytics = false; // no events are sent
 

@@ -30,6 +30,8 @@ public:
                                             Cells cells = Cells::Skip);
 
     const std::vector<CatalogModel>& models() const { return models_; }
+    // A model from outside the resources (the player's own), after the shipped ones.
+    void AddModel(CatalogModel model) { models_.push_back(std::move(model)); }
     // The model's name, for a name or a key; nullopt for an unknown one.
     std::optional<std::string> Resolve(std::string_view nameOrKey) const;
     // One line per model in table order: name, key, scenery, cells, separated by tabs ("-" for

@@ -12,6 +12,7 @@
 #include "app/ExportCommand.h"
 #include "app/GameRun.h"
 #include "app/LanguageOption.h"
+#include "app/LibraryCommands.h"
 #include "app/ModelCatalog.h"
 #include "app/ModelViewer.h"
 #include "app/SdlHost.h"
@@ -27,6 +28,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiSystem.h"
+#include "modelmaker/PlayerModels.h"
 #include "services/DesktopServices.h"
 #include "windows/Windows.h"
 
@@ -118,6 +120,16 @@ bool Program::ChooseModel() {
         exitCode_ = 1;
         return false;
     }
+    if (!options_.importFile.empty() || !options_.remove.empty()) {
+        exitCode_ = options_.remove.empty() ? ImportCommand(options_, DataDir(options_), *catalog)
+                                            : RemoveCommand(options_, DataDir(options_));
+        return false;
+    }
+    for (const CatalogModel& m : catalog->models())
+        shipped_.names.insert(m.name), shipped_.keys.insert(m.key);
+    library_ = std::make_shared<ModelLibrary>(ModelLibrary::Load(LibraryFolder(DataDir(options_))));
+    for (const LibraryModel& m : library_->models())
+        catalog->AddModel({m.name, m.key, std::string(kLibraryScenery), m.cells});
     if (options_.list) {
         std::fputs(catalog->Listing().c_str(), stdout);
         return false;
@@ -211,6 +223,7 @@ void Program::StartRun() {
         services.height = options_.windowHeight;
     }
     engine::InstallServices(*run_, services);
+    if (library_) InstallPlayerModels(run_->Get<engine::Resources>(), *library_);
     InstallDesktopServices(
         *run_,
         {.rewards = !options_.noRewards, .analytics = !options_.noAnalytics, .dataDir = services.dataDir});
@@ -253,8 +266,12 @@ void Program::StartContent() {
         return;
     }
     ScriptPlay::Hooks hooks;
-    hooks.resolveModel = [catalog = catalog_](std::string_view nameOrKey) {
-        return catalog->Resolve(nameOrKey);
+    hooks.resolveModel = [catalog = catalog_, library = library_](std::string_view nameOrKey) {
+        const LibraryModel* mine = library ? library->Find(nameOrKey) : nullptr;
+        return mine ? std::optional<std::string>(mine->name) : catalog->Resolve(nameOrKey);
+    };
+    hooks.importFile = [this](const std::string& file, std::string& message) {
+        return library_ && ImportWhilePlaying(*run_, *library_, shipped_, file, message);
     };
     if (gl_) hooks.screenshot = [this](const std::string& file) { return SaveFrame(file); };
     if (host_) {
@@ -281,6 +298,12 @@ void Program::Loop() {
     for (; !run_->quitRequested(); ++frame) {
         if (gStopSignal) run_->Quit();
         if (host_) host_->PumpEvents(*run_);
+        if (host_ && library_)
+            for (const std::string& file : host_->TakeDroppedFiles()) {
+                std::string message;
+                if (!ImportWhilePlaying(*run_, *library_, shipped_, file, message))
+                    engine::Log::Error("my models: " + message);
+            }
         if (run_->quitRequested()) break;
         if (audio_ && audio_->Poll()) {
             if (audio_->device()) engine::Log::Info(fmt::format("audio: {}", audio_->device()->name()));

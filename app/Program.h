@@ -20,6 +20,7 @@
 #include "app/CommandLine.h"
 #include "app/DataFolderLock.h"
 #include "app/FramePacer.h"
+#include "modelmaker/ModelLibrary.h"
 
 class AudioDevice;
 class GameRun;
@@ -64,6 +65,8 @@ private:
     std::filesystem::path resources_;
     std::string model_; // the model's name, resolved from a name or a key; empty: none
     std::shared_ptr<const ModelCatalog> catalog_;
+    std::shared_ptr<ModelLibrary> library_; // the player's own models
+    TakenNames shipped_;                    // names and keys a new model of the player's may not take
     std::filesystem::path dataDir_;
     std::optional<DataFolderLock> lock_; // held for the whole run of the game
     int exitCode_ = 0;

@@ -65,6 +65,7 @@ const std::map<std::string, Shape, std::less<>>& Shapes() {
         {"clock", {Kind::Clock, 0, 0, true, 0}},
         {"screenshot", {Kind::Screenshot, 0, 0, true, 0}},
         {"export", {Kind::Export, 0, 0, true, 0}},
+        {"import", {Kind::Import, 0, 0, true, 0}},
         {"state", {Kind::State, 0, 0, false, 0}},
         {"quit", {Kind::Quit, 0, 0, false, 0}},
     };

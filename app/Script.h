@@ -33,6 +33,7 @@ struct ScriptCommand {
         Clock,    // seconds to move the wall clock by (text, signed)
         Screenshot,
         Export, // file: the open model's shared GIF (and poster beside it)
+        Import, // a file for the player's models, opened once made
         State,
         Quit,
     };

@@ -198,6 +198,12 @@ bool ScriptPlay::Begin(const ScriptCommand& c) {
             Fail(error);
         return false;
     }
+    case Kind::Import: {
+        std::string message = "the player's models are not open in this run";
+        if (hooks_.importFile) hooks_.importFile(c.text, message);
+        Note("import: " + message); // as the window's toast would say it; the script goes on
+        return false;
+    }
     case Kind::Place:
         return BeginPlace(c);
     case Kind::Key:

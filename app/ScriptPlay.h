@@ -40,6 +40,8 @@ public:
         std::function<bool(engine::KeyCode key, bool down)> windowKey;
         // Whether the window is full screen; empty in a headless run.
         std::function<bool()> fullscreen;
+        // Adds a file to the player's models and opens it; false with the reason in the message.
+        std::function<bool(const std::string& file, std::string& message)> importFile;
     };
 
     ScriptPlay(engine::Engine& run, Script script, Hooks hooks);

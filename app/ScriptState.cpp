@@ -5,6 +5,7 @@
 
 #include "app/ScriptPlay.h"
 #include "camera/CameraMove.h"
+#include "config/ExcelDataMgr.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/prefs/Prefs.h"
@@ -251,6 +252,12 @@ std::string ScriptStateJson(engine::Engine& run, bool fullscreen) {
     const bool menuShown = menu && menu->IsShown();
     state["tab"] = menuShown ? menu->Tab() : "";
     state["cards"] = menuShown ? menu->Cards() : std::vector<std::string>{};
+    // The player's own models, name to key, whether or not a menu shows them.
+    nlohmann::json mine = nlohmann::json::object();
+    if (ExcelDataMgr* excel = ExcelDataMgr::InstanceNotAutoCreate())
+        for (const table::mapinfoDefine& row : excel->AddedModels())
+            mine[row.ModleNamne] = row.ID;
+    state["mine"] = mine;
     state["page"] = menuShown && menu->Carousel() ? menu->Carousel()->index() : -1;
     // The open scenery (its window is shown) and the models placed in it, in placement order.
     Panel_CreateScenery* scenery = nullptr;

@@ -262,6 +262,10 @@ void SdlHost::HandleEvent(engine::Engine& run, const SDL_Event& e) {
     case SDL_QUIT:
         run.Quit();
         break;
+    case SDL_DROPFILE:
+        if (e.drop.file) dropped_.emplace_back(e.drop.file);
+        SDL_free(e.drop.file);
+        break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:

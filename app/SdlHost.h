@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/DesktopInput.h"
 #include "engine/input/KeyCode.h"
@@ -40,6 +42,8 @@ public:
     bool Open(const CommandLine& options);
     // Handles every pending event.
     void PumpEvents(engine::Engine& run);
+    // The files dropped on the window since the last call, in order.
+    std::vector<std::string> TakeDroppedFiles() { return std::exchange(dropped_, {}); }
     void Present();
     // Asks for the swap to wait for the display; vsync() tells whether the driver agreed.
     void SetVsync(bool on);
@@ -93,4 +97,5 @@ private:
     std::string noDisplay_;
     int samples_ = 0;
     bool iconSet_ = false;
+    std::vector<std::string> dropped_;
 };

@@ -19,8 +19,8 @@
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "game/GameManager.h"
+#include "modelmaker/LevelData.h"
 #include "savedata/DateManager.h"
-#include "tools/levelgen/LevelData.h"
 #include "tools/voxwrite/VoxWriter.h"
 #include "windows/GameWorld.h"
 

@@ -1,4 +1,4 @@
-// links: tools_levelgen tools_voxwrite tessera_voxel engine_platform
+// links: tessera_modelmaker tools_voxwrite tessera_voxel engine_platform
 //
 // The time to build the level data of our largest model: from its .vox bytes (read through the
 // game's reader) to the level data file, and the steps on their own.
@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "tools/levelgen/LevelData.h"
-#include "tools/levelgen/Thumbnail.h"
-#include "tools/levelgen/VoxFile.h"
+#include "modelmaker/LevelData.h"
+#include "modelmaker/Thumbnail.h"
+#include "modelmaker/VoxFile.h"
 #include "tools/voxwrite/ModelSource.h"
 #include "tools/voxwrite/VoxWriter.h"
 

@@ -1,4 +1,4 @@
-// links: tessera_windows engine_host engine_registry engine_physics tools_levelgen
+// links: tessera_windows engine_host engine_registry engine_physics tessera_modelmaker tools_voxwrite
 // The tools on a generated model with a 256 x 256 front (65,536 cells): the magnifier's neighbour
 // count and sort over every cell as candidates, the bomb's 121 projected ray casts (and, as a
 // second figure, its whole five rings with the painting), and the CPU of each frame of a paint

@@ -1,5 +1,7 @@
 #include "config/ExcelDataMgr.h"
 
+#include <algorithm>
+
 #include "config/LanguageName.h"
 #include "config/LocalizationMgr.h"
 #include "engine/core/Engine.h"
@@ -31,9 +33,50 @@ table::HeaderResult ExcelDataMgr::InitDataFromBytes(std::span<const uint8_t> byt
         Log::Warning(
             fmt::format("config: {} unknown tags in the table file were ignored", reader.unknownTags()));
     if (!config.GetgameProps()) Log::Error("config: the gameProps table has no row");
+    AppendAddedModels();
     BuildLookups();
     ProcessLanguage();
     return result;
+}
+
+void ExcelDataMgr::SetAddedModels(std::vector<table::mapinfoDefine> rows, std::string category) {
+    added_ = std::move(rows);
+    addedCategory_ = std::move(category);
+}
+
+void ExcelDataMgr::AppendAddedModels() {
+    for (const table::mapinfoDefine& row : added_)
+        AppendAddedModel(row);
+}
+
+void ExcelDataMgr::AppendAddedModel(table::mapinfoDefine row) {
+    int32_t last = 0;
+    for (const table::mapinfoDefine& shipped : config.mapinfo)
+        last = std::max({last, shipped.Index, shipped.ListIndex});
+    row.Index = row.ListIndex = last + 1;
+    // Every day's Gallery ends with it, as does the all-models page and its own category.
+    for (table::DateSequenceDefine& day : config.DateSequence)
+        day.ModelSequence += (day.ModelSequence.empty() ? "" : ",") + std::to_string(row.ListIndex);
+    auto add = [&](std::string& names) { names += (names.empty() ? "" : ",") + row.ModleNamne; };
+    if (!config.sortinfo.empty()) add(config.sortinfo.front().ModelName);
+    auto own = std::find_if(config.sortinfo.begin(), config.sortinfo.end(),
+                            [&](const table::sortinfoDefine& r) { return r.type == addedCategory_; });
+    if (own == config.sortinfo.end())
+        own = config.sortinfo.insert(config.sortinfo.end(), {addedCategory_, ""});
+    add(own->ModelName);
+    config.mapinfo.push_back(std::move(row));
+}
+
+void ExcelDataMgr::AddModelNow(table::mapinfoDefine row) {
+    added_.push_back(row);
+    AppendAddedModel(std::move(row));
+    nametoindex.clear();
+    verformdole.clear();
+    SceneNametoModel.clear();
+    index.clear();
+    SceneIndex.clear();
+    ModelToSceneName.clear();
+    BuildLookups();
 }
 
 void ExcelDataMgr::BuildLookups() {

@@ -30,6 +30,13 @@ public:
     void InitData(std::string_view map);
     // The same from bytes already in memory (tests, tools). Returns the header result.
     table::HeaderResult InitDataFromBytes(std::span<const uint8_t> bytes);
+    // Models added at run time (the player's own): every load of the tables appends their rows to
+    // mapinfo (numbered after the shipped ones), their names to the end of every day's Gallery and
+    // of the all-models page, and a category row of their own. Set before the tables load.
+    void SetAddedModels(std::vector<table::mapinfoDefine> rows, std::string category);
+    const std::vector<table::mapinfoDefine>& AddedModels() const { return added_; }
+    // One more such model while the game runs (a player's import): into the loaded tables at once.
+    void AddModelNow(table::mapinfoDefine row);
     // Hands every localised text to LocalizationMgr, twelve calls per row.
     void ProcessLanguage();
 
@@ -48,6 +55,10 @@ private:
     friend class SGSingleton<ExcelDataMgr>;
     ExcelDataMgr() = default;
     void BuildLookups();
+    void AppendAddedModels();
+    void AppendAddedModel(table::mapinfoDefine row);
 
     table::Table config;
+    std::vector<table::mapinfoDefine> added_;
+    std::string addedCategory_;
 };

@@ -5,6 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/res/ResourceJson.h"
 
+void VoxelAssets::Add(std::string name, VoxelBytesPtr bytes) {
+    voxelFileDict[name] = bytes;
+    voxelFiles.push_back({std::move(name), std::move(bytes)});
+}
+
 void VoxelAssets::InitDict() {
     voxelFileDict.clear();
     for (const VoxelFile& file : voxelFiles)

@@ -37,6 +37,8 @@ public:
     // Models the table names whose file could not be read, with the file's resource path.
     std::unordered_map<std::string, std::string> missingFiles;
 
+    // One more model after the table loaded (a player's import); its name is new to the table.
+    void Add(std::string name, VoxelBytesPtr bytes);
     // Rebuilds voxelFileDict from voxelFiles, in list order.
     void InitDict();
     // The file bytes of a model, or none (empty name, unknown name, or InitDict not run).

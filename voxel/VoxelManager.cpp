@@ -48,7 +48,12 @@ void VoxelManager::Game_Start() {
         Log::Error("VoxelManager: no resources to load \"VoxelAsset\" from");
         return;
     }
-    if (std::optional<nlohmann::json> table = resources->LoadJson("VoxelAsset"))
+    std::optional<nlohmann::json> table = resources->LoadJson("VoxelAsset");
+    // The player's own models are served from the data folder under "Voxels/" + name.
+    if (table && table->contains("voxelFiles") && (*table)["voxelFiles"].is_array())
+        for (const std::string& path : resources->AddedFiles("Voxels"))
+            (*table)["voxelFiles"].push_back({{"name", path.substr(7)}, {"file", path}});
+    if (table)
         m_VoxelAssets = VoxelAssets::FromJson(
             *table, [resources](const std::string& path) { return resources->LoadBytes(path); });
     RegisterVoxelComponents();

@@ -96,6 +96,7 @@ std::optional<fs::path> Resources::ResolvePath(std::string_view path,
         Refuse(path);
         return std::nullopt;
     }
+    if (auto it = added_.find(*normal); it != added_.end()) return it->second;
     for (std::string_view ext : extensions) {
         fs::path candidate = root_ / Utf8Path(*normal + std::string(ext));
         std::error_code ec;
@@ -113,6 +114,22 @@ std::optional<fs::path> Resources::ResolveOrLog(std::string_view path,
     auto file = ResolvePath(path, extensions);
     if (!file) Log::Error(fmt::format("Resources: missing resource \"{}\"", path));
     return file;
+}
+
+void Resources::AddFile(std::string_view path, fs::path file) {
+    if (auto normal = Normalise(path))
+        added_[*normal] = std::move(file);
+    else
+        Refuse(path);
+}
+
+std::vector<std::string> Resources::AddedFiles(std::string_view folder) const {
+    std::vector<std::string> out;
+    const std::string prefix = std::string(folder) + "/";
+    for (const auto& [path, file] : added_)
+        if (path.starts_with(prefix) && path.find('/', prefix.size()) == std::string::npos)
+            out.push_back(path);
+    return out;
 }
 
 bool Resources::Exists(std::string_view path) const {

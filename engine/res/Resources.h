@@ -81,6 +81,11 @@ public:
     std::optional<std::filesystem::path> ResolvePath(std::string_view path,
                                                      std::span<const std::string_view> extensions) const;
     bool Exists(std::string_view path) const;
+    // Serves a file from outside the root under a resource path (with no extension), found before
+    // the root's own files: the player's own models live in the data folder. AddedFiles lists the
+    // paths added directly inside a folder, sorted.
+    void AddFile(std::string_view path, std::filesystem::path file);
+    std::vector<std::string> AddedFiles(std::string_view folder) const;
     // Resource paths of the files directly inside a folder ("Sounds" → "Sounds/button", ...),
     // extensions dropped, duplicates merged, sorted by byte order. Empty (with an error line)
     // when the folder is missing or refused.
@@ -132,6 +137,7 @@ private:
 
     Engine& engine_;
     std::filesystem::path root_;
+    std::map<std::string, std::filesystem::path, std::less<>> added_;
     uint64_t hook_ = 0;
     std::vector<ResourceRequestPtr> pending_;
     std::map<std::string, TemplatePtr, std::less<>> templates_;

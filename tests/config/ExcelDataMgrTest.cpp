@@ -118,6 +118,29 @@ TEST_F(ExcelDataMgrTest, BadChecksumLeavesEmptyTablesAndNoTexts) {
     EXPECT_TRUE(LocalizationMgr::m_AllLanguage.empty());
 }
 
+TEST_F(ExcelDataMgrTest, AddedModelsFollowTheShippedOnesOnEveryLoad) {
+    table::Table t;
+    t.mapinfo = {Model("A", 1, ""), Model("B", 2, "")};
+    t.sortinfo = {{"All", "A,B"}, {"Animals", "B"}};
+    t.DateSequence = {{1, "1,2", ""}, {2, "2,1", ""}};
+    t.gameProps.emplace_back();
+    ExcelDataMgr::Instance()->SetAddedModels({Model("Mine", 0, ""), Model("Also mine", 0, "")}, "My models");
+    for (int load = 0; load < 2; ++load) {
+        ExcelDataMgr& mgr = Load(t);
+        const auto& c = mgr.Config();
+        ASSERT_EQ(c.mapinfo.size(), 4u) << load;
+        // Numbered after the largest shipped Index or ListIndex (B's Index is 20).
+        EXPECT_EQ(c.mapinfo[2].ModleNamne, "Mine");
+        EXPECT_EQ(c.mapinfo[2].ListIndex, 21);
+        EXPECT_EQ(c.mapinfo[3].Index, 22);
+        EXPECT_EQ(mgr.nametoindex.at("Also mine"), 22);
+        EXPECT_EQ(c.sortinfo.front().ModelName, "A,B,Mine,Also mine");
+        EXPECT_EQ(c.sortinfo.back().type, "My models");
+        EXPECT_EQ(c.sortinfo.back().ModelName, "Mine,Also mine");
+        EXPECT_EQ(c.DateSequence[1].ModelSequence, "2,1,21,22");
+    }
+}
+
 TEST_F(ExcelDataMgrTest, TuningRowIsWritable) {
     table::Table t;
     table::gamePropsDefine props;

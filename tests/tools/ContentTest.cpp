@@ -16,8 +16,8 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Png.h"
 #include "engine/res/Resources.h"
-#include "tools/levelgen/LevelData.h"
-#include "tools/levelgen/VoxFile.h"
+#include "modelmaker/LevelData.h"
+#include "modelmaker/VoxFile.h"
 #include "voxel/VoxelController.h"
 #include "voxel/VoxelManager.h"
 

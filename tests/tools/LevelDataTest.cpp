@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Files.h"
-#include "tools/levelgen/ColourSpace.h"
-#include "tools/levelgen/LevelData.h"
-#include "tools/levelgen/Thumbnail.h"
-#include "tools/levelgen/VoxFile.h"
+#include "modelmaker/ColourSpace.h"
+#include "modelmaker/LevelData.h"
+#include "modelmaker/Thumbnail.h"
+#include "modelmaker/VoxFile.h"
 #include "tools/voxwrite/VoxWriter.h"
 #include "voxel/VoxelInfo.h"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/voxwrite/VoxelModel.h"
+#include "modelmaker/VoxelModel.h"
 
 struct ModelColour {
     char key = 0;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/voxwrite/VoxelModel.h"
+#include "modelmaker/VoxelModel.h"
 
 // `nodeName` goes into the model transform's "_name" attribute, as the editor's outliner shows it.
 std::vector<std::uint8_t> WriteVox(const VoxelModel& model, std::string_view nodeName);

@@ -2,8 +2,8 @@
 //
 // Game axes: x right, y up, z depth away from the viewer of the painting face (z = 0 is the
 // front). A cell holds 0 when empty, otherwise the colour byte of the .vox format (1..255), which
-// names palette entry byte − 1. Only the tools use this type; the game reads .vox files through
-// its own reader. Deliberately left out: several models per file, transforms, materials.
+// names palette entry byte − 1. The tools and the model maker use this type; the game plays .vox files
+// through its own reader. Deliberately left out: several models per file, transforms, materials.
 #pragma once
 
 #include <array>

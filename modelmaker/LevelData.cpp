@@ -1,4 +1,4 @@
-#include "tools/levelgen/LevelData.h"
+#include "modelmaker/LevelData.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "tools/levelgen/ColourSpace.h"
+#include "modelmaker/ColourSpace.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/levelgen/Thumbnail.h"
+#include "modelmaker/Thumbnail.h"
 
 #include <algorithm>
 

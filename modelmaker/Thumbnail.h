@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/levelgen/LevelData.h"
+#include "modelmaker/LevelData.h"
 
 constexpr int kThumbnailSide = 256;
 

@@ -1,4 +1,4 @@
-#include "tools/levelgen/ColourSpace.h"
+#include "modelmaker/ColourSpace.h"
 
 #include <cmath>
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/voxwrite/VoxelModel.h"
+#include "modelmaker/VoxelModel.h"
 
 constexpr int kFirstNumber = 1;
 constexpr int kMaxNumbers = 19; // numbers kFirstNumber .. kFirstNumber + kMaxNumbers − 1
