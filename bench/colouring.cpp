@@ -1,4 +1,4 @@
-// links: tessera_windows tessera_game tessera_camera engine_host engine_registry tessera_modelmaker tools_voxwrite
+// links: tessera_windows engine_host engine_registry tessera_modelmaker tools_voxwrite
 // The colouring game's hot paths on the largest shipped model and on generated models with square
 // fronts of 1k, 16k and 64k cells: the first open of a model in a fresh process (main-thread CPU
 // from InitMap to the end of the layout, without the designed waits, and the memory it takes), one

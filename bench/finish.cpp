@@ -1,4 +1,4 @@
-// links: tessera_windows tessera_game tessera_camera engine_host engine_registry tessera_modelmaker tools_voxwrite
+// links: tessera_windows engine_host engine_registry tessera_modelmaker tools_voxwrite
 // Finishing the largest shipped model (20,480 cubes at its own Rate): the main-thread CPU of the
 // whole replay and of its busiest frame (one batch of recoloured cubes and its upload, or the
 // staging at the end), and the return to the menu (the save and the teardown of every box).
