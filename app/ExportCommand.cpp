@@ -8,7 +8,7 @@
 #include "engine/prefs/Prefs.h"
 #include "exporter/ExportSource.h"
 
-int RunExportCommand(const std::filesystem::path& resources, const std::filesystem::path& dataDir,
+int RunExportCommand(const exporter::ModelFiles& files, const std::filesystem::path& dataDir,
                      const std::string& model, const std::string& file) {
     auto fail = [](const std::string& message) {
         std::fprintf(stderr, "tessera: %s\n", message.c_str());
@@ -22,8 +22,7 @@ int RunExportCommand(const std::filesystem::path& resources, const std::filesyst
                                                : engine::Prefs::OpenInMemory();
     if (!prefs) return fail("the saved data in " + dataDir.string() + " cannot be opened");
     std::string error;
-    std::optional<exporter::ExportModel> source =
-        exporter::LoadFinishedModel(resources, *prefs, model, &error);
+    std::optional<exporter::ExportModel> source = exporter::LoadFinishedModel(files, *prefs, model, &error);
     if (!source) return fail(error);
     const std::string poster = exporter::PosterPathFor(file);
     if (!exporter::WriteShareFiles(*source, file, &error)) return fail(error);

@@ -7,5 +7,8 @@
 #include <filesystem>
 #include <string>
 
-int RunExportCommand(const std::filesystem::path& resources, const std::filesystem::path& dataDir,
+#include "exporter/ExportSource.h"
+
+// `files` are the model's level data and 3D model: the shipped ones or the player's own.
+int RunExportCommand(const exporter::ModelFiles& files, const std::filesystem::path& dataDir,
                      const std::string& model, const std::string& file);

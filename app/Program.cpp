@@ -100,8 +100,12 @@ int Program::Run() {
     resources_ = options_.resources.empty() ? DefaultResources() : std::filesystem::path(options_.resources);
     if (!ChooseModel()) return exitCode_;
     dataDir_ = DataDir(options_);
-    if (!options_.exportModel.empty())
-        return RunExportCommand(resources_, dataDir_, model_, options_.exportFile);
+    if (!options_.exportModel.empty()) {
+        const LibraryModel* own = library_ ? library_->Find(model_) : nullptr;
+        return RunExportCommand(own ? exporter::ModelFiles{own->LevelFile(), own->ModelFile()}
+                                    : exporter::ShippedModelFiles(resources_, model_),
+                                dataDir_, model_, options_.exportFile);
+    }
     if (!LockDataFolder()) return exitCode_;
     if (!options_.headless && !OpenWindow()) return exitCode_;
     StartRun();

@@ -40,7 +40,22 @@ std::optional<std::string> VoxFileOf(const fs::path& resources, const std::strin
 
 } // namespace
 
-std::optional<ExportModel> LoadFinishedModel(const fs::path& resources, const engine::Prefs& prefs,
+ModelFiles ShippedModelFiles(const fs::path& resources, const std::string& name) {
+    std::optional<std::string> vox = VoxFileOf(resources, name);
+    return {resources / "2d_X" / (name + ".json"), vox ? resources / *vox : fs::path()};
+}
+
+ModelFiles RunModelFiles(const engine::Resources& resources, const std::string& name) {
+    ModelFiles files;
+    files.levels = resources.ResolvePath("2d_X/" + name).value_or(fs::path());
+    // The table names a shipped model's file; the player's own are served under "Voxels/" + name.
+    std::optional<std::string> vox = VoxFileOf(resources.root(), name);
+    const std::string path = vox ? vox->substr(0, vox->size() - 4) : "Voxels/" + name;
+    files.model = resources.ResolvePath(path).value_or(fs::path());
+    return files;
+}
+
+std::optional<ExportModel> LoadFinishedModel(const ModelFiles& files, const engine::Prefs& prefs,
                                              const std::string& name, std::string* error,
                                              SourceProblem* problem) {
     auto fail = [&](SourceProblem p, std::string why) -> std::optional<ExportModel> {
@@ -60,7 +75,7 @@ std::optional<ExportModel> LoadFinishedModel(const fs::path& resources, const en
     recordjson::Read(prefs.GetString("GameDate" + name), game);
     model.paintingOrder = std::move(game.userPoints);
 
-    std::optional<std::string> text = ReadFile(resources / "2d_X" / (name + ".json"));
+    std::optional<std::string> text = files.levels.empty() ? std::nullopt : ReadFile(files.levels);
     if (!text) return fail(SourceProblem::Unreadable, "model \"" + name + "\" has no level data");
     std::string why;
     std::optional<LevelMap> levels = ParseLevelMap(*text, &why);
@@ -69,8 +84,7 @@ std::optional<ExportModel> LoadFinishedModel(const fs::path& resources, const en
                     "the level data of model \"" + name + "\" is damaged (" + why + ")");
     model.levels = std::move(*levels);
 
-    std::optional<std::string> vox = VoxFileOf(resources, name);
-    std::optional<std::string> bytes = vox ? ReadFile(resources / *vox) : std::nullopt;
+    std::optional<std::string> bytes = files.model.empty() ? std::nullopt : ReadFile(files.model);
     if (!bytes) return fail(SourceProblem::Unreadable, "model \"" + name + "\" has no 3D model file");
     VoxelParse parse;
     model.grid = parse.ParseExternal(
@@ -82,6 +96,12 @@ std::optional<ExportModel> LoadFinishedModel(const fs::path& resources, const en
     return model;
 }
 
+std::optional<ExportModel> LoadFinishedModel(const fs::path& resources, const engine::Prefs& prefs,
+                                             const std::string& name, std::string* error,
+                                             SourceProblem* problem) {
+    return LoadFinishedModel(ShippedModelFiles(resources, name), prefs, name, error, problem);
+}
+
 bool ExportFromRun(engine::Engine& run, const std::string& name, const std::string& gifPath,
                    std::string* error) {
     auto* resources = run.Find<engine::Resources>();
@@ -90,7 +110,8 @@ bool ExportFromRun(engine::Engine& run, const std::string& name, const std::stri
         *error = "the game has no resources or saved data to share from";
         return false;
     }
-    std::optional<ExportModel> model = LoadFinishedModel(resources->root(), *prefs, name, error);
+    std::optional<ExportModel> model =
+        LoadFinishedModel(RunModelFiles(*resources, name), *prefs, name, error);
     if (!model) return false;
     if (!WriteShareGif(*model, gifPath, error) || !WritePoster(*model, PosterPathFor(gifPath), error))
         return false;

@@ -52,7 +52,7 @@ void Start(engine::Engine& run, const std::string& model, const std::filesystem:
     if (!resources || !prefs) return fail("the game has no resources or saved data to share from");
     std::string error;
     std::optional<exporter::ExportModel> source =
-        exporter::LoadFinishedModel(resources->root(), *prefs, model, &error);
+        exporter::LoadFinishedModel(exporter::RunModelFiles(*resources, model), *prefs, model, &error);
     if (!source) return fail(error);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

@@ -1,7 +1,7 @@
 // The player's own models on the command line: --import adds a model to the library in the data
 // folder and --list shows it with the scenery "mine"; every bad input exits non-zero with one line
 // and leaves the listing as it was; --remove takes a model out; a model whose files were damaged
-// later is skipped with an error line while the rest still list.
+// later is skipped with an error line while the rest still list; a finished one is shared.
 #include "tests/e2e/play/PlayFixture.h"
 
 #include "engine/platform/Png.h"
@@ -106,6 +106,11 @@ TEST_F(ImportTest, AnImportedPictureIsAReliefThatPlaysToItsFinish) {
     EXPECT_LE(states[0]["bar"].size(), 19u);
     EXPECT_EQ(states[1]["state"], "GamOverState");
     EXPECT_FLOAT_EQ(states[1]["saved"].get<float>(), 1.0f);
+    // Once finished it is shared as a shipped model is, from its files in the data folder.
+    Result shared = Run({"--export", "bands", (dir_ / "bands.gif").string()});
+    ASSERT_EQ(shared.status, 0) << shared.err;
+    EXPECT_GT(fs::file_size(dir_ / "bands.gif"), 0u);
+    EXPECT_GT(fs::file_size(dir_ / "bands.png"), 0u);
 }
 
 TEST_F(ImportTest, AnImportWhileTheGameRunsOpensTheModelAndItsCardIsInTheMenuAfter) {
