@@ -20,3 +20,9 @@ foreach(lib SDL2 SDL2_mixer)
     target_link_libraries(${lib}::${lib} INTERFACE ${lib}::${lib}-static)
   endif()
 endforeach()
+# Coroutines come through std::experimental in emscripten's libc++ (web/include/coroutine).
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
+# Coroutines' symmetric transfer is a tail call in wasm (Chromium and Firefox run them, Safari from 18.2).
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)

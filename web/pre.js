@@ -47,3 +47,15 @@ document.addEventListener('visibilitychange', function () {
 window.addEventListener('pagehide', function () {
   if (Module._tessera_page_hidden) Module._tessera_page_hidden(1);
 });
+
+// Browsers start sound only after a gesture. SDL's Web Audio backend asks for this helper, which
+// this emscripten does not have yet: the context resumes at the first key, click or touch.
+// eslint-disable-next-line no-unused-vars
+function autoResumeAudioContext(context) {
+  ['keydown', 'mousedown', 'touchstart', 'pointerdown'].forEach(function (event) {
+    document.addEventListener(event, function resume() {
+      if (context.state === 'suspended') context.resume();
+      document.removeEventListener(event, resume, true);
+    }, true);
+  });
+}
