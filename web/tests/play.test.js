@@ -1,0 +1,112 @@
+// The browser build played in headless Chromium as on a phone: touch taps and drags go through
+// the browser's own touch events to the game; the page's ?script= plays the same scripts as the
+// desktop's --script and prints the same "state" lines to the console.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { serve, launch, phone, open, statesUntil, root } from './browser.js';
+
+const shots = process.env.TESSERA_WEB_SHOTS || path.join(root, 'build/web/shots');
+let server, base, browser;
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  ({ server, base } = await serve());
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Window pixels from the bottom-left (state lines) to the page's CSS pixels from the top-left.
+function cssPoint(x, y) {
+  return { x: x / phone.deviceScaleFactor, y: phone.viewport.height - y / phone.deviceScaleFactor };
+}
+
+async function touchTap(page, x, y) {
+  const session = await page.context().newCDPSession(page);
+  const point = { x, y, radiusX: 2, radiusY: 2, force: 1, id: 1 };
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await new Promise((r) => setTimeout(r, 60));
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await session.detach();
+}
+
+test('the menu shows, and a card tapped by touch opens its model', async () => {
+  const context = await browser.newContext(phone);
+  const run = await open(context, base, '?script=scripts/open-by-touch.script');
+  const [menu] = await statesUntil(run, 1);
+  assert.equal(menu.scene, 'MainUIScene');
+  assert.ok(menu.windows.includes('Panle_Menu'), JSON.stringify(menu.windows));
+  assert.equal(menu.tab, 'Gallery');
+  assert.ok(menu.cards.length > 0);
+  await run.page.screenshot({ path: path.join(shots, 'menu.png') });
+  // The first card, top left of the gallery (a phone's width holds two columns).
+  await touchTap(run.page, phone.viewport.width * 0.26, phone.viewport.height * 0.33);
+  const [, opened] = await statesUntil(run, 2);
+  assert.equal(opened.scene, 'ColouringScene');
+  assert.equal(opened.model, menu.cards[0], 'the tapped card\'s model opened');
+  await context.close();
+});
+
+test('cells painted by touch and a finished model are still there after a reload', async () => {
+  const context = await browser.newContext(phone);
+  const run = await open(context, base, '?script=scripts/paint-and-finish.script&no-rewards');
+  const [picked] = await statesUntil(run, 1);
+  assert.equal(picked.selected, 6);
+  assert.equal(picked.painted, 0);
+  // A tap on the zoomed-out picture zooms in on it.
+  const [x0, y0, x1, y1] = picked.face;
+  const centre = cssPoint((x0 + x1) / 2, (y0 + y1) / 2);
+  await touchTap(run.page, centre.x, centre.y);
+  const [, zoomed] = await statesUntil(run, 2);
+  assert.ok(zoomed.orthoSize < picked.orthoSize, `zoomed in: ${picked.orthoSize} to ${zoomed.orthoSize}`);
+  assert.equal(zoomed.painted, 0, 'the zooming tap paints nothing');
+  // Taps over the zoomed picture, row by row, clear of the tools at the right and the bars: those
+  // on a cell of number 6 paint it.
+  const [zx0, zy0, zx1, zy1] = zoomed.face;
+  const left = Math.max(zx0, 20), right = Math.min(zx1, 320), bottom = Math.max(zy0, 90), top = Math.min(zy1, 600);
+  assert.ok(left < right && bottom < top, `the picture is on screen: ${zoomed.face}`);
+  for (let y = top - 5; y > bottom && run.states.length < 3; y -= 15) {
+    for (let x = left + 5; x < right && run.states.length < 3; x += 15) {
+      const p = cssPoint(x, y);
+      await touchTap(run.page, p.x, p.y);
+    }
+  }
+  const [, , painted] = await statesUntil(run, 3);
+  assert.ok(painted.painted >= 3, `painted ${painted.painted}`);
+  assert.equal(painted.numbers['6'][1], painted.painted, 'only cells of the chosen number were painted');
+  await run.page.screenshot({ path: path.join(shots, 'colouring.png') });
+  const [, , , finished] = await statesUntil(run, 4, 300);
+  assert.equal(finished.completed, 1);
+  assert.equal(finished.saved, 1);
+  await run.page.screenshot({ path: path.join(shots, 'finish.png') });
+  // The store is copied to IndexedDB after the finish; a reload reads it back.
+  await run.page.waitForFunction(() => window.Module.tesseraSyncs > 0, null, { timeout: 30000 });
+
+  const again = await open(context, base, '?script=scripts/after-reload.script&play=' +
+                           encodeURIComponent(finished.model));
+  const [reopened] = await statesUntil(again, 1);
+  assert.equal(reopened.model, finished.model);
+  assert.equal(reopened.saved, 1, 'the finish was kept');
+  assert.equal(reopened.progress, 1);
+  assert.equal(reopened.state, 'GamOverState');
+  assert.equal(reopened.completed, 1);
+  await context.close();
+});
+
+test('a browser without WebGL 2 gets a message in place of the game', async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
+    };
+  });
+  const run = await open(context, base);
+  await run.page.waitForFunction(() => window.tesseraNoWebGL2 === true);
+  assert.match(await run.page.textContent('#message'), /WebGL 2/);
+  await context.close();
+});
