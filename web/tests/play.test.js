@@ -97,6 +97,26 @@ test('cells painted by touch and a finished model are still there after a reload
   await context.close();
 });
 
+test('two fingers pinching apart zoom the picture in', async () => {
+  const context = await browser.newContext(phone);
+  const run = await open(context, base, '?script=scripts/pinch.script');
+  const [before] = await statesUntil(run, 1);
+  const [x0, y0, x1, y1] = before.face;
+  const c = cssPoint((x0 + x1) / 2, (y0 + y1) / 2);
+  const session = await context.newCDPSession(run.page);
+  const fingers = (d) => [{ x: c.x - d, y: c.y, id: 1 }, { x: c.x + d, y: c.y, id: 2 }];
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(20) });
+  for (let d = 30; d <= 140; d += 10) {
+    await new Promise((r) => setTimeout(r, 30));
+    await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(d) });
+  }
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const [, pinched] = await statesUntil(run, 2);
+  assert.ok(pinched.orthoSize < before.orthoSize * 0.95, `zoomed in: ${before.orthoSize} to ${pinched.orthoSize}`);
+  assert.equal(pinched.painted, 0, 'a pinch paints nothing');
+  await context.close();
+});
+
 test('a browser without WebGL 2 gets a message in place of the game', async () => {
   const context = await browser.newContext(phone);
   await context.addInitScript(() => {
