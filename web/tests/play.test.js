@@ -34,26 +34,10 @@ async function touchTap(page, x, y) {
   await session.detach();
 }
 
-test('the menu shows, and a card tapped by touch opens its model', async () => {
-  const context = await browser.newContext(phone);
-  const run = await open(context, base, '?script=scripts/open-by-touch.script');
-  const [menu] = await statesUntil(run, 1);
-  assert.equal(menu.scene, 'MainUIScene');
-  assert.ok(menu.windows.includes('Panle_Menu'), JSON.stringify(menu.windows));
-  assert.equal(menu.tab, 'Gallery');
-  assert.ok(menu.cards.length > 0);
-  await run.page.screenshot({ path: path.join(shots, 'menu.png') });
-  // The first card, top left of the gallery (a phone's width holds two columns).
-  await touchTap(run.page, phone.viewport.width * 0.26, phone.viewport.height * 0.33);
-  const [, opened] = await statesUntil(run, 2);
-  assert.equal(opened.scene, 'ColouringScene');
-  assert.equal(opened.model, menu.cards[0], 'the tapped card\'s model opened');
-  await context.close();
-});
-
-test('cells painted by touch and a finished model are still there after a reload', async () => {
-  const context = await browser.newContext(phone);
-  const run = await open(context, base, '?script=scripts/paint-and-finish.script&no-rewards');
+// For a script that picks number 6, prints a state, waits for a zooming tap, prints another,
+// then waits until three cells are painted and prints a third: zooms in on the picture with one
+// touch tap and taps over it by touch until cells of 6 are painted. The third state line.
+async function zoomAndPaint(run) {
   const [picked] = await statesUntil(run, 1);
   assert.equal(picked.selected, 6);
   assert.equal(picked.painted, 0);
@@ -78,6 +62,30 @@ test('cells painted by touch and a finished model are still there after a reload
   const [, , painted] = await statesUntil(run, 3);
   assert.ok(painted.painted >= 3, `painted ${painted.painted}`);
   assert.equal(painted.numbers['6'][1], painted.painted, 'only cells of the chosen number were painted');
+  return painted;
+}
+
+test('the menu shows, and a card tapped by touch opens its model', async () => {
+  const context = await browser.newContext(phone);
+  const run = await open(context, base, '?script=scripts/open-by-touch.script');
+  const [menu] = await statesUntil(run, 1);
+  assert.equal(menu.scene, 'MainUIScene');
+  assert.ok(menu.windows.includes('Panle_Menu'), JSON.stringify(menu.windows));
+  assert.equal(menu.tab, 'Gallery');
+  assert.ok(menu.cards.length > 0);
+  await run.page.screenshot({ path: path.join(shots, 'menu.png') });
+  // The first card, top left of the gallery (a phone's width holds two columns).
+  await touchTap(run.page, phone.viewport.width * 0.26, phone.viewport.height * 0.33);
+  const [, opened] = await statesUntil(run, 2);
+  assert.equal(opened.scene, 'ColouringScene');
+  assert.equal(opened.model, menu.cards[0], 'the tapped card\'s model opened');
+  await context.close();
+});
+
+test('cells painted by touch and a finished model are still there after a reload', async () => {
+  const context = await browser.newContext(phone);
+  const run = await open(context, base, '?script=scripts/paint-and-finish.script&no-rewards');
+  await zoomAndPaint(run);
   await run.page.screenshot({ path: path.join(shots, 'colouring.png') });
   const [, , , finished] = await statesUntil(run, 4, 300);
   assert.equal(finished.completed, 1);
@@ -94,6 +102,29 @@ test('cells painted by touch and a finished model are still there after a reload
   assert.equal(reopened.progress, 1);
   assert.equal(reopened.state, 'GamOverState');
   assert.equal(reopened.completed, 1);
+  await context.close();
+});
+
+test('cells painted by touch are kept when the page is hidden and then reloaded', async () => {
+  const context = await browser.newContext(phone);
+  const run = await open(context, base, '?script=scripts/paint-then-hide.script&no-rewards');
+  const painted = await zoomAndPaint(run);
+  // A hidden or closing page gets no more frames (so no timed save): the frames stop, then comes
+  // what a phone's home button or a closed tab sends.
+  const syncs = await run.page.evaluate(() => {
+    window.Module.pauseMainLoop();
+    return window.Module.tesseraSyncs;
+  });
+  await run.page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+  await run.page.waitForFunction((n) => window.Module.tesseraSyncs > n, syncs, { timeout: 30000 });
+
+  const again = await open(context, base, '?script=scripts/after-reload.script&play=' +
+                           encodeURIComponent(painted.model));
+  const [reopened] = await statesUntil(again, 1);
+  assert.equal(reopened.model, painted.model);
+  assert.equal(reopened.numbers['6'][1], painted.painted, 'the painted cells came back');
+  assert.ok(Math.abs(reopened.saved - painted.painted / painted.cells) < 1e-6, `saved ${reopened.saved}`);
+  assert.equal(reopened.steps, painted.steps, 'and the steps spent on them');
   await context.close();
 });
 
