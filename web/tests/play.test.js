@@ -148,6 +148,19 @@ test('two fingers pinching apart zoom the picture in', async () => {
   await context.close();
 });
 
+test('the page draws in device pixels: a phone\'s pixel ratio of 2 doubles every box', async () => {
+  const boxes = [];
+  for (const deviceScaleFactor of [1, 2]) {
+    const context = await browser.newContext({ ...phone, deviceScaleFactor });
+    const run = await open(context, base, '?script=scripts/menu.script');
+    const [menu] = await statesUntil(run, 1);
+    boxes.push(menu.controls.StepTime);
+    await context.close();
+  }
+  assert.equal(boxes[0].length, 4);
+  boxes[0].forEach((v, i) => assert.ok(Math.abs(boxes[1][i] - 2 * v) < 1, `${boxes[0]} and ${boxes[1]}`));
+});
+
 test('a browser without WebGL 2 gets a message in place of the game', async () => {
   const context = await browser.newContext(phone);
   await context.addInitScript(() => {
