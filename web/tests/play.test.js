@@ -128,25 +128,37 @@ test('cells painted by touch are kept when the page is hidden and then reloaded'
   await context.close();
 });
 
-test('two fingers pinching apart zoom the picture in', async () => {
-  const context = await browser.newContext(phone);
-  const run = await open(context, base, '?script=scripts/pinch.script');
-  const [before] = await statesUntil(run, 1);
-  const [x0, y0, x1, y1] = before.face;
-  const c = cssPoint((x0 + x1) / 2, (y0 + y1) / 2);
-  const session = await context.newCDPSession(run.page);
-  const fingers = (d) => [{ x: c.x - d, y: c.y, id: 1 }, { x: c.x + d, y: c.y, id: 2 }];
-  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(20) });
-  for (let d = 30; d <= 140; d += 10) {
-    await new Promise((r) => setTimeout(r, 30));
-    await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(d) });
-  }
-  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  const [, pinched] = await statesUntil(run, 2);
-  assert.ok(pinched.orthoSize < before.orthoSize * 0.95, `zoomed in: ${before.orthoSize} to ${pinched.orthoSize}`);
-  assert.equal(pinched.painted, 0, 'a pinch paints nothing');
-  await context.close();
-});
+// Zooming in as a phone and as a desktop do: two fingers pinching apart, or the wheel rolled
+// away over the picture.
+const zooms = {
+  'two fingers pinching apart': { context: phone, async zoom(page, c) {
+    const session = await page.context().newCDPSession(page);
+    const fingers = (d) => [{ x: c.x - d, y: c.y, id: 1 }, { x: c.x + d, y: c.y, id: 2 }];
+    await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(20) });
+    for (let d = 30; d <= 140; d += 10) {
+      await new Promise((r) => setTimeout(r, 30));
+      await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(d) });
+    }
+    await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  } },
+  'the mouse wheel': { context: { viewport: phone.viewport }, async zoom(page, c) {
+    await page.mouse.move(c.x, c.y);
+    for (let i = 0; i < 5; ++i) await page.mouse.wheel(0, -100);
+  } },
+};
+for (const [name, { context: options, zoom }] of Object.entries(zooms)) {
+  test(`${name}: the picture zooms in`, async () => {
+    const context = await browser.newContext(options);
+    const run = await open(context, base, '?script=scripts/pinch.script');
+    const [before] = await statesUntil(run, 1);
+    const [x0, y0, x1, y1] = before.face;
+    await zoom(run.page, cssPoint((x0 + x1) / 2, (y0 + y1) / 2));
+    const [, after] = await statesUntil(run, 2);
+    assert.ok(after.orthoSize < before.orthoSize * 0.95, `zoomed in: ${before.orthoSize} to ${after.orthoSize}`);
+    assert.equal(after.painted, 0, 'zooming paints nothing');
+    await context.close();
+  });
+}
 
 test('the page draws in device pixels: a phone\'s pixel ratio of 2 doubles every box', async () => {
   const boxes = [];
