@@ -173,6 +173,20 @@ test('the page draws in device pixels: a phone\'s pixel ratio of 2 doubles every
   boxes[0].forEach((v, i) => assert.ok(Math.abs(boxes[1][i] - 2 * v) < 1, `${boxes[0]} and ${boxes[1]}`));
 });
 
+test('a window made wider keeps the portrait layout, centred', async () => {
+  const context = await browser.newContext(phone);
+  const run = await open(context, base, '?script=scripts/pinch.script');
+  const [narrow] = await statesUntil(run, 1);
+  await run.page.setViewportSize({ width: 720, height: phone.viewport.height });
+  const [, wide] = await statesUntil(run, 2);
+  const shift = (720 - phone.viewport.width) / 2;
+  narrow.controls.Btn_Return.forEach((v, i) => {
+    const moved = i % 2 === 0 ? v + shift : v;
+    assert.ok(Math.abs(wide.controls.Btn_Return[i] - moved) < 1, `${narrow.controls.Btn_Return} to ${wide.controls.Btn_Return}`);
+  });
+  await context.close();
+});
+
 test('a browser without WebGL 2 gets a message in place of the game', async () => {
   const context = await browser.newContext(phone);
   await context.addInitScript(() => {
