@@ -1,10 +1,16 @@
 #include "app/AudioDevice.h"
 
 AudioDevice::AudioDevice(const engine::Engine& run, Opener open) : null_(run) {
+#ifdef __EMSCRIPTEN__
+    // The page has no threads to spare, and Web Audio opens at once (and plays after the first tap).
+    opened_ = open();
+    done_.store(true, std::memory_order_release);
+#else
     thread_ = std::thread([this, open = std::move(open)] {
         opened_ = open();
         done_.store(true, std::memory_order_release);
     });
+#endif
 }
 
 AudioDevice::~AudioDevice() {
@@ -16,7 +22,7 @@ AudioDevice::~AudioDevice() {
 bool AudioDevice::Poll() {
     if (settled_) return true;
     if (!done_.load(std::memory_order_acquire)) return false;
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     settled_ = true;
     device_ = std::move(opened_);
     if (!device_) return true;

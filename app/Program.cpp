@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "app/AudioDevice.h"
+#include "app/BrowserLoop.h"
 #include "app/EssentialResources.h"
 #include "app/ExportCommand.h"
 #include "app/GameRun.h"
@@ -296,40 +297,55 @@ void Program::StartContent() {
 }
 
 void Program::Loop() {
-    auto last = std::chrono::steady_clock::now();
-    const auto looping = last;
-    int frame = 0;
-    for (; !run_->quitRequested(); ++frame) {
-        if (gStopSignal) run_->Quit();
-        if (host_) host_->PumpEvents(*run_);
-        if (host_ && library_)
-            for (const std::string& file : host_->TakeDroppedFiles()) {
-                std::string message;
-                if (!ImportWhilePlaying(*run_, *library_, shipped_, file, message))
-                    engine::Log::Error("my models: " + message);
-            }
-        if (run_->quitRequested()) break;
-        if (audio_ && audio_->Poll()) {
-            if (audio_->device()) engine::Log::Info(fmt::format("audio: {}", audio_->device()->name()));
-            audio_ = nullptr; // settled; nothing more to poll
-        }
-        auto now = std::chrono::steady_clock::now();
-        float real = std::chrono::duration<float>(now - last).count();
-        last = now;
-        run_->Frame(options_.fixedStep() ? kFixedFrame : std::min(real, kLongestFrame));
-        bool lastFrame = options_.frames > 0 && frame + 1 >= options_.frames;
-        if (lastFrame && gl_ && !options_.screenshot.empty()) SaveScreenshot();
-        if (game_) game_->AfterFrame();
-        if (host_) host_->Present();
-        if (frame == 0) {
-            auto shown = std::chrono::duration<double, std::milli>(FramePacer::Clock::now() - started_);
-            engine::Log::Info(fmt::format("first frame after {:.0f} ms", shown.count()));
-        }
-        if (lastFrame) run_->Quit();
+    last_ = looping_ = std::chrono::steady_clock::now();
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: it calls for a frame at each of its animation frames.
+    RunBrowserLoop({.frame = [this] { return Step(); },
+                    .ended = [this] { EndLoop(); },
+                    .hidden = [this](bool hidden) { run_->Pause(hidden); },
+                    .dataDir = dataDir_});
+#else
+    while (Step())
         WaitForNextFrame();
+    EndLoop();
+#endif
+}
+
+bool Program::Step() {
+    if (gStopSignal) run_->Quit();
+    if (host_) host_->PumpEvents(*run_);
+    if (host_ && library_)
+        for (const std::string& file : host_->TakeDroppedFiles()) {
+            std::string message;
+            if (!ImportWhilePlaying(*run_, *library_, shipped_, file, message))
+                engine::Log::Error("my models: " + message);
+        }
+    if (run_->quitRequested()) return false;
+    if (audio_ && audio_->Poll()) {
+        if (audio_->device()) engine::Log::Info(fmt::format("audio: {}", audio_->device()->name()));
+        audio_ = nullptr; // settled; nothing more to poll
     }
+    auto now = std::chrono::steady_clock::now();
+    float real = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    run_->Frame(options_.fixedStep() ? kFixedFrame : std::min(real, kLongestFrame));
+    bool lastFrame = options_.frames > 0 && frame_ + 1 >= options_.frames;
+    if (lastFrame && gl_ && !options_.screenshot.empty()) SaveScreenshot();
+    if (game_) game_->AfterFrame();
+    if (host_) host_->Present();
+    if (frame_ == 0) {
+        auto shown = std::chrono::duration<double, std::milli>(FramePacer::Clock::now() - started_);
+        engine::Log::Info(fmt::format("first frame after {:.0f} ms", shown.count()));
+    }
+    ++frame_;
+    if (lastFrame) run_->Quit();
+    return !run_->quitRequested();
+}
+
+void Program::EndLoop() {
+    const int frame = frame_;
     // How fast frames came shows whether pacing or vsync took on this display.
-    double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - looping).count();
+    double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - looping_).count();
     if (ran > 0) {
         const char* how = options_.frames > 0 || (!host_ && options_.fixedStep()) ? "unpaced"
                           : !host_                                                ? "paced"

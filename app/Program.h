@@ -56,6 +56,8 @@ private:
     void StartAudio();
     void StartContent();
     void Loop();
+    bool Step(); // one frame of the loop; false once the run ends
+    void EndLoop();
     void SaveScreenshot();
     bool SaveFrame(const std::string& file);
     void WaitForNextFrame();
@@ -81,5 +83,7 @@ private:
     std::unique_ptr<GameRun> game_; // the colouring game, unless previewing a model
     FramePacer pacer_;
     SwapCheck swapCheck_;
-    FramePacer::Clock::time_point frameStart_{}; // of the frame that just ended
+    FramePacer::Clock::time_point frameStart_{};               // of the frame that just ended
+    std::chrono::steady_clock::time_point looping_{}, last_{}; // the loop's start, the last frame's
+    int frame_ = 0;                                            // frames run so far
 };

@@ -77,14 +77,18 @@ bool SdlHost::Open(const CommandLine& options) {
     if (!CreateWindow(options, kSamples) && !CreateWindow(options, 0)) return false;
     SDL_SetWindowMinimumSize(window_, 180, 240);
     SDL_GL_MakeCurrent(window_, context_);
+#ifndef __EMSCRIPTEN__ // the page's WebGL 2 context is OpenGL ES 3.0, multisampled by its attributes
     if (epoxy_gl_version() < 33) {
         engine::Log::Error(fmt::format("OpenGL 3.3 is needed, the driver gives {}.{}",
                                        epoxy_gl_version() / 10, epoxy_gl_version() % 10));
         return false;
     }
+#endif
     int samples = 0;
     if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) == 0) samples_ = samples;
+#ifndef __EMSCRIPTEN__
     if (samples_ > 0) glEnable(GL_MULTISAMPLE);
+#endif
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     engine::Log::Info(
         fmt::format("window on {}: {}, {}", videoDriver(), renderer ? renderer : "unknown renderer",
@@ -96,10 +100,16 @@ bool SdlHost::Open(const CommandLine& options) {
 }
 
 bool SdlHost::CreateWindow(const CommandLine& options, int samples) {
+#ifdef __EMSCRIPTEN__ // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);

@@ -276,7 +276,7 @@ void GameManager::BuildModel(float progress) {
         for (uint32_t i = 0; i < byHeight.size(); ++i)
             byHeight[i] = i;
         std::stable_sort(byHeight.begin(), byHeight.end(),
-                         [&cells](uint32_t a, uint32_t b) { return cells[a].y < cells[b].y; });
+                         [&byY = cells](uint32_t a, uint32_t b) { return byY[a].y < byY[b].y; });
         std::vector<SceneBox*> level(cells.size());
         const size_t first = boxStore_.size();
         boxStore_.resize(first + cells.size());

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,7 +55,7 @@ public:
     void Destroy();
 
 private:
-    static constexpr size_t kAll = size_t(1) << 40; // past the end of any array
+    static constexpr size_t kAll = std::numeric_limits<size_t>::max() / 2; // past the end of any array
     // The span covering every mark since the last submit; widened with two comparisons, because
     // a recolour marks each of a face's 65,536 cells.
     struct Edited {

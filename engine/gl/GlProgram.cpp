@@ -5,7 +5,12 @@
 namespace engine::gl {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2 is OpenGL ES 3.0; its fragment stage has no default float precision.
+constexpr const char* kVersionLine = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
 constexpr const char* kVersionLine = "#version 330 core\n";
+#endif
 
 GLuint Compile(const std::string& name, GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);

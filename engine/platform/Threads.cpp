@@ -14,6 +14,8 @@ void InstallThreads(Engine& engine, int workers) {
     engine.Provide<WorkerPool>(std::make_unique<WorkerPool>(workers, &queue));
     engine.AddFrameHook(FramePhase::Input, [&engine] {
         if (auto* q = engine.Find<MainThreadQueue>()) q->Drain();
+        // A pool without threads runs its tasks here, a slice a frame, so that frames keep coming.
+        if (auto* pool = engine.Find<WorkerPool>()) pool->RunQueued(std::chrono::milliseconds(8));
     });
 }
 

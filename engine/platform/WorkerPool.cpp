@@ -24,7 +24,7 @@ void RunGuarded(const std::function<void()>& task) {
 } // namespace
 
 WorkerPool::WorkerPool(int threads, MainThreadQueue* results) : results_(results) {
-    int count = std::max(1, threads);
+    int count = kThreaded ? std::max(0, threads) : 0;
     threads_.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         threads_.emplace_back([this] { Run(); });
@@ -50,6 +50,10 @@ bool WorkerPool::Submit(std::function<void()> task) {
 
 void WorkerPool::WaitIdle() {
     assert(tPool != this && "WaitIdle from one of the pool's own tasks never returns");
+    if (threads_.empty()) {
+        RunQueued(std::chrono::steady_clock::duration::max());
+        return;
+    }
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return tasks_.empty() && running_ == 0; });
 }
@@ -69,6 +73,25 @@ void WorkerPool::Shutdown() {
     threads_.clear();
     idle_.notify_all();
     if (dropped > 0) Log::Warning(fmt::format("worker pool shut down; {} queued task(s) dropped", dropped));
+}
+
+void WorkerPool::RunQueued(std::chrono::steady_clock::duration budget) {
+    if (!threads_.empty()) return;
+    const auto start = std::chrono::steady_clock::now();
+    WorkerPool* outer = tPool;
+    tPool = this;
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_ || tasks_.empty()) break;
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        RunGuarded(task);
+        if (std::chrono::steady_clock::now() - start >= budget) break;
+    }
+    tPool = outer;
 }
 
 WorkerPool* WorkerPool::Current() {

@@ -7,8 +7,13 @@
 // (logged with their count) and waits for the running ones to return; a task that never returns
 // therefore blocks shutdown, so long work should check its own stop flag. There are no futures,
 // priorities or cancellation of single tasks.
+// A pool of no threads, which is what the platform gives where it has none (the browser build
+// without shared memory), runs nothing by itself: tasks wait in the queue and RunQueued, once a
+// frame on the main thread, runs them for a slice of time; they still post their results through
+// the queue, so callers see the same order of events as with threads.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -23,7 +28,8 @@ class MainThreadQueue;
 
 class WorkerPool {
 public:
-    // At least one thread. `results` is where tasks' PostToMainThread calls go (may be null).
+    // `threads` threads (none where the platform has no threads). `results` is where tasks' PostToMainThread
+    // calls go (may be null).
     explicit WorkerPool(int threads, MainThreadQueue* results = nullptr);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -34,9 +40,24 @@ public:
     // Blocks until no task is queued or running. Not from one of the pool's own tasks.
     void WaitIdle();
     void Shutdown();
+    // A pool without threads: runs queued tasks on the caller until the queue is empty or
+    // `budget` has passed (at least one task). Does nothing in a pool with threads.
+    void RunQueued(std::chrono::steady_clock::duration budget);
 
-    int threadCount() const { return static_cast<int>(threads_.size()); }
-    MainThreadQueue* results() const { return results_; }
+    // False where the platform starts no threads; every pool then runs its tasks in RunQueued.
+    static constexpr bool kThreaded =
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        false;
+#else
+        true;
+#endif
+
+    int threadCount() const {
+        return static_cast<int>(threads_.size());
+    }
+    MainThreadQueue* results() const {
+        return results_;
+    }
     // The pool whose worker is calling, or null on any other thread.
     static WorkerPool* Current();
 

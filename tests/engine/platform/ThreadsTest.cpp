@@ -157,5 +157,51 @@ TEST(Threads, WithoutAPoolOrQueueTheWorkRunsOnTheMainThreadAfterAnError) {
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
 }
 
+// The browser build's pool: no threads, its tasks run on the main thread a slice a frame.
+TEST(Threads, APoolWithoutThreadsRunsItsTasksOnTheMainThreadDuringFrames) {
+    Engine engine;
+    InstallThreads(engine, 0);
+    EXPECT_EQ(engine.Get<WorkerPool>().threadCount(), 0);
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<int> ran, results;
+    bool onMain = true, inPool = true;
+    for (int i = 0; i < 3; ++i)
+        RunOnWorker([&, i] {
+            ran.push_back(i);
+            onMain = onMain && std::this_thread::get_id() == mainThread;
+            inPool = inPool && WorkerPool::Current() == engine.Find<WorkerPool>();
+            // A task's follow-up queues behind the others rather than running inside this one.
+            if (i == 0) RunOnWorker([&] { ran.push_back(10); });
+            PostToMainThread([&, i] { results.push_back(i); });
+        });
+    EXPECT_TRUE(ran.empty()) << "nothing runs before a frame";
+    engine.Frame(1 / 60.f); // runs the tasks; their results wait for the next frame's drain
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 10}));
+    EXPECT_TRUE(results.empty());
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(results, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(onMain);
+    EXPECT_TRUE(inPool);
+    EXPECT_EQ(WorkerPool::Current(), nullptr);
+}
+
+TEST(WorkerPool, WithoutThreadsASliceStopsAtItsBudgetAndWaitIdleRunsTheRest) {
+    WorkerPool pool(0);
+    int ran = 0;
+    for (int i = 0; i < 5; ++i)
+        pool.Submit([&ran] {
+            ++ran;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+    pool.RunQueued(std::chrono::milliseconds(1)); // one task at least, then the budget is spent
+    EXPECT_EQ(ran, 1);
+    pool.WaitIdle();
+    EXPECT_EQ(ran, 5);
+    pool.Submit([&ran] { ++ran; });
+    pool.Shutdown(); // drops what never ran, as a pool with threads does
+    pool.RunQueued(std::chrono::seconds(1));
+    EXPECT_EQ(ran, 5);
+}
+
 } // namespace
 } // namespace engine
