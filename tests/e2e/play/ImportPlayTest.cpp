@@ -136,10 +136,10 @@ TEST_F(ImportTest, EachBadInputExitsWithOneLineAndLeavesTheListAlone) {
     ASSERT_EQ(Run({"--import", Picture("good.png", 8, 8, false).string()}).status, 0);
     const std::string before = List();
     // A file of one empty model: header, main chunk, a size and no voxels.
-    std::string empty(
+    static const char kEmpty[] =
         "VOX \x96\0\0\0MAIN\0\0\0\0\x28\0\0\0SIZE\x0c\0\0\0\0\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\0\0"
-        "XYZI\x04\0\0\0\0\0\0\0\0\0\0\0",
-        68);
+        "XYZI\x04\0\0\0\0\0\0\0\0\0\0\0";
+    std::string empty(kEmpty, sizeof kEmpty - 1);
     std::string cut = empty.substr(0, 30);
     fs::create_directories(dir_ / "folder.vox");
     struct Case {
