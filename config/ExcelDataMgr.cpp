@@ -12,12 +12,7 @@ using engine::Log;
 
 table::HeaderResult ExcelDataMgr::InitDataFromBytes(std::span<const uint8_t> bytes) {
     config = table::Table{};
-    nametoindex.clear();
-    verformdole.clear();
-    SceneNametoModel.clear();
-    index.clear();
-    SceneIndex.clear();
-    ModelToSceneName.clear();
+    ClearLookups();
 
     table::TableStream stream(bytes);
     table::TableReader reader(stream);
@@ -70,13 +65,17 @@ void ExcelDataMgr::AppendAddedModel(table::mapinfoDefine row) {
 void ExcelDataMgr::AddModelNow(table::mapinfoDefine row) {
     added_.push_back(row);
     AppendAddedModel(std::move(row));
+    ClearLookups();
+    BuildLookups();
+}
+
+void ExcelDataMgr::ClearLookups() {
     nametoindex.clear();
     verformdole.clear();
     SceneNametoModel.clear();
     index.clear();
     SceneIndex.clear();
     ModelToSceneName.clear();
-    BuildLookups();
 }
 
 void ExcelDataMgr::BuildLookups() {

@@ -54,6 +54,7 @@ public:
 private:
     friend class SGSingleton<ExcelDataMgr>;
     ExcelDataMgr() = default;
+    void ClearLookups();
     void BuildLookups();
     void AppendAddedModels();
     void AppendAddedModel(table::mapinfoDefine row);
