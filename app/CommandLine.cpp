@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "modelmaker/Picture.h"
+
 namespace {
 
 bool ParseInt(std::string_view text, int* out) {
@@ -18,6 +20,9 @@ bool ParseWindowSize(std::string_view text, int* w, int* h) {
     return ParseInt(text.substr(0, x), w) && ParseInt(text.substr(x + 1), h) && *w > 0 && *h > 0 &&
            *w <= 16384 && *h <= 16384;
 }
+
+// Fewer cells than this would not make a picture worth colouring.
+constexpr int kMinPictureSide = 16;
 
 } // namespace
 
@@ -113,6 +118,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string_view
                 *error = fmt::format("--window wants WIDTHxHEIGHT in pixels (like 540x960), not \"{}\"", v);
                 ok = false;
             }
+        } else if (arg == "--picture-side") {
+            std::string_view v;
+            ok = takeValue(&v);
+            if (ok && (!ParseInt(v, &cl.pictureSide) || cl.pictureSide < kMinPictureSide ||
+                       cl.pictureSide > kMaxPictureSide)) {
+                *error = fmt::format("--picture-side wants a whole number from {} to {}, not \"{}\"",
+                                     kMinPictureSide, kMaxPictureSide, v);
+                ok = false;
+            }
         } else if (arg == "--frames") {
             std::string_view v;
             ok = takeValue(&v);
@@ -133,6 +147,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string_view
     }
     if (!cl.view.empty() && !cl.play.empty()) {
         *error = "--view and --play cannot be combined: one model is opened, either to preview or to colour";
+        return std::nullopt;
+    }
+    if (cl.pictureSide != 0 && cl.importFile.empty()) {
+        *error = "--picture-side sizes an imported picture: it needs --import FILE";
         return std::nullopt;
     }
     if (!cl.importName.empty() && cl.importFile.empty()) {
@@ -163,7 +181,9 @@ std::string CommandLine::Usage() {
            "  --version            show the version and exit\n"
            "  --list               list the models (name, key, scenery, cells) and exit\n"
            "  --import FILE        add a voxel-editor file (.vox) or a PNG/JPEG picture to My models,\n"
-           "                       print its key, name, cells and numbers, and exit (--name NAME names it)\n"
+           "                       print its key, name, cells and numbers, and exit (--name NAME names it;\n"
+           "                       --picture-side N: a picture's cells on its longer side, 16 to 256,\n"
+           "                       128 unless given)\n"
            "  --remove KEY         remove an imported model and its progress, and exit\n"
            "  --play MODEL         start with the model MODEL (its name or key) open for colouring\n"
            "  --view MODEL         preview the model MODEL (its name or key)\n"

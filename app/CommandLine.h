@@ -31,6 +31,7 @@ struct CommandLine {
     std::string exportFile;   // GIF it goes to (the poster beside it)
     std::string importFile;   // a voxel-editor file or picture to add to the player's models
     std::string importName;   // the imported model's name; empty: from the file's name
+    int pictureSide = 0;      // an imported picture's cells on its longer side; 0: the maker's own
     std::string remove;       // the key of an imported model to remove
     bool noRewards = false;   // rewarded videos are never offered
     bool noAnalytics = false; // no events are sent

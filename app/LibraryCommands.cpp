@@ -26,6 +26,12 @@ int Failed(const std::string& what, const std::string& reason) {
     return 1;
 }
 
+MakerOptions ImportOptions(const CommandLine& options) {
+    MakerOptions maker;
+    if (options.pictureSide > 0) maker.pictureSide = options.pictureSide;
+    return maker;
+}
+
 } // namespace
 
 fs::path LibraryFolder(const fs::path& dataDir) {
@@ -41,7 +47,7 @@ int ImportCommand(const CommandLine& options, const fs::path& dataDir, const Mod
     ModelLibrary library = ModelLibrary::Load(LibraryFolder(dataDir));
     std::string error;
     std::optional<LibraryModel> model =
-        library.Import(options.importFile, options.importName, taken, {}, error);
+        library.Import(options.importFile, options.importName, taken, ImportOptions(options), error);
     if (!model) return Failed(options.importFile, error);
     std::printf("%s\t%s\t%d cells\t%d numbers\t%s\n", model->key.c_str(), model->name.c_str(), model->cells,
                 model->numbers, model->summary.c_str());

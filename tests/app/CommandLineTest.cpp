@@ -50,6 +50,10 @@ TEST(CommandLine, ReadsTheGameOptions) {
     cl = Parse({"--headless", "--frames=3"}, &error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->fixedStep()) << "a timed run steps 1/60 s a frame";
+    cl = Parse({"--import", "sun.png", "--picture-side", "256"}, &error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->importFile, "sun.png");
+    EXPECT_EQ(cl->pictureSide, 256);
 }
 
 TEST(CommandLine, RejectsBadInputWithAMessageNamingTheOption) {
@@ -77,6 +81,9 @@ TEST(CommandLine, RejectsBadInputWithAMessageNamingTheOption) {
         {{"--view", "a", "--play", "b"}, "--view and --play"},
         {{"--headless", "--frames", "3", "--screenshot", "a.png"}, "--screenshot"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
+        {{"--import", "a.png", "--picture-side", "8"}, "--picture-side wants a whole number from 16 to 256"},
+        {{"--import", "a.png", "--picture-side=257"}, "--picture-side wants"},
+        {{"--picture-side", "64"}, "it needs --import FILE"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -88,9 +95,10 @@ TEST(CommandLine, RejectsBadInputWithAMessageNamingTheOption) {
 
 TEST(CommandLine, UsageListsEveryOption) {
     std::string usage = CommandLine::Usage();
-    for (const char* option : {"--help", "--version", "--data-dir", "--resources", "--window", "--fullscreen",
-                               "--headless", "--frames", "--screenshot", "--lang", "--view", "--script",
-                               "--play", "--list", "--no-rewards", "--no-analytics"})
+    for (const char* option :
+         {"--help", "--version", "--data-dir", "--resources", "--window", "--fullscreen", "--headless",
+          "--frames", "--screenshot", "--lang", "--view", "--script", "--play", "--list", "--no-rewards",
+          "--no-analytics", "--import", "--picture-side"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

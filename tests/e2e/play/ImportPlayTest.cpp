@@ -93,6 +93,19 @@ TEST_F(ImportTest, AnImportedFilePlaysToItsFinishAndARestartFindsItFinishedInMyW
     EXPECT_EQ(states[1]["cards"], nlohmann::json::array({"My group"}));
 }
 
+// A picture is made 128 cells on its longer side unless the import asks for another side.
+TEST_F(ImportTest, APicturesSideInCellsIsTheImportsToChoose) {
+    const fs::path wide = Picture("wide.png", 400, 100, false);
+    Result standard = Run({"--import", wide.string(), "--name", "standard"});
+    ASSERT_EQ(standard.status, 0) << standard.err;
+    Result small = Run({"--import", wide.string(), "--name", "small", "--picture-side", "40"});
+    ASSERT_EQ(small.status, 0) << small.err;
+    const std::string list = List();
+    EXPECT_NE(list.find("standard\tstandard\tmine\t" + std::to_string(128 * 32) + "\n"), std::string::npos)
+        << list;
+    EXPECT_NE(list.find("small\tsmall\tmine\t" + std::to_string(40 * 10) + "\n"), std::string::npos) << list;
+}
+
 TEST_F(ImportTest, AnImportedPictureIsAReliefThatPlaysToItsFinish) {
     // Small enough to paint within one game's paint steps.
     ASSERT_EQ(Run({"--import", Picture("bands.png", 60, 30, false).string()}).status, 0);
