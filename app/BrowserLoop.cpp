@@ -2,15 +2,23 @@
 
 #ifdef __EMSCRIPTEN__
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdint>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "modelmaker/ModelMaker.h"
 
 namespace {
 
 BrowserLoop* gLoop = nullptr;
-uint64_t gStored = 0; // what the data folder looked like at the last sync
+uint64_t gStored = 0;                        // what the data folder looked like at the last sync
+std::vector<std::filesystem::path> gDropped; // the page's copies of dropped files, until imported
 
 // Changes whenever a file of the folder is written, made or removed.
 uint64_t FolderStamp(const std::filesystem::path& dir) {
@@ -38,9 +46,20 @@ void SyncIfStored() {
     });
 }
 
+// The frame after a drop has imported it (its events are pumped first): the page's copy goes.
+void RemoveDropped() {
+    for (const std::filesystem::path& file : std::exchange(gDropped, {})) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        std::filesystem::remove(file.parent_path(), ec); // its own folder, once empty
+    }
+}
+
 void OneFrame(void*) {
     if (!gLoop) return;
-    if (!gLoop->frame()) {
+    const bool more = gLoop->frame();
+    RemoveDropped();
+    if (!more) {
         emscripten_cancel_main_loop();
         SyncIfStored();
         if (gLoop->ended) gLoop->ended();
@@ -57,6 +76,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tessera_page_hidden(int hidden) {
     if (!gLoop) return;
     if (gLoop->hidden) gLoop->hidden(hidden != 0);
     SyncIfStored();
+}
+
+// Called by the page with a file dropped on it, copied into the file system: the game takes it
+// as it takes a file dropped on the desktop's window (SdlHost's drop queue), in the next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void tessera_file_dropped(const char* path) {
+    gDropped.emplace_back(path);
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(path);
+    if (SDL_PushEvent(&event) != 1) {
+        engine::Log::Error(std::string("my models: the dropped file could not be queued: ") + SDL_GetError());
+        SDL_free(event.drop.file);
+        return;
+    }
+    gStored = 0; // the imported model is synced after that frame, whatever the folder's times say
+}
+
+// The largest file the model maker takes: the page reads no larger one into memory.
+extern "C" EMSCRIPTEN_KEEPALIVE double tessera_largest_drop() {
+    return double(kMaxFileBytes);
 }
 
 void RunBrowserLoop(BrowserLoop loop) {

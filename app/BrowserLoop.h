@@ -6,6 +6,8 @@
 // reload or a closed tab keeps what the desktop would keep. When the page is hidden (another tab,
 // the phone's home screen, closing the tab) `hidden(true)` runs at once, since no frame comes then:
 // the game stores as when a desktop window loses focus, and the folder is synced right after.
+// A file dropped on the page (web/pre.js copies it under /tmp) reaches the game as an SDL drop,
+// the desktop window's own path, and its copy is removed after the frame that imported it.
 // Only in the browser build; the desktop's loop is Program's own.
 #pragma once
 

@@ -28,7 +28,9 @@ Module.preRun.push(function () {
 (function () {
   var running = false, again = false;
   Module.tesseraSyncs = 0;
+  Module.tesseraSyncing = false; // a sync runs or waits
   Module.tesseraSync = function () {
+    Module.tesseraSyncing = true;
     if (running) { again = true; return; }
     running = true;
     FS.syncfs(false, function (err) {
@@ -36,6 +38,7 @@ Module.preRun.push(function () {
       if (err) console.error('tessera: the progress could not be written to IndexedDB: ' + err);
       else Module.tesseraSyncs++;
       if (again) { again = false; Module.tesseraSync(); }
+      else Module.tesseraSyncing = false;
     });
   };
 })();
@@ -47,6 +50,49 @@ document.addEventListener('visibilitychange', function () {
 window.addEventListener('pagehide', function () {
   if (Module._tessera_page_hidden) Module._tessera_page_hidden(1);
 });
+
+// A .vox file or a picture dropped on the page becomes one of the player's models, as a drop on
+// the desktop's window: each file is copied into a folder of its own under /tmp (its name kept,
+// since the model is named after it) and handed to the game; one at a time, in the drop's order.
+(function () {
+  var count = 0, queue = Promise.resolve();
+  function hasFiles(e) {
+    return e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types, 'Files') >= 0;
+  }
+  function hand(file) {
+    var largest = Module._tessera_largest_drop();
+    if (file.size > largest) {
+      console.error('error: my models: ' + file.name + ': the file is larger than ' + (largest / 1048576) + ' MiB');
+      return Promise.resolve();
+    }
+    return file.arrayBuffer().then(function (bytes) {
+      var dir = '/tmp/drops/' + (++count);
+      FS.mkdirTree(dir);
+      var path = dir + '/' + (file.name.replace(/[\/\\]/g, '_') || 'dropped');
+      FS.writeFile(path, new Uint8Array(bytes));
+      Module.ccall('tessera_file_dropped', null, ['string'], [path]);
+    }).catch(function (e) {
+      console.error('error: my models: ' + file.name + ': the file could not be read: ' + e);
+    });
+  }
+  // Without this the browser would open the file in place of the game.
+  document.addEventListener('dragover', function (e) {
+    if (!hasFiles(e)) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = 'copy';
+  });
+  document.addEventListener('drop', function (e) {
+    if (!hasFiles(e)) return;
+    e.preventDefault();
+    if (!Module.calledRun) {
+      console.error('error: my models: the game is still loading; drop the file again once it shows');
+      return;
+    }
+    Array.prototype.forEach.call(e.dataTransfer.files, function (file) {
+      queue = queue.then(function () { return hand(file); });
+    });
+  });
+})();
 
 // Browsers start sound only after a gesture. SDL's Web Audio backend asks for this helper, which
 // this emscripten does not have yet: the context resumes at the first key, click or touch.

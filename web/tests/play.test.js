@@ -116,7 +116,8 @@ test('cells painted by touch are kept when the page is hidden and then reloaded'
     return window.Module.tesseraSyncs;
   });
   await run.page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
-  await run.page.waitForFunction((n) => window.Module.tesseraSyncs > n, syncs, { timeout: 30000 });
+  // The import's sync was asked for after its frame, before the state line: it ends, or runs.
+  await run.page.waitForFunction(() => !window.Module.tesseraSyncing, null, { timeout: 30000 });
 
   const again = await open(context, base, '?script=scripts/after-reload.script&play=' +
                            encodeURIComponent(painted.model));
@@ -159,6 +160,71 @@ for (const [name, { context: options, zoom }] of Object.entries(zooms)) {
     await context.close();
   });
 }
+
+// Drops files on the page's canvas as the browser does for files dragged from the desktop. Each
+// file: { name, type, png: [width, height] (bands of colour drawn in the page) | bytes: N (zeros) | text }.
+async function dropFiles(page, files) {
+  await page.evaluate(async (files) => {
+    const transfer = new DataTransfer();
+    for (const f of files) {
+      let body;
+      if (f.png) {
+        const canvas = document.createElement('canvas');
+        [canvas.width, canvas.height] = f.png;
+        const g = canvas.getContext('2d');
+        ['#e05050', '#50a0e0', '#f0d040'].forEach((colour, i) => {
+          g.fillStyle = colour;
+          g.fillRect(0, (i * canvas.height) / 3, canvas.width, canvas.height / 3 + 1);
+        });
+        body = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+      } else {
+        body = f.bytes ? new Uint8Array(f.bytes) : f.text;
+      }
+      transfer.items.add(new File([body], f.name, { type: f.type }));
+    }
+    const canvas = document.getElementById('canvas');
+    for (const type of ['dragenter', 'dragover', 'drop'])
+      canvas.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, files);
+}
+
+async function lineUntil(run, pattern, seconds = 60) {
+  const end = Date.now() + seconds * 1000;
+  while (!run.lines.some((l) => pattern.test(l))) {
+    if (Date.now() > end) throw new Error(`no line ${pattern}; the page said:\n` + run.lines.slice(-25).join('\n'));
+    await new Promise((r) => setTimeout(r, 200));
+  }
+}
+
+test('a picture dropped on the page becomes one of my models, opens, and is kept after a reload', async () => {
+  const context = await browser.newContext(phone);
+  const run = await open(context, base, '?script=scripts/drop.script&no-rewards');
+  const [menu] = await statesUntil(run, 1);
+  assert.deepEqual(menu.mine, {});
+  // What the model maker refuses (too large, not a model) leaves the player in the menu with a
+  // line saying why.
+  await dropFiles(run.page, [{ name: 'huge.png', type: 'image/png', bytes: (64 << 20) + 1 },
+                             { name: 'notes.txt', type: 'text/plain', text: 'not a model' }]);
+  await lineUntil(run, /^error: my models: huge\.png: the file is larger than 64 MiB$/);
+  await lineUntil(run, /^error: my models: notes\.txt: /);
+
+  await dropFiles(run.page, [{ name: 'dropped-bands.png', type: 'image/png', png: [24, 12] }]);
+  const [, opened] = await statesUntil(run, 2);
+  assert.equal(opened.scene, 'ColouringScene');
+  assert.equal(opened.model, 'dropped-bands');
+  assert.deepEqual(Object.keys(opened.mine), ['dropped-bands'], 'only the picture was imported');
+  assert.equal(Object.keys(opened.numbers).length, 3, 'a number for each of the picture\'s colours');
+  assert.deepEqual(await run.page.evaluate(() => window.Module.FS.readdir('/tmp/drops')), ['.', '..'],
+                   'the page\'s copies are gone once imported');
+  // The import's sync was asked for after its frame, before the state line: it ends, or runs.
+  await run.page.waitForFunction(() => !window.Module.tesseraSyncing, null, { timeout: 30000 });
+
+  const again = await open(context, base, '?script=scripts/menu.script');
+  const [reloaded] = await statesUntil(again, 1);
+  assert.deepEqual(reloaded.mine, opened.mine);
+  assert.equal(reloaded.cards.at(-1), 'dropped-bands', 'the Gallery ends with it');
+  await context.close();
+});
 
 test('the page draws in device pixels: a phone\'s pixel ratio of 2 doubles every box', async () => {
   const boxes = [];
