@@ -52,12 +52,13 @@ void Panel_RemoveModel::OnConfirm() {
     }
     engine::Log::Info("my models: removed " + name);
     ForgetInRun(name);
-    // The menu's cards are built once: a fresh menu has them without this model.
+    // The menu's cards are built once: a fresh menu, on the same tab, has them without this model.
     if (UIManager* windows = UIManager::InstanceNotAutoCreate()) {
         Panle_Menu* menu = windows->FindWindow<Panle_Menu>();
         const bool shown = menu && menu->IsShown();
+        const std::string tab = menu ? menu->Tab() : std::string();
         if (menu) windows->DestroyWindow<Panle_Menu>();
-        if (shown) windows->ShowWindow<Panle_Menu>();
+        if (Panle_Menu* fresh = shown ? windows->ShowWindow<Panle_Menu>() : nullptr) fresh->ChoiceMenu(tab);
     }
     Panel_Toast::Say("Removed from My models", name);
 }

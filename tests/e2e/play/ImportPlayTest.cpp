@@ -213,6 +213,7 @@ TEST_F(ImportTest, HoldingAnImportedCardRemovesItAndImportsWhilePlayingToastThei
     EXPECT_FALSE(Shows(states[2], "Panel_RemoveModel"));
     EXPECT_TRUE(Shows(states[2], "Panel_Toast"));
     EXPECT_TRUE(Shows(states[2], "Panle_Menu"));
+    EXPECT_EQ(states[2]["tab"], "My Works") << "the player stays where they were";
     EXPECT_EQ(std::find(states[2]["cards"].begin(), states[2]["cards"].end(), "sky"),
               states[2]["cards"].end());
     EXPECT_EQ(states[2]["mine"], (nlohmann::json{{"sea", "sea"}}));
