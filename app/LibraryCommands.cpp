@@ -12,14 +12,12 @@
 #include "modelmaker/PlayerModels.h"
 #include "ui/UIManager.h"
 #include "voxel/VoxelManager.h"
+#include "windows/Panel_Toast.h"
 #include "windows/Panle_Menu.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The saved progress of a model, as the game stores it.
-constexpr const char* kProgressPrefix = "GameDate";
 
 int Failed(const std::string& what, const std::string& reason) {
     std::fprintf(stderr, "tessera: %s: %s\n", what.c_str(), reason.c_str());
@@ -60,10 +58,10 @@ int RemoveCommand(const CommandLine& options, const fs::path& dataDir) {
     if (!model || model->key != options.remove)
         return Failed(options.remove,
                       "no imported model has this key (tessera --list shows them, scenery \"mine\")");
-    std::string name = model->name, error;
-    if (!library.Remove(options.remove, error)) return Failed(options.remove, error);
-    if (std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(dataDir))
-        prefs->DeleteKey(kProgressPrefix + name);
+    std::string name, error;
+    std::unique_ptr<engine::Prefs> prefs = engine::Prefs::Open(dataDir);
+    if (!RemoveModelAndProgress(library, options.remove, prefs.get(), name, error))
+        return Failed(options.remove, error);
     std::printf("removed %s\t%s\n", options.remove.c_str(), name.c_str());
     return 0;
 }
@@ -74,6 +72,7 @@ bool ImportWhilePlaying(engine::Engine& run, ModelLibrary& library, const TakenN
     std::optional<LibraryModel> model = library.Import(file, "", shipped, {}, error);
     if (!model) {
         message = fmt::format("{}: {}", file.filename().string(), error);
+        Panel_Toast::Say("Could not import", message);
         return false;
     }
     engine::Resources& resources = run.Get<engine::Resources>();
@@ -97,6 +96,8 @@ bool ImportWhilePlaying(engine::Engine& run, ModelLibrary& library, const TakenN
         windows->DestroyWindow<Panle_Menu>();
         game->Loading = false;
         game->InitMap(model->name);
+    } else {
+        Panel_Toast::Say("Added to My models", model->name);
     }
     return true;
 }

@@ -69,6 +69,45 @@ void ExcelDataMgr::AddModelNow(table::mapinfoDefine row) {
     BuildLookups();
 }
 
+namespace {
+
+// A comma-separated list without one entry.
+void Drop(std::string& list, std::string_view entry) {
+    std::string kept;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        std::string_view item(list.data() + start, end - start);
+        if (item != entry) kept += (kept.empty() ? "" : ",") + std::string(item);
+        start = end + 1;
+    }
+    list = std::move(kept);
+}
+
+} // namespace
+
+bool ExcelDataMgr::RemoveModelNow(std::string_view name) {
+    auto added = std::find_if(added_.begin(), added_.end(),
+                              [&](const table::mapinfoDefine& r) { return r.ModleNamne == name; });
+    auto row = std::find_if(config.mapinfo.begin(), config.mapinfo.end(),
+                            [&](const table::mapinfoDefine& r) { return r.ModleNamne == name; });
+    if (added == added_.end() || row == config.mapinfo.end()) return false;
+    const std::string listIndex = std::to_string(row->ListIndex);
+    for (table::DateSequenceDefine& day : config.DateSequence)
+        Drop(day.ModelSequence, listIndex);
+    for (table::sortinfoDefine& page : config.sortinfo)
+        Drop(page.ModelName, name);
+    std::erase_if(config.sortinfo, [&](const table::sortinfoDefine& r) {
+        return r.type == addedCategory_ && r.ModelName.empty();
+    });
+    config.mapinfo.erase(row);
+    added_.erase(added);
+    ClearLookups();
+    BuildLookups();
+    return true;
+}
+
 void ExcelDataMgr::ClearLookups() {
     nametoindex.clear();
     verformdole.clear();

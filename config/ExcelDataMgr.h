@@ -37,6 +37,9 @@ public:
     const std::vector<table::mapinfoDefine>& AddedModels() const { return added_; }
     // One more such model while the game runs (a player's import): into the loaded tables at once.
     void AddModelNow(table::mapinfoDefine row);
+    // Takes such a model out of the loaded tables again (the player removed it); false when no
+    // added model has this name.
+    bool RemoveModelNow(std::string_view name);
     // Hands every localised text to LocalizationMgr, twelve calls per row.
     void ProcessLanguage();
 

@@ -5,20 +5,19 @@
 
 #include <string_view>
 
-#include "ui/BaseWindow.h"
 #include "ui/UIResourceDefine.h"
 #include "ui/UIWindowProperty.h"
+#include "windows/ConfirmWindow.h"
 
-class Panel_Quit : public BaseWindow {
+class Panel_Quit : public ConfirmWindow {
 public:
+    Panel_Quit() : ConfirmWindow("quit", "stay") {}
+
     static constexpr UIResPathAttribute UIResPath{"UIPrefabs/Common/Panel_Quit"};
     static constexpr UIWindowProperty UIProperty{UIWindowType::Top2, UIWindowBgMaskMode::Black, 0.45f};
     static constexpr std::string_view UINodePaths[] = {"bg/Title", "bg/Text", "bg/quit", "bg/stay",
                                                        "bg/close"};
 
 protected:
-    void OnAddBgMask(engine::Node* bg) override;
-    void OnClickCollider(engine::Node* button) override;
-    void OnClickBgMask() override;
-    bool OnAndroidBackDown() override;
+    void OnConfirm() override;
 };

@@ -3,7 +3,9 @@
 // strip; "My Works" shows only the started and finished models, the most advanced first; "Scenes"
 // is a sideways carousel of the sceneries with their placement progress and a card for those to
 // come. A model card opens that model's colouring game, a scenery card that scenery; the settings
-// button opens Panel_Set.
+// button opens Panel_Set. Holding one of the player's own models' cards for kHoldSeconds without
+// moving, or right-clicking it, asks whether to remove it (Panel_RemoveModel); shipped cards offer
+// nothing.
 //
 // The window is built once, when it is created (every card of every page); showing it refreshes
 // the progress and opens a tab. "My Works" only hides and reorders the Gallery's cards, and
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -78,6 +81,9 @@ public:
     static constexpr float kRowTop = 430;
     static constexpr float kRowTopWithoutStrip = 300;
     static constexpr float kRowBottom = 200;
+    // A press held this long on a card, moving less than kHoldSlop pixels, asks to remove it.
+    static constexpr float kHoldSeconds = 0.5f;
+    static constexpr float kHoldSlop = 10;
 
     // The tables the menu is built from: the run's, unless a test or benchmark hands others.
     static inline const table::Table* tablesOverride = nullptr;
@@ -115,6 +121,7 @@ protected:
     // Back on the menu asks before the game closes.
     bool OnAndroidBackDown() override;
     void OnDestroyWindow() override;
+    void OnUpdate() override;
 
 private:
     const table::Table* Tables() const;
@@ -132,6 +139,9 @@ private:
     void ShowMyWorks();
     void ShowScenes();
     void OpenScenery(const std::string& name);
+    // The model card at a window point, topmost first, or "" when the point is not on one.
+    std::string CardAt(engine::Vec2 screen) const;
+    void OfferRemove(const std::string& name);
 
     engine::Node* Menubanner = nullptr;
     engine::Node* parentlist = nullptr;
@@ -151,4 +161,7 @@ private:
     std::unordered_map<const engine::Texture*, engine::TexturePtr> greys_;
     std::string tab_;
     int day_ = 0;
+    // The press being held for a removal: where and when it went down; none once it moved or fired.
+    std::optional<engine::Vec2> holdAt_;
+    double holdSince_ = 0;
 };

@@ -6,16 +6,20 @@
 #include "camera/CameraMove.h"
 #include "config/ExcelDataMgr.h"
 #include "config/LocalizationText.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameManager.h"
 #include "hub/GameRespons.h"
 #include "savedata/Records.h"
 #include "ui/UIManager.h"
 #include "windows/CenterOnTurnPage.h"
 #include "windows/MenuOrder.h"
+#include "windows/Panel_RemoveModel.h"
 #include "windows/Panel_Set.h"
 #include "windows/Panle_Menu.h"
 #include "windows/WindowKit.h"
@@ -248,4 +252,42 @@ void Panle_Menu::OpenScenery(const std::string& name) {
     if (game) game->InitScene(name, "0");
     Hide();
     WindowKit::PlayClick();
+}
+
+// ---------------------------------------------------------------- removing the player's models
+
+void Panle_Menu::OnUpdate() {
+    if (!IsShown() || IsLock()) {
+        holdAt_.reset();
+        return;
+    }
+    engine::Engine& run = engine::Engine::Current();
+    const engine::Input& input = engine::Input::Of(run);
+    const engine::Vec2 at = input.mousePosition();
+    if (input.GetMouseButtonDown(1)) OfferRemove(CardAt(at));
+    if (input.GetMouseButtonDown(0)) {
+        holdAt_ = at;
+        holdSince_ = run.time().time;
+    }
+    if (!holdAt_) return;
+    if (!input.GetMouseButton(0) || (at - *holdAt_).Length() > kHoldSlop) {
+        holdAt_.reset();
+        return;
+    }
+    if (run.time().time - holdSince_ < kHoldSeconds) return;
+    const engine::Vec2 pressed = *holdAt_;
+    holdAt_.reset();
+    OfferRemove(CardAt(pressed));
+}
+
+std::string Panle_Menu::CardAt(engine::Vec2 screen) const {
+    for (Node* n = engine::ui::UiSystem::Of(engine::Engine::Current()).Raycast(screen).node; n;
+         n = n->parent())
+        if (n->CompareTag("UI_modle")) return n->name();
+    return "";
+}
+
+void Panle_Menu::OfferRemove(const std::string& name) {
+    if (name.empty() || !namekey.count(name) || !Panel_RemoveModel::Removable(name)) return;
+    UIManager::Instance()->ShowWindow<Panel_RemoveModel>(UIWindowContextData(name));
 }

@@ -195,3 +195,46 @@ TEST_F(ImportTest, AModelDamagedLaterIsSkippedAndTheRestStillList) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace play;
+
+// A long press on the player's own card in the menu asks, and Remove takes the model, its card and
+// its progress away, as --remove does; an import while the game runs says in a toast what came of it.
+TEST_F(ImportTest, HoldingAnImportedCardRemovesItAndImportsWhilePlayingToastTheirOutcome) {
+    ASSERT_EQ(Run({"--import", Picture("sky.png", 20, 10, false).string()}).status, 0);
+    // Painted and left, the started model is My Works' only card: the list's first place holds it.
+    // Each toast has gone (3 s) before the next is looked for.
+    const fs::path sea = Picture("sea.png", 12, 6, false);
+    Result r =
+        RunScript("play sky\nuntil layout\nselect 1\npaint 1 3\nimport " + sea.string() +
+                  "\nstate\nclick Btn_Return\nuntil window Panle_Menu\nwait 3.5\nimport " +
+                  (dir_ / "nothing.png").string() +
+                  "\nstate\nwait 3.5\nclick My Works\nwait 0.5\ndrag 142 420 142 420 0.8\nwait 0.5\nstate\n"
+                  "click remove\nwait 0.5\nstate\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto states = r.states();
+    ASSERT_EQ(states.size(), 4u) << r.out << r.err;
+    EXPECT_EQ(states[0]["model"], "sky") << "an import during a game does not open";
+    EXPECT_TRUE(Shows(states[0], "Panel_Toast")) << "but its toast names it";
+    states.erase(states.begin());
+    EXPECT_GT(states[0]["saved"].get<float>(), 0.0f) << "progress to remove";
+    EXPECT_TRUE(Shows(states[0], "Panel_Toast")) << "the failed import says so in the window";
+    EXPECT_TRUE(Shows(states[1], "Panel_RemoveModel"));
+    EXPECT_EQ(states[1]["scene"], "MainUIScene") << "the held card does not open its model";
+    EXPECT_FALSE(Shows(states[2], "Panel_RemoveModel"));
+    EXPECT_TRUE(Shows(states[2], "Panel_Toast"));
+    EXPECT_TRUE(Shows(states[2], "Panle_Menu"));
+    EXPECT_EQ(states[2]["tab"], "My Works") << "the player stays where they were";
+    EXPECT_EQ(std::find(states[2]["cards"].begin(), states[2]["cards"].end(), "sky"),
+              states[2]["cards"].end());
+    EXPECT_EQ(states[2]["mine"], (nlohmann::json{{"sea", "sea"}}));
+    const std::string list = List();
+    EXPECT_EQ(list.find("sky\t"), std::string::npos) << list;
+    EXPECT_NE(list.find("sea\t"), std::string::npos) << list;
+    EXPECT_FALSE(Store().contains("GameDatesky"));
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "models" / "sky"));
+}
+
+} // namespace

@@ -33,10 +33,12 @@
 #include "windows/Panel_GameFinish.h"
 #include "windows/Panel_Guide.h"
 #include "windows/Panel_Quit.h"
+#include "windows/Panel_RemoveModel.h"
 #include "windows/Panel_Set.h"
 #include "windows/Panel_Settlement.h"
 #include "windows/Panel_Star.h"
 #include "windows/Panel_Time.h"
+#include "windows/Panel_Toast.h"
 #include "windows/Panel_noad.h"
 #include "windows/Panle_Menu.h"
 #include "windows/ScreenShot.h"
@@ -194,6 +196,12 @@ int main(int argc, char** argv) {
     each(
         "Panel_Quit", [&] { ui.ShowWindow<Panel_Quit>(); },
         [&] { ui.HideWindow(ui.FindWindow<Panel_Quit>()); });
+    each(
+        "Panel_RemoveModel", [&] { ui.ShowWindow<Panel_RemoveModel>(UIWindowContextData("sunset")); },
+        [&] { ui.HideWindow(ui.FindWindow<Panel_RemoveModel>()); });
+    each(
+        "Panel_Toast", [&] { Panel_Toast::Say("Could not import", "sea.png: the file cannot be read"); },
+        [&] { ui.HideWindow(ui.FindWindow<Panel_Toast>()); });
     each(
         "Panel_Guide", [&] { ui.ShowWindow<Panel_Guide>(); },
         [&] { ui.HideWindow(ui.FindWindow<Panel_Guide>()); });
