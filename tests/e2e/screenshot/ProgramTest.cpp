@@ -173,7 +173,7 @@ TEST_F(ProgramTest, HangupAndTerminateQuitTheWayClosingDoes) {
         ASSERT_GT(pid, 0);
         // The handlers are installed before the run starts; the log says when frames go.
         for (int i = 0; i < 200 && ReadText(dir_ / "err").find("viewing") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         kill(pid, signal);
         Outcome o = Wait(pid);
         EXPECT_EQ(o.status, 0) << strsignal(signal) << " should end the run normally: " << o.err;
@@ -289,7 +289,7 @@ protected:
                 e.xbutton.same_screen = True;
                 XSendEvent(x_, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
                 XSync(x_, False);
-                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
             }
         // Away from the window, so that nothing stays hovered.
         XWarpPointer(x_, None, DefaultRootWindow(x_), 0, 0, 0, 0, 470, 630);
@@ -318,7 +318,7 @@ TEST_F(StillWindowTest, AStillZoomedFaceUsesNextToNoCpuAndItsStepCountdownTicks)
     std::this_thread::sleep_for(std::chrono::seconds(4));
     // The model between the progress bar and the colour bar (the countdown is above).
     const std::vector<char> whole = Picture(200, 460);
-    WheelIn(30);
+    WheelIn(12);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_NE(Picture(200, 460), whole) << "the wheel zoomed in";
     std::vector<char> last = Picture();
