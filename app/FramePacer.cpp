@@ -6,6 +6,7 @@ std::chrono::microseconds FramePacer::Interval(const PaceState& state) {
     if (state.timed || (state.headless && state.fixedStep)) return {};
     if (state.headless) return kActive;
     if (!state.watched) return kIdle;
+    if (state.still) return kStill;
     return state.vsync ? std::chrono::microseconds{} : kActive;
 }
 

@@ -5,8 +5,10 @@
 // so the loop keeps to 60 a second (SwapCheck catches a driver that says its swap waits and does
 // not). A window nobody looks at (unfocused, hidden, minimised) draws a few frames a second.
 // Timed runs (--frames) and headless scripted runs go as fast as they can, as each of their frames
-// is 1/60 s of game time anyway; a plain headless run keeps 60 a second. The schedule keeps a
-// steady cadence and never tries to catch up on frames that came late.
+// is 1/60 s of game time anyway; a plain headless run keeps 60 a second. A still window (the last
+// frame looked as the one before and was not drawn) wakes 20 times a second for the game's timers,
+// and at once for an event. The schedule keeps a steady cadence and never tries to catch up on
+// frames that came late.
 #pragma once
 
 #include <chrono>
@@ -17,6 +19,7 @@ struct PaceState {
     bool fixedStep = false; // timed or scripted: 1/60 s of game time per frame
     bool vsync = false;     // the swap waits for the display
     bool watched = true;    // focused, shown and not minimised
+    bool still = false;     // the last frame was not drawn: nothing on screen changed
 };
 
 class FramePacer {
@@ -24,6 +27,8 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::microseconds kActive{16667}; // 60 frames a second
     static constexpr std::chrono::microseconds kIdle{200000};  // 5 frames a second
+    // Under the longest frame step, so the game's clock loses no time while still.
+    static constexpr std::chrono::microseconds kStill{50000};
 
     // The time between frames for the state; zero for no pacing.
     static std::chrono::microseconds Interval(const PaceState& state);

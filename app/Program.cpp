@@ -250,6 +250,11 @@ void Program::StartRenderer() {
     engine::InstallRenderer(*run_, std::move(renderer));
     // A timed run should not wait for the display's refresh.
     host_->SetVsync(options_.frames == 0);
+#ifndef __EMSCRIPTEN__
+    // A window left still draws nothing; timed and scripted runs draw every frame, as a
+    // screenshot or a script's look at the picture expects. The browser paces its own frames.
+    gl_->SetSkipUnchanged(!options_.fixedStep() && options_.frames == 0);
+#endif
 }
 
 void Program::StartAudio() {
@@ -313,7 +318,7 @@ void Program::Loop() {
 
 bool Program::Step() {
     if (gStopSignal) run_->Quit();
-    if (host_) host_->PumpEvents(*run_);
+    if (host_ && host_->PumpEvents(*run_) && gl_) gl_->Redraw();
     if (host_ && library_)
         for (const std::string& file : host_->TakeDroppedFiles()) {
             std::string message;
@@ -332,7 +337,8 @@ bool Program::Step() {
     bool lastFrame = options_.frames > 0 && frame_ + 1 >= options_.frames;
     if (lastFrame && gl_ && !options_.screenshot.empty()) SaveScreenshot();
     if (game_) game_->AfterFrame();
-    if (host_) host_->Present();
+    still_ = gl_ && !gl_->drew();
+    if (host_ && !still_) host_->Present();
     if (frame_ == 0) {
         auto shown = std::chrono::duration<double, std::milli>(FramePacer::Clock::now() - started_);
         engine::Log::Info(fmt::format("first frame after {:.0f} ms", shown.count()));
@@ -389,16 +395,18 @@ void Program::WaitForNextFrame() {
     state.fixedStep = options_.fixedStep();
     state.vsync = host_ && host_->vsync() && swapCheck_.waits();
     state.watched = host_ && host_->watched();
+    state.still = still_;
     auto interval = FramePacer::Interval(state);
     auto now = FramePacer::Clock::now();
     // Only frames that ran unpaced on the swap's wait tell whether it waits.
     if (state.vsync && interval.count() == 0 && frameStart_ != FramePacer::Clock::time_point{})
         swapCheck_.Frame(now - frameStart_);
-    frameStart_ = now;
+    // A still frame swapped nothing, so its time says nothing of the swap.
+    frameStart_ = still_ ? FramePacer::Clock::time_point{} : now;
     auto wait = pacer_.Next(now, interval);
     if (wait <= FramePacer::Clock::duration::zero()) return;
     // An idle window wakes for its events, so that it comes back at once when looked at again.
-    if (host_ && interval == FramePacer::kIdle)
+    if (host_ && (interval == FramePacer::kIdle || interval == FramePacer::kStill))
         host_->WaitForEvent(wait);
     else
         std::this_thread::sleep_for(wait);

@@ -5,7 +5,9 @@
 // with an error line and a non-zero status),
 // opens the window unless headless, builds the engine run and its services (threads, resources,
 // preferences, language, renderer, audio), starts the content and drives the frame loop: events,
-// Engine::Frame, screenshot, present, pacing. With --frames or --script every frame advances
+// Engine::Frame, screenshot, present, pacing. A window whose picture did not change draws and
+// swaps nothing and waits for an event or the game's next timer tick (FramePacer), while the game
+// itself keeps running every wake. With --frames or --script every frame advances
 // exactly 1/60 s, so a scripted or screenshot run is the same on every machine; otherwise frames
 // advance by the real time between them, capped so that a stall (a window drag, a debugger) does
 // not become one huge step. The sound device opens on a thread of its own (AudioDevice), so the
@@ -86,4 +88,5 @@ private:
     FramePacer::Clock::time_point frameStart_{};               // of the frame that just ended
     std::chrono::steady_clock::time_point looping_{}, last_{}; // the loop's start, the last frame's
     int frame_ = 0;                                            // frames run so far
+    bool still_ = false; // the last frame looked as the one before and was not drawn
 };

@@ -258,13 +258,17 @@ void SdlHost::UpdateScreen(engine::Engine& run) {
     screen.dpiScale = w > 0 ? float(pw) / float(w) : 1.0f;
 }
 
-void SdlHost::PumpEvents(engine::Engine& run) {
+bool SdlHost::PumpEvents(engine::Engine& run) {
     if (!input_) input_ = std::make_unique<DesktopInput>(engine::Input::Of(run));
     UpdateScreen(run);
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    bool any = false;
+    while (SDL_PollEvent(&e)) {
         HandleEvent(run, e);
+        any = true;
+    }
     UpdateScreen(run);
+    return any;
 }
 
 void SdlHost::HandleEvent(engine::Engine& run, const SDL_Event& e) {

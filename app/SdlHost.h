@@ -40,8 +40,8 @@ public:
 
     // Opens the window and the GL context; false after an error line.
     bool Open(const CommandLine& options);
-    // Handles every pending event.
-    void PumpEvents(engine::Engine& run);
+    // Handles every pending event; true when there was any (input, an expose, a resize ...).
+    bool PumpEvents(engine::Engine& run);
     // The files dropped on the window since the last call, in order.
     std::vector<std::string> TakeDroppedFiles() { return std::exchange(dropped_, {}); }
     void Present();

@@ -50,6 +50,25 @@ void NormalMatrix(const Mat4& model, float out[9]) {
             out[c * 3 + r] = inv.m[r][c];
 }
 
+// FNV-1a over the bytes of what a frame is drawn from.
+struct KeyHash {
+    uint64_t value = 1469598103934665603ull;
+    void Bytes(const void* data, size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Add(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+    void Add(const TexturePtr& t) {
+        Add(t.get());
+        Add(t ? t->version() : 0);
+    }
+    void Add(const std::string& s) { Bytes(s.data(), s.size()); }
+};
+
 } // namespace
 
 struct GlRenderer::Item {
@@ -102,9 +121,68 @@ void GlRenderer::CollectRenderers() {
                      [](const Item& a, const Item& b) { return a.queue < b.queue; });
 }
 
+uint64_t GlRenderer::FrameKey(const Screen& screen, const ui::DrawList* list) const {
+    KeyHash h;
+    h.Add(screen.width), h.Add(screen.height), h.Add(ready_);
+    if (Engine* run = Engine::TryCurrent()) {
+        const RenderSettings& rs = RenderSettings::Of(*run);
+        h.Add(rs.ambientLight), h.Add(rs.fog), h.Add(rs.fogMode), h.Add(rs.fogColor);
+        h.Add(rs.fogDensity), h.Add(rs.fogStartDistance), h.Add(rs.fogEndDistance);
+        h.Add(rs.skybox.get());
+        if (rs.skybox) {
+            h.Add(rs.skybox->GetColor("_TopColor", kSkyTop));
+            h.Add(rs.skybox->GetColor("_BottomColor", kSkyBottom));
+        }
+    }
+    for (Light* light : Light::AllLights())
+        h.Add(light->type), h.Add(light->node()->forward()), h.Add(light->color), h.Add(light->intensity);
+    for (Camera* camera : Camera::AllCameras()) {
+        PixelRect rect = camera->pixelRect(screen);
+        h.Add(rect.x), h.Add(rect.y), h.Add(rect.width), h.Add(rect.height);
+        h.Add(camera->clearFlags), h.Add(camera->backgroundColor), h.Add(camera->node()->position());
+        h.Add(camera->worldToCameraMatrix()), h.Add(camera->projectionMatrix(screen));
+    }
+    h.Add(numberAtlas_);
+    for (const Item& item : items_) {
+        const MeshRenderer& r = *item.renderer;
+        const Material* material = r.sharedMaterial().get();
+        const MaterialPropertyBlock& block = r.propertyBlock();
+        h.Add(item.renderer), h.Add(item.model), h.Add(item.queue), h.Add(r.sortingOrder);
+        h.Add(r.sharedMesh.get()), h.Add(r.sharedMesh ? r.sharedMesh->version() : 0);
+        h.Add(material);
+        if (material) h.Add(material->shader());
+        for (const char* name : {"_Alpha", "_ClipY", "_NumberAlpha"})
+            h.Add(FloatProp(material, block, name, -1.0f));
+        for (const char* name : {"_Highlight", "_Color"})
+            h.Add(ColorProp(material, block, name, Color{-1, -1, -1, -1}));
+        for (const char* name : {"_Number", "_MainTex"})
+            h.Add(TextureProp(material, block, name));
+    }
+    if (list) {
+        h.Add(list->screenSize);
+        h.Bytes(list->vertices.data(), list->vertices.size() * sizeof(ui::DrawVertex));
+        h.Bytes(list->indices.data(), list->indices.size() * sizeof(uint32_t));
+        for (const ui::DrawCommand& c : list->commands) {
+            h.Add(c.texture), h.Add(c.material), h.Add(c.clipped), h.Add(c.clip);
+            h.Add(c.indexOffset), h.Add(c.indexCount);
+        }
+    }
+    return h.value | 1; // never 0, the key of no frame
+}
+
 void GlRenderer::Render(Scene& /*scene*/, Screen& screen) {
-    stats_ = {};
     CollectRenderers();
+    const ui::DrawList* list = uiSource_ ? uiSource_() : nullptr;
+    if (skipUnchanged_) {
+        uint64_t key = FrameKey(screen, list);
+        drew_ = key != drawnKey_;
+        if (!drew_) return;
+        drawnKey_ = key;
+    } else {
+        drew_ = true;
+        drawnKey_ = 0;
+    }
+    stats_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screen.width, screen.height);
     glDisable(GL_SCISSOR_TEST);
@@ -113,8 +191,7 @@ void GlRenderer::Render(Scene& /*scene*/, Screen& screen) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* camera : Camera::AllCameras())
         DrawCamera(*camera, screen);
-    if (uiSource_)
-        if (const ui::DrawList* list = uiSource_()) ui_.Draw(*list, screen.width, screen.height, textures_);
+    if (list) ui_.Draw(*list, screen.width, screen.height, textures_);
     meshes_.Collect();
     textures_.Collect();
     // One line per kind of driver error, not one per frame.

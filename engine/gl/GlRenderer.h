@@ -16,6 +16,9 @@
 // Every mesh shader honours "_Alpha" (opacity) and "_ClipY" (cuts model-space y above it; 0 or
 // less cuts nothing); all but the painting face, a flat picture, take the scene's fog. Renderer
 // property blocks override material values.
+// With SetSkipUnchanged a frame whose inputs (cameras, lights, visible meshes and their versions,
+// the material values the shaders read, the UI list) hash as the last drawn one's is not drawn,
+// and drew() says so: a still screen then costs the host no swap either.
 // Meshes and textures upload only when their version changed (meshes only what changed). Needs a current GL
 // context on the calling thread for its whole life. Left out: shadow maps, point lights, MSAA, render
 // textures.
@@ -70,6 +73,13 @@ public:
     // Where the UI pass gets its list each frame; none: no UI pass.
     void SetUiSource(std::function<const ui::DrawList*()> source) { uiSource_ = std::move(source); }
 
+    // Frames that would look as the last drawn one are skipped (a still window); off by default.
+    void SetSkipUnchanged(bool on) { skipUnchanged_ = on; }
+    // Whether the last Render drew a frame.
+    bool drew() const { return drew_; }
+    // The next frame is drawn whatever it holds (the window was exposed or resized).
+    void Redraw() { drawnKey_ = 0; }
+
     const TexturePtr& numberAtlas() const { return numberAtlas_; }
     const GlFrameStats& lastFrame() const { return stats_; }
     int64_t meshUploads() const { return meshes_.uploads(); }
@@ -79,6 +89,7 @@ private:
     struct Item;
     struct FrameLights;
     void CollectRenderers();
+    uint64_t FrameKey(const Screen& screen, const ui::DrawList* list) const;
     void DrawCamera(Camera& camera, const Screen& screen);
     void ClearCamera(Camera& camera, const PixelRect& rect);
     void DrawItem(const Item& item, const Mat4& viewProj, Vec3 cameraPos, const FrameLights& lights);
@@ -95,6 +106,9 @@ private:
     std::vector<Item> items_;
     std::vector<GLenum> reportedErrors_;
     GlFrameStats stats_;
+    bool skipUnchanged_ = false;
+    bool drew_ = false;
+    uint64_t drawnKey_ = 0; // 0: none drawn yet
 };
 
 } // namespace engine::gl

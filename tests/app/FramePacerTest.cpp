@@ -26,11 +26,16 @@ TEST(FramePacer, IntervalForEveryKindOfRun) {
         {"headless timed run", {.headless = true, .timed = true, .fixedStep = true}, none},
         {"headless scripted run", {.headless = true, .fixedStep = true}, none},
         {"plain headless run", {.headless = true}, FramePacer::kActive},
+        {"still window with vsync", {.vsync = true, .still = true}, FramePacer::kStill},
+        {"still window without vsync", {.still = true}, FramePacer::kStill},
+        {"still unwatched window", {.watched = false, .still = true}, FramePacer::kIdle},
+        {"still timed run", {.timed = true, .fixedStep = true, .still = true}, none},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FramePacer::Interval(c.state).count(), c.interval.count()) << c.what;
     EXPECT_EQ(FramePacer::kActive.count(), 16667);
     EXPECT_LE(1000000 / FramePacer::kIdle.count(), 5) << "an unwatched window draws a few frames a second";
+    EXPECT_LT(FramePacer::kStill.count(), 100000) << "a still window's frames step the clock by real time";
 }
 
 TEST(FramePacer, KeepsACadenceAndNeverBursts) {

@@ -1,5 +1,6 @@
 // The desktop program as a new user meets it: what it prints and how it exits when a model is
-// unknown, the resources or the display are missing, or it is told to stop by a signal.
+// unknown, the resources or the display are missing, or it is told to stop by a signal; and what a
+// window left still costs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,10 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/screenshot/Xvfb.h"
+
+// Last, for its macros (None, True, Bool).
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -200,3 +205,129 @@ TEST_F(ProgramTest, AScriptedF11SwitchesFullScreenAsTheKeyDoes) {
 }
 
 } // namespace
+
+// A window left still: the CPU time the program spends over two seconds, across all its threads,
+// and the pictures of its window one second apart.
+class StillWindowTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        std::string why;
+        if (!xvfb_.Start(&why, "480x640x24")) GTEST_SKIP() << why;
+        x_ = XOpenDisplay(xvfb_.display().c_str());
+        ASSERT_NE(x_, nullptr);
+    }
+    void TearDown() override {
+        if (x_) XCloseDisplay(x_);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            Outcome o = Wait(pid_);
+            EXPECT_EQ(o.status, 0) << o.err;
+        }
+        ProgramTest::TearDown();
+    }
+    void Open(std::vector<std::string> args) {
+        args.insert(args.end(), {"--window", "300x400"});
+        pid_ = Start(std::move(args));
+        ASSERT_GT(pid_, 0);
+    }
+    // Seconds of CPU the program used, user and system, all threads.
+    double CpuSeconds() const {
+        std::string stat = ReadText("/proc/" + std::to_string(pid_) + "/stat");
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        long ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i)
+            if (i >= 14) ticks += std::stol(field);
+        return double(ticks) / double(sysconf(_SC_CLK_TCK));
+    }
+    double CoreUsedOver(std::chrono::milliseconds span) const {
+        double before = CpuSeconds();
+        std::this_thread::sleep_for(span);
+        return (CpuSeconds() - before) / std::chrono::duration<double>(span).count();
+    }
+    // Without a window manager the game's window is the root's mapped child.
+    Window GameWindow() const {
+        Window root = DefaultRootWindow(x_), parent = 0, *children = nullptr, found = 0;
+        unsigned count = 0;
+        if (XQueryTree(x_, root, &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable)
+                    found = children[i];
+            }
+        if (children) XFree(children);
+        return found;
+    }
+    // The screen's rows from top down to bottom (the window lies in the middle of the screen).
+    std::vector<char> Picture(int top = 0, int bottom = 640) const {
+        XImage* image =
+            XGetImage(x_, DefaultRootWindow(x_), 0, top, 480, unsigned(bottom - top), AllPlanes, ZPixmap);
+        if (!image) return {};
+        std::vector<char> bytes(image->data,
+                                image->data + size_t(image->bytes_per_line) * size_t(image->height));
+        XDestroyImage(image);
+        return bytes;
+    }
+    // Wheel steps over the window's centre (button 4: towards the player, zooming in).
+    void WheelIn(int steps) {
+        Window window = GameWindow();
+        ASSERT_NE(window, 0u);
+        XWarpPointer(x_, None, window, 0, 0, 0, 0, 150, 200);
+        XSync(x_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (int i = 0; i < steps; ++i)
+            for (int type : {ButtonPress, ButtonRelease}) {
+                XEvent e{};
+                e.xbutton.type = type;
+                e.xbutton.display = x_;
+                e.xbutton.window = window;
+                e.xbutton.root = DefaultRootWindow(x_);
+                e.xbutton.x = 150;
+                e.xbutton.y = 200;
+                e.xbutton.button = 4;
+                e.xbutton.same_screen = True;
+                XSendEvent(x_, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+                XSync(x_, False);
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+        // Away from the window, so that nothing stays hovered.
+        XWarpPointer(x_, None, DefaultRootWindow(x_), 0, 0, 0, 0, 470, 630);
+        XSync(x_, False);
+    }
+
+    tessera::testing::XvfbDisplay xvfb_;
+    Display* x_ = nullptr;
+    pid_t pid_ = -1;
+};
+
+TEST_F(StillWindowTest, TheStillMenuUsesNextToNoCpu) {
+    Open({});
+    // The loading window's two seconds, then the menu's entrance.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    EXPECT_LT(CoreUsedOver(std::chrono::seconds(2)), 0.1) << ReadText(dir_ / "err");
+}
+
+TEST_F(StillWindowTest, AStillZoomedFaceUsesNextToNoCpuAndItsStepCountdownTicks) {
+    // Steps spent earlier, so that the panel counts down to the next one.
+    const fs::path script = dir_ / "spend.txt";
+    std::ofstream(script) << "play 路灯\nuntil window Panel_Guide\nwait 1\nclick close\nuntil layout\n"
+                             "select 1\npaint 1 12\nquit\n";
+    ASSERT_EQ(Run({"--headless", "--script", script.string()}).status, 0) << ReadText(dir_ / "err");
+    Open({"--play", "路灯"});
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    // The model between the progress bar and the colour bar (the countdown is above).
+    const std::vector<char> whole = Picture(200, 460);
+    WheelIn(12);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_NE(Picture(200, 460), whole) << "the wheel zoomed in";
+    std::vector<char> last = Picture();
+    EXPECT_LT(CoreUsedOver(std::chrono::seconds(2)), 0.1) << ReadText(dir_ / "err");
+    // Still, but for the countdown: a second on, the picture has moved on each time.
+    for (int second = 0; second < 3; ++second) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        std::vector<char> now = Picture();
+        EXPECT_NE(now, last) << "second " << second;
+        last = std::move(now);
+    }
+}

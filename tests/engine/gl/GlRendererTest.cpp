@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -476,6 +477,64 @@ TEST_F(GlRendererTest, UiPassDrawsRoundedRectsTextAndClipsOverTheScene) {
     EXPECT_TRUE(is(270, 20, {0, 0, 255})) << "and nothing where it has none";
     EXPECT_TRUE(is(240, 100, {0, 255, 0})) << "inside the clip";
     EXPECT_TRUE(is(240, 70, {0, 0, 255})) << "outside the clip";
+}
+
+// A still window draws nothing; whatever a frame is drawn from that moves draws it again.
+TEST_F(GlRendererTest, SkipsOnlyFramesThatWouldLookAsTheLastDrawnOne) {
+    auto mesh = Cube({1, 0, 0});
+    auto material = std::make_shared<Material>("Unlit/VertexColor");
+    MeshRenderer* cube = AddRenderer(mesh, material);
+    auto glyph = std::make_shared<Texture>(1, 1);
+    ui::DrawList list;
+    list.screenSize = {float(kWidth), float(kHeight)};
+    UiQuad(list, glyph, ui::DrawMaterial::Plain, 0, 0, 40, 40, {1, 1, 1, 1}, 0);
+    renderer_.SetUiSource([&] { return &list; });
+    renderer_.SetSkipUnchanged(true);
+    auto render = [&] {
+        renderer_.Render(run_.scene(), Screen::Of(run_));
+        return renderer_.drew();
+    };
+    ASSERT_TRUE(render()) << "the first frame";
+    ASSERT_FALSE(render()) << "nothing changed";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a mesh submitted", [&] { mesh->Submit(); }},
+        {"the camera moved",
+         [&] {
+             camera_->node()->SetPosition({2.5f, 1, -10});
+         }},
+        {"the camera zoomed", [&] { camera_->orthographicSize = 1.5f; }},
+        {"the background",
+         [&] {
+             camera_->backgroundColor = {0, 1, 0, 1};
+         }},
+        {"a mesh moved",
+         [&] {
+             cube->node()->SetPosition({1, 0, 0});
+         }},
+        {"a material's colour",
+         [&] {
+             material->SetColor("_Color", {0.5f, 0.5f, 0.5f, 1});
+         }},
+        {"a renderer's own alpha", [&] { cube->EditPropertyBlock().SetFloat("_Alpha", 0.5f); }},
+        {"a renderer hidden", [&] { cube->SetEnabled(false); }},
+        {"a UI text's colour", [&] { list.vertices[0].color.r = 0.5f; }},
+        {"a UI image's pixels", [&] { glyph->Submit(); }},
+        {"the UI's layout", [&] { list.vertices[1].position.x += 1; }},
+        {"the window's size", [&] { Screen::Of(run_).width = kWidth - 8; }},
+        {"an exposed window", [&] { renderer_.Redraw(); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_TRUE(render()) << c.what;
+        EXPECT_FALSE(render()) << c.what << ", then nothing";
+    }
+    renderer_.SetSkipUnchanged(false);
+    EXPECT_TRUE(render()) << "a run that draws every frame";
 }
 
 } // namespace
