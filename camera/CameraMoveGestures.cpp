@@ -18,6 +18,9 @@ using engine::TouchPhase;
 using engine::Vec2;
 using engine::Vec3;
 
+// The frame time a wheel notch's zoom is reckoned in at the longest.
+constexpr float kWheelFrame = 1.0f / 60;
+
 bool Ended(const engine::Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
 }
@@ -48,11 +51,14 @@ void CameraMove::Update() {
     if (gm->PanNode() && gm->GuideOver() && gm->Flashed() && pro != 1) TapToZoom(input);
 
     // A wheel turned over a window scrolls the window, not the picture.
+    // A notch zooms as one 60 Hz frame's worth: the first frame after a still screen's wait can
+    // be three times as long, and the notch would zoom three times as far.
     const float wheel = input.IsPointerOverUi() ? 0 : input.mouseScrollDelta().y;
+    const float notch = 40 * std::min(dt, kWheelFrame);
     if (wheel < 0)
-        Enlarge(input.mousePosition(), -40 * dt);
+        Enlarge(input.mousePosition(), -notch);
     else if (wheel > 0)
-        Enlarge(input.mousePosition(), 40 * dt);
+        Enlarge(input.mousePosition(), notch);
 
     if (input.GetMouseButtonDown(0) && gm->PanNode()) offect = OffsetAt(input.mousePosition());
 

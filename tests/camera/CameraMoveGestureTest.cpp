@@ -80,6 +80,15 @@ TEST_F(CameraGestures, WheelStepsZoomAboutThePointer) {
     }
 }
 
+// A long frame (the first after a still screen's wait) zooms a notch no further than a 60 Hz one.
+TEST_F(CameraGestures, AWheelNotchZoomsAsFarInALongFrame) {
+    input->OnPointerMove({200, 300});
+    Frame();
+    input->OnWheel({0, 1});
+    run->Frame(0.05f);
+    EXPECT_NEAR(cam->orthographicSize, 20 - 40 * kDt, 1e-5f);
+}
+
 TEST_F(CameraGestures, AWheelOverAWindowDoesNotZoom) {
     input->pointerOverUi = [](int) { return true; };
     input->OnPointerMove({200, 300});
