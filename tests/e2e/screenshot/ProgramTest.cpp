@@ -208,6 +208,15 @@ TEST_F(ProgramTest, AScriptedF11SwitchesFullScreenAsTheKeyDoes) {
 
 // A window left still: the CPU time the program spends over two seconds, across all its threads,
 // and the pictures of its window one second apart.
+// The share of a core a still window may use. The sanitizers' build runs the game's update several
+// times slower, so there the bound only tells skipped frames (about 0.2 of a core) from drawn ones
+// (more than a core).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kStillCores = 0.5;
+#else
+constexpr double kStillCores = 0.1;
+#endif
+
 class StillWindowTest : public ProgramTest {
 protected:
     void SetUp() override {
@@ -305,7 +314,7 @@ TEST_F(StillWindowTest, TheStillMenuUsesNextToNoCpu) {
     Open({});
     // The loading window's two seconds, then the menu's entrance.
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    EXPECT_LT(CoreUsedOver(std::chrono::seconds(2)), 0.1) << ReadText(dir_ / "err");
+    EXPECT_LT(CoreUsedOver(std::chrono::seconds(2)), kStillCores) << ReadText(dir_ / "err");
 }
 
 TEST_F(StillWindowTest, AStillZoomedFaceUsesNextToNoCpuAndItsStepCountdownTicks) {
@@ -322,7 +331,7 @@ TEST_F(StillWindowTest, AStillZoomedFaceUsesNextToNoCpuAndItsStepCountdownTicks)
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_NE(Picture(200, 460), whole) << "the wheel zoomed in";
     std::vector<char> last = Picture();
-    EXPECT_LT(CoreUsedOver(std::chrono::seconds(2)), 0.1) << ReadText(dir_ / "err");
+    EXPECT_LT(CoreUsedOver(std::chrono::seconds(2)), kStillCores) << ReadText(dir_ / "err");
     // Still, but for the countdown: a second on, the picture has moved on each time.
     for (int second = 0; second < 3; ++second) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
