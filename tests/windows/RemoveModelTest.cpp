@@ -1,6 +1,7 @@
 // Removing one of the player's own models from the menu: a long press or a right-click on its card
 // asks (Panel_RemoveModel); Remove takes the model, its saved progress and its card away, Keep and
 // the back key leave everything as it was, and a shipped card offers nothing.
+#include <chrono>
 #include <fstream>
 #include <optional>
 
@@ -94,6 +95,12 @@ TEST_F(RemoveModelTest, HoldingTheCardAsksAndRemoveTakesTheModelItsProgressAndIt
     ASSERT_EQ(menu->Cards(), (std::vector<std::string>{kMine, shipped}));
     Hold(CardCentre(menu, kMine), 0.3f);
     EXPECT_FALSE(Asking()) << "a short press is a tap";
+    // The tap opened the model, whose level data parses on a worker: its end must not fall
+    // into the next hold.
+    const auto start = std::chrono::steady_clock::now();
+    while (game->IsLoadingModel() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        Frames(1);
+    ASSERT_FALSE(game->IsLoadingModel());
     menu = WorksMenu();
     Hold(CardCentre(menu, kMine), 0.7f);
     ASSERT_TRUE(Asking());
