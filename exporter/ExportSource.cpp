@@ -26,7 +26,8 @@ std::optional<std::string> ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::optional<std::string> VoxFileOf(const fs::path& resources, const std::string& name) {
+// The model's 3D model as the table "VoxelAsset" names it: a resource path without its ".vox".
+std::optional<std::string> VoxPathOf(const fs::path& resources, const std::string& name) {
     std::optional<std::string> table = ReadFile(resources / "VoxelAsset.json");
     if (!table) return std::nullopt;
     nlohmann::json j = nlohmann::json::parse(*table, nullptr, false);
@@ -34,23 +35,22 @@ std::optional<std::string> VoxFileOf(const fs::path& resources, const std::strin
     for (const auto& entry : j["voxelFiles"])
         if (entry.is_object() && entry.value("name", "") == name && entry.contains("file") &&
             entry["file"].is_string())
-            return entry["file"].get<std::string>() + ".vox";
+            return entry["file"].get<std::string>();
     return std::nullopt;
 }
 
 } // namespace
 
 ModelFiles ShippedModelFiles(const fs::path& resources, const std::string& name) {
-    std::optional<std::string> vox = VoxFileOf(resources, name);
-    return {resources / "2d_X" / (name + ".json"), vox ? resources / *vox : fs::path()};
+    std::optional<std::string> vox = VoxPathOf(resources, name);
+    return {resources / "2d_X" / (name + ".json"), vox ? resources / (*vox + ".vox") : fs::path()};
 }
 
 ModelFiles RunModelFiles(const engine::Resources& resources, const std::string& name) {
     ModelFiles files;
     files.levels = resources.ResolvePath("2d_X/" + name).value_or(fs::path());
     // The table names a shipped model's file; the player's own are served under "Voxels/" + name.
-    std::optional<std::string> vox = VoxFileOf(resources.root(), name);
-    const std::string path = vox ? vox->substr(0, vox->size() - 4) : "Voxels/" + name;
+    const std::string path = VoxPathOf(resources.root(), name).value_or("Voxels/" + name);
     files.model = resources.ResolvePath(path).value_or(fs::path());
     return files;
 }

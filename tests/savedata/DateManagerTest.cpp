@@ -27,6 +27,14 @@ namespace {
 
 // A run with an in-memory store, a resources root of its own and the shipped tables (for the
 // tuning row and the model versions).
+// The shipped model of the highest content version, with it (none: an empty name and 0).
+std::pair<std::string, int32_t> NewestContentModel() {
+    std::pair<std::string, int32_t> newest{"", 0};
+    for (const auto& [name, v] : ExcelDataMgr::Instance()->verformdole)
+        if (v > newest.second) newest = {name, v};
+    return newest;
+}
+
 class DateManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -167,13 +175,7 @@ TEST_F(DateManagerTest, SavedProgressLoadsBack) {
 
 TEST_F(DateManagerTest, VersionRepairCarriesProgressAsTheFirstCellsOfEveryLevel) {
     // The model's content version in the shipped tables decides; force a repair by starting below it.
-    std::string model;
-    int32_t version = 0;
-    for (const auto& [name, v] : ExcelDataMgr::Instance()->verformdole)
-        if (v > version) {
-            model = name;
-            version = v;
-        }
+    const auto [model, version] = NewestContentModel();
     if (version == 0) GTEST_SKIP() << "no shipped model has a content version above 0";
     struct Case {
         float p;
@@ -545,13 +547,7 @@ void StoreBlob(const fs::path& store, const std::string& key) {
 // and what stood in the damaged one is kept and reported.
 TEST_F(DateManagerTest, EveryRecordDamagedEveryWayLosesNothingElse) {
     // A model with a content version, so that a lost summary would run the version repair on it.
-    std::string model;
-    int32_t version = 0;
-    for (const auto& [name, v] : ExcelDataMgr::Instance()->verformdole)
-        if (v > version) {
-            model = name;
-            version = v;
-        }
+    const auto [model, version] = NewestContentModel();
     if (version == 0) GTEST_SKIP() << "no shipped model has a content version above 0";
     std::string scenery;
     for (const auto& [name, models] : ExcelDataMgr::Instance()->ModelToSceneName)

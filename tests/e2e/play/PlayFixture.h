@@ -145,4 +145,18 @@ protected:
     fs::path dir_;
 };
 
+// A scripted play that keeps the last run's standard error and "state" lines.
+class StatePlay : public ScriptedPlay {
+protected:
+    // Runs a script headless; returns the exit status, with its output in err_ and states_.
+    int Play(const std::string& script) {
+        Result r = RunScript(script);
+        err_ = r.err;
+        states_ = r.states();
+        return r.status;
+    }
+    std::string err_;
+    std::vector<nlohmann::json> states_;
+};
+
 } // namespace play

@@ -10,14 +10,8 @@ namespace {
 using namespace play;
 constexpr const char* kModel = "路灯"; // the smallest shipped model
 
-class ScriptCommandsPlayTest : public ScriptedPlay {
+class ScriptCommandsPlayTest : public StatePlay {
 protected:
-    int Play(const std::string& script) {
-        Result r = RunScript(script);
-        err_ = r.err;
-        states_ = r.states();
-        return r.status;
-    }
     // A first run makes the store; then the step budget is set to `steps`, counted from now.
     void StartWithSteps(int steps) {
         ASSERT_EQ(Play("until state UIState\nquit\n"), 0) << err_;
@@ -43,9 +37,6 @@ protected:
             if (line.find(text) != std::string::npos) return line;
         return "";
     }
-
-    std::string err_;
-    std::vector<nlohmann::json> states_;
 };
 
 TEST_F(ScriptCommandsPlayTest, APaintThatRunsOutOfStepsSaysHowManyItPaintedAndWhy) {

@@ -7,18 +7,7 @@ namespace {
 using namespace play;
 constexpr const char* kModel = "路灯"; // the smallest shipped model
 
-class ToolsPlayTest : public ScriptedPlay {
-protected:
-    // Runs a script headless; returns the exit status, with its output in err_ and states_.
-    int Play(const std::string& script) {
-        Result r = RunScript(script);
-        err_ = r.err;
-        states_ = r.states();
-        return r.status;
-    }
-    std::string err_;
-    std::vector<nlohmann::json> states_;
-};
+class ToolsPlayTest : public StatePlay {};
 
 TEST_F(ToolsPlayTest, TheBucketArmedByTheScriptFillsTheSelectedNumberWithOneTap) {
     ASSERT_EQ(Play(OpenFirstTime(kModel) + "select 1\nstate\ntool bucket\nstate\npaint 1 1\nwait 2\nstate\n"),
