@@ -96,4 +96,51 @@ TEST_F(FinishPlayTest, AKillOnTheSettlementWindowKeepsTheFinish) {
         Play("until scene ColouringScene\nframes 5\nstate\n", {"--play", kModel}));
 }
 
+// Two models of one scenery finished and placed one after the other: placing the second leaves
+// the first one's saved progress finished. The second finish asks for a rating, which the back key
+// closes.
+TEST_F(FinishPlayTest, PlacingAModelLeavesTheOtherModelsProgressAsItWas) {
+    Result r = RunScript("play street_lamp\n"
+                         "until window Panel_Guide 20\n"
+                         "wait 1\n"
+                         "click close\n"
+                         "until layout 20\n"
+                         "paint-all\n"
+                         "until window Panel_Settlement 20\n"
+                         "wait 1\n"
+                         "click get_ad\n"
+                         "until window Panel_GameFinish 20\n"
+                         "wait 1\n"
+                         "click btn_GOTO SCENES\n"
+                         "until window Panel_CreateScenery 20\n"
+                         "wait 1\n"
+                         "place 路灯\n"
+                         "wait 4\n"
+                         "key Escape\n"
+                         "until window Panle_Menu 10\n"
+                         "play post_box\n"
+                         "until layout 20\n"
+                         "paint-all\n"
+                         "until window Panel_Settlement 20\n"
+                         "wait 1\n"
+                         "click get_ad\n"
+                         "wait 2\n"
+                         "click giveup\n"
+                         "until window Panel_GameFinish 20\n"
+                         "wait 1\n"
+                         "key Escape\n"
+                         "wait 1\n"
+                         "click btn_GOTO SCENES\n"
+                         "until window Panel_CreateScenery 20\n"
+                         "wait 1\n"
+                         "place 邮筒\n"
+                         "wait 4\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json user = nlohmann::json::parse(Store()["userdate"], nullptr, false);
+    ASSERT_TRUE(user.is_object());
+    EXPECT_EQ(user["ALL_Deploy"], 2);
+    EXPECT_FLOAT_EQ(user["pros"]["路灯"].get<float>(), 1.0f);
+    EXPECT_FLOAT_EQ(user["pros"]["邮筒"].get<float>(), 1.0f);
+}
+
 } // namespace
