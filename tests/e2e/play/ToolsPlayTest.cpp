@@ -103,4 +103,25 @@ TEST_F(ToolsPlayTest, AnUnknownToolIsNamedOnItsLine) {
     EXPECT_NE(err_.find("script.txt:2: unknown tool \"hammer\""), std::string::npos) << err_;
 }
 
+// The bucket fills the last number and the player quits before the fill has been shown: the next
+// start finds the model finished with its completion counted once.
+TEST_F(ToolsPlayTest, AQuitDuringABucketFillThatFinishesTheModelKeepsTheFinish) {
+    std::string script = OpenFirstTime(kModel);
+    for (int n = 1; n <= 6; ++n)
+        script += "select " + std::to_string(n) + "\npaint " + std::to_string(n) + "\n";
+    ASSERT_EQ(Play(script + "select 7\ntool bucket\npaint 7 1\nstate\nquit\n"), 0) << err_;
+    ASSERT_EQ(states_.size(), 1u) << err_;
+    EXPECT_EQ(states_[0]["replay"], 0) << "quit before the replay";
+    ASSERT_EQ(
+        Play("until state UIState 20\nplay street_lamp\nuntil scene ColouringScene 20\nframes 5\nstate\n"), 0)
+        << err_;
+    ASSERT_EQ(states_.size(), 1u) << err_;
+    EXPECT_EQ(states_[0]["state"], "GamOverState");
+    EXPECT_FLOAT_EQ(states_[0]["saved"].get<float>(), 1.0f);
+    const nlohmann::json user = nlohmann::json::parse(Store()["userdate"], nullptr, false);
+    ASSERT_TRUE(user.is_object());
+    EXPECT_EQ(user["All_Completed"], 1) << "counted once, with the finish";
+    EXPECT_FLOAT_EQ(user["pros"][kModel].get<float>(), 1.0f);
+}
+
 } // namespace
