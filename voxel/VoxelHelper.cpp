@@ -520,6 +520,9 @@ void VoxelHelper::BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalett
     // these faces are never darkened.
     const FaceRow& front = *RowOf(FaceType::Front);
     const Vec3* frontNormals = FaceNormals().n[&front - kFaces];
+    Color32 stored[256];
+    for (int i = 0; i < 256; ++i)
+        stored[i] = palette ? (*palette)[size_t(i)].ToColor32() : Color32{0, 0, 0, 255};
     uint32_t ordinal = 0, current = 0, vertex = 0, counter = 0;
     const int sx = s.sizeX, sy = s.sizeY;
     for (int y = 0; y < sy; ++y) {
@@ -530,7 +533,7 @@ void VoxelHelper::BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalett
             ++ordinal;
             WriteQuad(front, x, y, 0, vertex, positions[current].data() + vertex,
                       indices[current].data() + size_t(vertex / 4) * 6);
-            Color32 c = palette ? (*palette)[block->colorIndex].ToColor32() : Color32{0, 0, 0, 255};
+            Color32 c = stored[block->colorIndex];
             Color32* v = colors[current].data() + vertex;
             v[0] = v[1] = v[2] = v[3] = c;
             if (normals) std::copy_n(frontNormals, 4, (*normals)[current].data() + vertex);
