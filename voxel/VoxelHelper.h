@@ -36,7 +36,8 @@ struct VoxelAO {
     float AOStrength = 0;
 };
 
-// A whole-grid build's block list, kept by the caller between builds so that its memory is reused.
+// The blocks with visible faces, a whole-grid build's working list; the caller's, so that a build
+// touches no shared state.
 struct VoxelVisibleBlock {
     uint32_t xyz; // x | y << 8 | z << 16
     uint8_t mask; // visible faces, bit i = row i of the face table
