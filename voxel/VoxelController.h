@@ -122,6 +122,9 @@ private:
     VoxelColorLists colors_;
     VoxelUVLists uvs_;
     PaintingCellIndex paintingCells_;
+    // The last colour ChangeBlockColor turned into RGBA8.
+    engine::Color recolourIn_{-1, -1, -1, -1};
+    engine::Color32 recolourOut_;
     // The 3D model's pending build, its storage between loads, and whether it is to be shown.
     std::shared_ptr<ModelMeshBuild> modelBuild_;
     VoxelModelStorage modelStorage_;

@@ -107,7 +107,12 @@ inline CellVertices FindCell(const VoxelController& c, const PaintingCellIndex& 
 void VoxelController::ChangeBlockColor(VoxelPos p, Color color) {
     CellVertices cell = FindCell(*this, paintingCells_, p, &PaintedChunk::colors);
     if (!cell.chunk) return;
-    const engine::Color32 rgb = color.ToColor32();
+    // A recolour sets every cell of the face, mostly to the colour of the cell before.
+    if (!(color == recolourIn_)) {
+        recolourIn_ = color;
+        recolourOut_ = color.ToColor32();
+    }
+    const engine::Color32 rgb = recolourOut_;
     engine::Color32* v = cell.chunk->colors->data() + cell.first;
     for (int i = 0; i < 4; ++i)
         v[i] = {rgb.r, rgb.g, rgb.b, v[i].a};
