@@ -249,7 +249,7 @@ void ModelViewer::ApplyLook() {
         PaintedChunk* chunk = voxel_->GetPaintedChunk(block.subMeshIndex);
         if (chunk && chunk->colors)
             for (int k = 0; k < 4; ++k)
-                (*chunk->colors)[size_t(block.vertBeginIndex + k)].a = 1;
+                (*chunk->colors)[size_t(block.vertBeginIndex + k)].a = 255;
     });
     if (look_ == Look::Painted) voxel_->PaintedMultiBlocks(cells);
     voxel_->SubmitPaintedChunkColors();

@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Threads.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/res/Resources.h"
 #include "hub/GameRespons.h"
@@ -58,9 +59,9 @@ struct Outputs {
     size_t Bytes() const {
         size_t bytes = 0;
         for (size_t i = 0; i < positions.size(); ++i)
-            bytes += positions[i].capacity() * sizeof(engine::Vec3) +
-                     indices[i].capacity() * sizeof(uint32_t) + colors[i].capacity() * sizeof(engine::Color) +
-                     uvs[i].capacity() * sizeof(engine::Vec2);
+            bytes +=
+                positions[i].capacity() * sizeof(engine::Vec3) + indices[i].capacity() * sizeof(uint32_t) +
+                colors[i].capacity() * sizeof(engine::Color32) + uvs[i].capacity() * sizeof(engine::Vec2);
         return bytes;
     }
 };
@@ -210,6 +211,7 @@ void BM_LoadedModelMemory(benchmark::State& state) {
         c->ClearRunTimeVoxel();
         run.Frame(0.016f);
         c->ParseExternal(&bytes);
+        c->FinishModelMesh();
     }
     size_t meshes = 0, chunks = 0;
     for (engine::Node* n : c->runTimeTransParent)
@@ -217,7 +219,7 @@ void BM_LoadedModelMemory(benchmark::State& state) {
     for (auto& [i, chunk] : c->paintingChunkDict) {
         meshes += chunk->mesh->MemoryBytes();
         chunks += (chunk->uv->capacity() + chunk->uv2->capacity()) * sizeof(engine::Vec2) +
-                  chunk->colors->capacity() * sizeof(engine::Color);
+                  chunk->colors->capacity() * sizeof(engine::Color32);
     }
     state.counters["voxels"] = double(c->allBlocks->Count());
     state.counters["gridMB"] =
@@ -226,5 +228,31 @@ void BM_LoadedModelMemory(benchmark::State& state) {
     state.counters["chunkArraysMB"] = double(chunks) / 1048576.0;
 }
 BENCHMARK(BM_LoadedModelMemory)->Unit(benchmark::kMillisecond);
+
+// The main thread's part of a load through the controller, with the 3D model built on the main
+// thread (no workers) or on a worker (2); the model is then finished, cleared and loaded again, so
+// the mesh memory kept between loads is reused.
+void BM_ControllerLoad_MainThread(benchmark::State& state) {
+    engine::Log::SetFilter(engine::LogLevel::Error);
+    fs::path file = fs::path(TESSERA_SHARED_DIR) / "vox" / "monument-monu3.vox";
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        state.SkipWithError("no sample file");
+        return;
+    }
+    engine::Engine run;
+    if (state.range(0) > 0) engine::InstallThreads(run, int(state.range(0)));
+    VoxelController* c = VoxelController::Instance();
+    for (auto _ : state) {
+        c->ParseExternal(&bytes);
+        state.PauseTiming();
+        c->FinishModelMesh();
+        c->ClearRunTimeVoxel();
+        run.Frame(0.016f);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ControllerLoad_MainThread)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -27,7 +27,7 @@ void SubmitSpan(const std::vector<T>& working, std::vector<T>& target, engine::M
 } // namespace
 
 std::unique_ptr<PaintedChunk> PaintedChunk::Create(engine::Node* go, std::shared_ptr<engine::Mesh> mesh,
-                                                   std::vector<engine::Color> colors,
+                                                   std::vector<engine::Color32> colors,
                                                    std::vector<engine::Vec2> uv,
                                                    std::vector<engine::Vec2> uv2) {
     auto chunk = std::make_unique<PaintedChunk>();

@@ -34,10 +34,10 @@ public:
     std::shared_ptr<engine::Mesh> mesh;
     std::optional<std::vector<engine::Vec2>> uv;
     std::optional<std::vector<engine::Vec2>> uv2;
-    std::optional<std::vector<engine::Color>> colors;
+    std::optional<std::vector<engine::Color32>> colors;
 
     static std::unique_ptr<PaintedChunk> Create(engine::Node* go, std::shared_ptr<engine::Mesh> mesh,
-                                                std::vector<engine::Color> colors,
+                                                std::vector<engine::Color32> colors,
                                                 std::vector<engine::Vec2> uv, std::vector<engine::Vec2> uv2);
 
     // Vertices [first, first + count) of `colors` / `uv2` were edited since their last submit.

@@ -41,6 +41,7 @@ void VoxelController::Init() {
 void VoxelController::OnDestroy() {
     ComponentSingleton<VoxelController>::OnDestroy();
     // The nodes go with the scene; the chunks only hold arrays and references to them.
+    CancelModelMesh();
     paintingChunkDict.clear();
     runTimeTransParent.clear();
     runTimeVoxel = nullptr;
@@ -76,25 +77,49 @@ bool VoxelController::ParseExternal(const VoxelBytes* voxelBytes, std::string* e
 }
 
 void VoxelController::GenerateVoxelUnLimit() {
+    // A model loaded over one whose meshes are still coming keeps that one whole, as a load
+    // removes nothing.
+    FinishModelMesh();
     boxCenterPos = Vec3(sizeX * 0.5f, sizeY * 0.5f, sizeZ * 0.5f);
     runTimeVoxel = engine::Engine::Current().scene().CreateNode("RunTimeVoxel");
     runTimeVoxel->AddComponent<VoxelRootWatch>();
     VoxelHelper::setDebugInfo(DebugAO, CalculateAO, AO_COLOR, AOStrength);
-    VoxelHelper::BuildChunkUnlimit(allBlocks, custom_palette, positions_, indices_, colors_, uvs_, &normals_);
-    for (size_t i = 0; i < positions_.size(); ++i) {
+    modelShown_ = true;
+    modelBuild_ = ModelMeshBuild::Start(allBlocks, custom_palette ? *custom_palette : VoxelPalette{},
+                                        VoxelAO{CalculateAO, DebugAO, AO_COLOR, AOStrength},
+                                        std::move(modelStorage_), [](ModelMeshBuild* build) {
+                                            VoxelController* c = VoxelController::InstanceNotAutoCreate();
+                                            if (c && c->modelBuild_.get() == build) c->FinishModelMesh();
+                                        });
+    modelStorage_ = {};
+    // Built at once where the run has no workers; running out of memory then fails the load, as it
+    // would without a worker. A worker's build that runs out only leaves the 3D model out.
+    if (modelBuild_->finished()) {
+        if (modelBuild_->outOfMemory()) throw std::bad_alloc();
+        FinishModelMesh();
+    }
+}
+
+void VoxelController::FinishModelMesh() {
+    if (!modelBuild_) return;
+    std::shared_ptr<ModelMeshBuild> build = std::move(modelBuild_);
+    AdoptModelMeshes(build->Wait());
+}
+
+void VoxelController::AdoptModelMeshes(ModelMeshBuild::Meshes meshes) {
+    if (!runTimeVoxel) return; // the root went meanwhile; so do the meshes
+    for (size_t i = 0; i < meshes.size(); ++i) {
         Node* sub = createVoxelMesh(int(i), runtimeTransparentVoxelMat, runTimeVoxel);
-        auto mesh = std::make_shared<engine::Mesh>();
-        mesh->vertices = std::move(positions_[i]);
-        mesh->triangles = std::move(indices_[i]);
-        mesh->colors = std::move(colors_[i]);
-        mesh->uv = std::move(uvs_[i]);
-        // The mesher's normals are the mesh's own; no shader reads tangents.
-        mesh->normals = std::move(normals_[i]);
-        mesh->RecalculateBounds();
-        sub->GetComponent<engine::MeshRenderer>()->sharedMesh = std::move(mesh);
+        sub->GetComponent<engine::MeshRenderer>()->sharedMesh = std::move(meshes[i]);
         runTimeTransParent.push_back(sub);
         sub->SetLocalPosition(sub->localPosition() - boxCenterPos);
+        sub->SetActive(modelShown_);
     }
+}
+
+void VoxelController::CancelModelMesh() {
+    if (modelBuild_) modelBuild_->Cancel();
+    modelBuild_.reset();
 }
 
 Node* VoxelController::createVoxelMesh(int subMesh, const engine::MaterialPtr& material, Node* parent) {
@@ -109,6 +134,8 @@ Node* VoxelController::createVoxelMesh(int subMesh, const engine::MaterialPtr& m
 }
 
 void VoxelController::ShowTransparentVoxel(bool shown) {
+    modelShown_ = shown;
+    if (shown) FinishModelMesh();
     for (Node* n : runTimeTransParent)
         n->SetActive(shown);
 }
@@ -126,8 +153,16 @@ void VoxelController::AdjustPos(Vec3 /*position*/, Node* /*boxParent*/, Node* bo
 }
 
 void VoxelController::ClearRunTimeVoxel() {
-    for (Node* n : runTimeTransParent)
-        if (auto* renderer = n->GetComponent<engine::MeshRenderer>()) renderer->sharedMesh.reset();
+    CancelModelMesh();
+    for (size_t i = 0; i < runTimeTransParent.size(); ++i) {
+        auto* renderer = runTimeTransParent[i]->GetComponent<engine::MeshRenderer>();
+        if (!renderer) continue;
+        // A mesh nobody else holds gives its arrays to the next load.
+        if (renderer->sharedMesh && renderer->sharedMesh.use_count() == 1)
+            modelStorage_.Recycle(i, *renderer->sharedMesh);
+        renderer->sharedMesh.reset();
+    }
+    modelStorage_.Trim(kKeptMeshBytes);
     runTimeTransParent.clear();
     if (runTimeVoxel) {
         engine::Engine::Current().scene().Destroy(runTimeVoxel);
@@ -142,6 +177,7 @@ void VoxelRootWatch::OnDestroy() {
 
 void VoxelController::ForgetRoot(Node* root) {
     if (root && root == runTimeVoxel) {
+        CancelModelMesh();
         runTimeVoxel = nullptr;
         runTimeTransParent.clear();
     }

@@ -7,6 +7,14 @@
 // ClearRunTimeVoxel removes them. Per-cell edits of the painting face change its chunks' arrays
 // and reach the screen only when submitted. The controller does no per-frame work.
 //
+// The 3D model is seen only after the finish (or at once for a model opened complete), so the
+// load makes its root node and leaves its meshes to a worker (ModelMeshBuild). The sub-mesh nodes
+// of `runTimeTransParent` appear when the worker is done (the next frame's start) or when the
+// model is first wanted, whichever comes first: FinishModelMesh, which ShowTransparentVoxel(true)
+// runs, waits for the worker or builds right there. A model cleared before its meshes came
+// cancels their build. Mesh arrays of a cleared model are kept for the next load up to
+// kKeptMeshBytes each for the model and the painting face, and let go beyond that.
+//
 // It sits on the template "CoustomVoxel", whose fields (registered as "VoxelController") are:
 //   "voxelMat", "voxelTransparentMat"  material resource paths (painting face, 3D model)
 //   "CalculateAO", "DebugAO"           booleans
@@ -23,6 +31,7 @@
 
 #include "common/ComponentSingleton.h"
 #include "engine/render/Material.h"
+#include "voxel/ModelMeshBuild.h"
 #include "voxel/PaintedChunk.h"
 #include "voxel/VoxelHelper.h"
 #include "voxel/VoxelParse.h"
@@ -63,7 +72,17 @@ public:
     bool ParseExternal(const VoxelBytes* voxelBytes, std::string* error = nullptr);
     void GenerateVoxelUnLimit();
     engine::Node* createVoxelMesh(int subMesh, const engine::MaterialPtr& material, engine::Node* parent);
+    // Shows or hides the 3D model; showing it first finishes its meshes.
     void ShowTransparentVoxel(bool shown);
+    // Makes the 3D model's sub-mesh nodes now if their meshes are still being built (waiting for
+    // the worker, or building here when none has begun). Nothing when there is nothing pending.
+    void FinishModelMesh();
+    bool ModelMeshPending() const { return modelBuild_ != nullptr; }
+
+    // Mesh memory kept after a model is cleared, for each of the 3D model and the painting face.
+    static constexpr size_t kKeptMeshBytes = size_t(8) << 20;
+    // What is kept now for the next load.
+    size_t KeptMeshBytes() const;
     // Places the 3D model and the painting face under the box node; the other arguments are unused.
     void AdjustPos(engine::Vec3 position, engine::Node* boxParent, engine::Node* box);
     void ClearRunTimeVoxel();
@@ -92,13 +111,24 @@ protected:
     void OnDestroy() override;
 
 private:
-    // Build lists kept between loads so that their memory is reused.
+    void CancelModelMesh();
+    void AdoptModelMeshes(ModelMeshBuild::Meshes meshes);
+    void RecyclePaintingChunk(size_t i, PaintedChunk& chunk);
+    size_t PaintingListBytes() const;
+
+    // Build lists of the painting face, kept between loads so that their memory is reused.
     VoxelPositionLists positions_;
     VoxelIndexLists indices_;
     VoxelColorLists colors_;
     VoxelUVLists uvs_;
-    VoxelNormalLists normals_;
     PaintingCellIndex paintingCells_;
+    // The last colour ChangeBlockColor turned into RGBA8.
+    engine::Color recolourIn_{-1, -1, -1, -1};
+    engine::Color32 recolourOut_;
+    // The 3D model's pending build, its storage between loads, and whether it is to be shown.
+    std::shared_ptr<ModelMeshBuild> modelBuild_;
+    VoxelModelStorage modelStorage_;
+    bool modelShown_ = true;
 };
 
 // Sits on the controller's root nodes and tells the controller when one goes. Passive: no

@@ -1,4 +1,6 @@
 // The painting face of VoxelController: the painting grid, its meshes and the per-cell edits.
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
@@ -31,8 +33,8 @@ void VoxelController::GeneratePaintingFaceVoxel() {
     runTimePaintingFaceVoxel = engine::Engine::Current().scene().CreateNode("RunTimePaintingFaceVoxel");
     runTimePaintingFaceVoxel->AddComponent<VoxelRootWatch>();
     VoxelHelper::setDebugInfo(DebugAO, CalculateAO, AO_COLOR, AOStrength);
-    VoxelHelper::BuildPaintingChunk(paintingBlocks, custom_palette, positions_, indices_, colors_, uvs_,
-                                    &normals_);
+    // No normals: the painting face's shader is unlit.
+    VoxelHelper::BuildPaintingChunk(paintingBlocks, custom_palette, positions_, indices_, colors_, uvs_);
     for (size_t i = 0; i < positions_.size(); ++i) {
         Node* sub = createVoxelMesh(int(i), runtimePaintedVoxelMat, runTimePaintingFaceVoxel);
         auto mesh = std::make_shared<engine::Mesh>();
@@ -41,8 +43,6 @@ void VoxelController::GeneratePaintingFaceVoxel() {
         mesh->colors = colors_[i];
         mesh->uv = uvs_[i];
         mesh->uv2 = uvs_[i];
-        // The mesher's normals are the mesh's own; no shader reads tangents.
-        mesh->normals = std::move(normals_[i]);
         mesh->RecalculateBounds();
         mesh->MarkFrequentlyUpdated();
         sub->GetComponent<engine::MeshRenderer>()->sharedMesh = mesh;
@@ -107,9 +107,15 @@ inline CellVertices FindCell(const VoxelController& c, const PaintingCellIndex& 
 void VoxelController::ChangeBlockColor(VoxelPos p, Color color) {
     CellVertices cell = FindCell(*this, paintingCells_, p, &PaintedChunk::colors);
     if (!cell.chunk) return;
-    Color* v = cell.chunk->colors->data() + cell.first;
+    // A recolour sets every cell of the face, mostly to the colour of the cell before.
+    if (!(color == recolourIn_)) {
+        recolourIn_ = color;
+        recolourOut_ = color.ToColor32();
+    }
+    const engine::Color32 rgb = recolourOut_;
+    engine::Color32* v = cell.chunk->colors->data() + cell.first;
     for (int i = 0; i < 4; ++i)
-        v[i] = Color(color.r, color.g, color.b, v[i].a);
+        v[i] = {rgb.r, rgb.g, rgb.b, v[i].a};
     cell.chunk->MarkColors(cell.first, 4);
 }
 
@@ -148,10 +154,11 @@ void VoxelController::PaintedMultiBlocks(const std::vector<VoxelPos>& positions)
         CellVertices cell = FindCell(*this, paintingCells_, p, &PaintedChunk::colors);
         if (!cell.chunk) continue;
         VoxelBlock* block = cell.block ? cell.block : GetPaintedBlock(p);
-        Color c = (*custom_palette)[block->colorIndex];
-        Color* v = cell.chunk->colors->data() + cell.first;
+        engine::Color32 c = (*custom_palette)[block->colorIndex].ToColor32();
+        c.a = 0;
+        engine::Color32* v = cell.chunk->colors->data() + cell.first;
         for (int i = 0; i < 4; ++i)
-            v[i] = Color(c.r, c.g, c.b, 0);
+            v[i] = c;
         cell.chunk->MarkColors(cell.first, 4);
     }
 }
@@ -167,8 +174,47 @@ void VoxelController::SubmitPaintedChunkUV2() {
 }
 
 void VoxelController::ClearPaintingMesh() {
-    for (auto& [index, chunk] : paintingChunkDict)
+    for (auto& [index, chunk] : paintingChunkDict) {
+        if (index >= 0) RecyclePaintingChunk(size_t(index), *chunk);
         chunk->Destroy();
+    }
     paintingChunkDict.clear();
     paintingCells_.Clear();
+    if (PaintingListBytes() > kKeptMeshBytes) positions_ = {}, indices_ = {}, colors_ = {}, uvs_ = {};
+}
+
+namespace {
+
+template <class T>
+void KeepArray(std::vector<std::vector<T>>& lists, size_t i, std::vector<T>& array) {
+    if (lists.size() <= i) lists.resize(i + 1);
+    lists[i] = std::move(array);
+    lists[i].clear();
+}
+
+} // namespace
+
+void VoxelController::RecyclePaintingChunk(size_t i, PaintedChunk& chunk) {
+    // The chunk's mesh goes with it, so its arrays and the chunk's working ones may be taken.
+    if (chunk.mesh) {
+        KeepArray(positions_, i, chunk.mesh->vertices);
+        KeepArray(indices_, i, chunk.mesh->triangles);
+    }
+    if (chunk.colors) KeepArray(colors_, i, *chunk.colors);
+    if (chunk.uv) KeepArray(uvs_, i, *chunk.uv);
+    // The four lists stay of one length, as the builder expects.
+    size_t n = std::max({positions_.size(), indices_.size(), colors_.size(), uvs_.size()});
+    positions_.resize(n), indices_.resize(n), colors_.resize(n), uvs_.resize(n);
+}
+
+size_t VoxelController::KeptMeshBytes() const {
+    return modelStorage_.Bytes() + PaintingListBytes();
+}
+
+size_t VoxelController::PaintingListBytes() const {
+    size_t bytes = 0;
+    for (size_t i = 0; i < positions_.size(); ++i)
+        bytes += positions_[i].capacity() * sizeof(Vec3) + indices_[i].capacity() * sizeof(uint32_t) +
+                 colors_[i].capacity() * sizeof(engine::Color32) + uvs_[i].capacity() * sizeof(Vec2);
+    return bytes;
 }

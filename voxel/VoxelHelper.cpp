@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -10,6 +11,7 @@
 #include "engine/render/Mesh.h"
 
 using engine::Color;
+using engine::Color32;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -25,8 +27,8 @@ struct BuilderState {
     float AOStrength = 0;
     int ao_conner[4] = {0, 1, 2, 3};
     // Neighbouring faces mostly share a colour, so the last darkening is kept.
-    Color lastIn{-1, -1, -1, -1};
-    Color lastOut;
+    std::optional<Color32> lastIn;
+    Color32 lastOut;
 };
 
 BuilderState& State() {
@@ -114,7 +116,7 @@ void VoxelHelper::setDebugInfo(bool isDebugAO, bool caculateAO, Color debugAOCol
     s.caculateAO = caculateAO;
     s.debugAOCol = debugAOCol;
     s.AOStrength = AOStrength;
-    s.lastIn = Color{-1, -1, -1, -1};
+    s.lastIn.reset();
 }
 
 const int* VoxelHelper::ao_conner() {
@@ -155,11 +157,11 @@ void VoxelHelper::PreSetUV(std::vector<Vec2>& uvs) {
     uvs.insert(uvs.end(), 4, Vec2{0, 0});
 }
 
-void VoxelHelper::paintCol(int x, int y, int z, std::vector<Color>& colors) {
+void VoxelHelper::paintCol(int x, int y, int z, std::vector<Color32>& colors) {
     const BuilderState& s = State();
     bool occupied = s.grid && s.palette && s.grid->Occupied(x, y, z);
     Color c = occupied ? (*s.palette)[s.grid->ColorIndexLinear(s.grid->Linear(x, y, z))] : Color{};
-    colors.insert(colors.end(), 4, c);
+    colors.insert(colors.end(), 4, c.ToColor32());
 }
 
 void VoxelHelper::BuildFace(VoxelPos corner, VoxelPos faceUp, VoxelPos faceRight, bool reversed,
@@ -180,7 +182,7 @@ void VoxelHelper::BuildFace(VoxelPos corner, VoxelPos faceUp, VoxelPos faceRight
         indices.insert(indices.end(), {n + 1, n, n + 2, n + 3, n + 2, n});
 }
 
-void VoxelHelper::CheckArround(std::vector<Color>& colors, VoxelPos c, VoxelPos u, VoxelPos r) {
+void VoxelHelper::CheckArround(std::vector<Color32>& colors, VoxelPos c, VoxelPos u, VoxelPos r) {
     BuilderState& s = State();
     if (!s.caculateAO || colors.size() < 4) return;
     bool left = ExistBlock(c - r), rightCell = ExistBlock(c + r);
@@ -192,14 +194,14 @@ void VoxelHelper::CheckArround(std::vector<Color>& colors, VoxelPos c, VoxelPos 
     size_t base = colors.size() - 4;
     for (int k = 0; k < 4; ++k) {
         if (!dark[k]) continue;
-        Color& v = colors[base + s.ao_conner[k]];
+        Color32& v = colors[base + s.ao_conner[k]];
         if (s.isDebugAO) {
-            v = s.debugAOCol;
+            v = s.debugAOCol.ToColor32();
             continue;
         }
         if (!(v == s.lastIn)) {
             s.lastIn = v;
-            s.lastOut = Darken(v, s.AOStrength);
+            s.lastOut = Darken(Color(v), s.AOStrength).ToColor32();
         }
         v = s.lastOut;
     }
@@ -208,7 +210,7 @@ void VoxelHelper::CheckArround(std::vector<Color>& colors, VoxelPos c, VoxelPos 
 namespace {
 
 int BuildRow(const FaceRow& row, int x, int y, int z, std::vector<Vec3>& positions,
-             std::vector<uint32_t>& indices, std::vector<Color>& colors, std::vector<Vec2>& uvs) {
+             std::vector<uint32_t>& indices, std::vector<Color32>& colors, std::vector<Vec2>& uvs) {
     VoxelPos block{x, y, z};
     VoxelHelper::AO_CONNER(row.conner[0], row.conner[1], row.conner[2], row.conner[3]);
     VoxelHelper::BuildFace(block + row.corner, row.up, row.right, row.reversed, positions, indices, uvs);
@@ -220,7 +222,7 @@ int BuildRow(const FaceRow& row, int x, int y, int z, std::vector<Vec3>& positio
 } // namespace
 
 int VoxelHelper::BuildBlock(int x, int y, int z, std::vector<Vec3>& positions, std::vector<uint32_t>& indices,
-                            std::vector<Color>& colors, std::vector<Vec2>& uvs) {
+                            std::vector<Color32>& colors, std::vector<Vec2>& uvs) {
     int faces = 0;
     for (const FaceRow& row : kFaces) {
         VoxelPos n = VoxelPos{x, y, z} + row.neighbour;
@@ -231,7 +233,7 @@ int VoxelHelper::BuildBlock(int x, int y, int z, std::vector<Vec3>& positions, s
 }
 
 int VoxelHelper::BuildBlockButOneFace(int x, int y, int z, FaceType face, std::vector<Vec3>& positions,
-                                      std::vector<uint32_t>& indices, std::vector<Color>& colors,
+                                      std::vector<uint32_t>& indices, std::vector<Color32>& colors,
                                       std::vector<Vec2>& uvs) {
     if (const FaceRow* row = RowOf(face)) BuildRow(*row, x, y, z, positions, indices, colors, uvs);
     return 1;
@@ -251,17 +253,17 @@ constexpr uint8_t FaceCount(uint8_t mask) {
 
 // Sizes the outputs to the given faces per sub-mesh, reusing what the lists already hold.
 void SizeOutputs(const std::vector<uint32_t>& faces, VoxelPositionLists& positions, VoxelIndexLists& indices,
-                 VoxelColorLists& colors, VoxelUVLists& uvs, VoxelNormalLists* normals) {
+                 VoxelColorLists& colors, VoxelUVLists* uvs, VoxelNormalLists* normals) {
     positions.resize(faces.size());
     indices.resize(faces.size());
     colors.resize(faces.size());
-    uvs.resize(faces.size());
+    if (uvs) uvs->resize(faces.size());
     if (normals) normals->resize(faces.size());
     for (size_t i = 0; i < faces.size(); ++i) {
         positions[i].resize(size_t(faces[i]) * 4);
         indices[i].resize(size_t(faces[i]) * 6);
         colors[i].resize(size_t(faces[i]) * 4);
-        uvs[i].assign(size_t(faces[i]) * 4, Vec2{0, 0});
+        if (uvs) (*uvs)[i].assign(size_t(faces[i]) * 4, Vec2{0, 0});
         if (normals) (*normals)[i].resize(size_t(faces[i]) * 4);
     }
 }
@@ -309,15 +311,15 @@ struct FaceWriter {
     const uint64_t* bits;
     uint32_t origin, strideX, strideY;
     bool ao;
-    Color dark[256];
+    Color32 dark[256];
     Vec3* p = nullptr;
     uint32_t* idx = nullptr;
-    Color* col = nullptr;
+    Color32* col = nullptr;
     Vec3* nrm = nullptr; // null when no normals are asked for
     const RowNormals* rowNormals = nullptr;
     uint32_t vertex = 0;
 
-    void Open(std::vector<Vec3>& positions, std::vector<uint32_t>& indices, std::vector<Color>& colors,
+    void Open(std::vector<Vec3>& positions, std::vector<uint32_t>& indices, std::vector<Color32>& colors,
               std::vector<Vec3>* normals) {
         p = positions.data(), idx = indices.data(), col = colors.data(), vertex = 0;
         nrm = normals ? normals->data() : nullptr;
@@ -328,11 +330,11 @@ struct FaceWriter {
         return ((bits[c >> 6] >> (c & 63)) & 1) != 0;
     }
     template <int F>
-    void Block(uint8_t mask, int x, int y, int z, Color base, uint8_t colorIndex) {
+    void Block(uint8_t mask, int x, int y, int z, Color32 base, uint8_t colorIndex) {
         if (!(mask & (1 << F))) return;
         constexpr FaceRow row = kFaces[F];
         WriteQuad(row, x, y, z, vertex, p + vertex, idx + size_t(vertex / 4) * 6);
-        Color* v = col + vertex;
+        Color32* v = col + vertex;
         v[0] = v[1] = v[2] = v[3] = base;
         if (nrm) std::copy_n(rowNormals->n[F], 4, nrm + vertex);
         if (ao) {
@@ -347,7 +349,7 @@ struct FaceWriter {
             bool rightUp = Exist(cx + r.x + u.x, cy + r.y + u.y, cz + r.z + u.z);
             bool leftDown = Exist(cx - u.x - r.x, cy - u.y - r.y, cz - u.z - r.z);
             bool rightDown = Exist(cx - u.x + r.x, cy - u.y + r.y, cz - u.z + r.z);
-            const Color choice[2] = {base, dark[colorIndex]};
+            const Color32 choice[2] = {base, dark[colorIndex]};
             v[row.conner[0]] = choice[left | leftDown | down];
             v[row.conner[1]] = choice[left | up | leftUp];
             v[row.conner[2]] = choice[up | rightUp | right];
@@ -412,16 +414,24 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
     s.sizeX = grid ? grid->GetLength(0) : 0;
     s.sizeY = grid ? grid->GetLength(1) : 0;
     s.sizeZ = grid ? grid->GetLength(2) : 0;
+    static VoxelBuildScratch visible;
+    BuildModelLists(grid.get(), palette.get(), {s.caculateAO, s.isDebugAO, s.debugAOCol, s.AOStrength},
+                    positions, indices, colors, &uvs, normals, visible);
+    // The corner order stays as the last face built left it.
+    const FaceRow* lastRow =
+        visible.empty() ? nullptr : &kFaces[31 - __builtin_clz(unsigned(visible.back().mask))];
+    if (lastRow) AO_CONNER(lastRow->conner[0], lastRow->conner[1], lastRow->conner[2], lastRow->conner[3]);
+    s.lastIn.reset();
+}
+
+void VoxelHelper::BuildModelLists(const VoxelGrid* grid, const VoxelPalette* palette, const VoxelAO& ao,
+                                  VoxelPositionLists& positions, VoxelIndexLists& indices,
+                                  VoxelColorLists& colors, VoxelUVLists* uvs, VoxelNormalLists* normals,
+                                  VoxelBuildScratch& visible) {
     const uint64_t* bits = grid ? grid->Bits() : nullptr;
 
     // Pass 1: the blocks with visible faces (packed position, faces, colour) and the sub-mesh
     // split (a new sub-mesh once 16250 faces are reached; blocks without faces change nothing).
-    struct Visible {
-        uint32_t xyz; // x | y << 8 | z << 16
-        uint8_t mask;
-        uint8_t colorIndex;
-    };
-    static thread_local std::vector<Visible> visible;
     visible.clear();
     std::vector<uint32_t> subFaces{0};
     if (grid) {
@@ -458,24 +468,29 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
     w.origin = grid ? grid->Linear(0, 0, 0) : 0;
     w.strideX = grid ? grid->StrideX() : 0;
     w.strideY = grid ? grid->StrideY() : 0;
-    w.ao = s.caculateAO;
+    w.ao = ao.caculateAO;
+    // Darkened from the stored colour, as CheckArround does.
+    Color32 base[256];
+    for (int i = 0; i < 256; ++i)
+        base[i] = palette ? (*palette)[size_t(i)].ToColor32() : Color32{0, 0, 0, 255};
     if (w.ao)
         for (int i = 0; i < 256; ++i)
-            w.dark[i] = s.isDebugAO ? s.debugAOCol : Darken(palette ? (*palette)[i] : Color{}, s.AOStrength);
+            w.dark[i] =
+                ao.isDebugAO ? ao.debugAOCol.ToColor32() : Darken(Color(base[i]), ao.AOStrength).ToColor32();
 
     // Pass 2: write the faces.
     size_t current = 0;
     uint32_t faceCount = 0;
     w.Open(positions[0], indices[0], colors[0], normals ? &(*normals)[0] : nullptr);
-    for (const Visible& b : visible) {
+    for (const VoxelVisibleBlock& b : visible) {
         int x = int(b.xyz & 255), y = int((b.xyz >> 8) & 255), z = int(b.xyz >> 16);
-        Color base = palette ? (*palette)[b.colorIndex] : Color{};
-        w.Block<0>(b.mask, x, y, z, base, b.colorIndex);
-        w.Block<1>(b.mask, x, y, z, base, b.colorIndex);
-        w.Block<2>(b.mask, x, y, z, base, b.colorIndex);
-        w.Block<3>(b.mask, x, y, z, base, b.colorIndex);
-        w.Block<4>(b.mask, x, y, z, base, b.colorIndex);
-        w.Block<5>(b.mask, x, y, z, base, b.colorIndex);
+        Color32 c = base[b.colorIndex];
+        w.Block<0>(b.mask, x, y, z, c, b.colorIndex);
+        w.Block<1>(b.mask, x, y, z, c, b.colorIndex);
+        w.Block<2>(b.mask, x, y, z, c, b.colorIndex);
+        w.Block<3>(b.mask, x, y, z, c, b.colorIndex);
+        w.Block<4>(b.mask, x, y, z, c, b.colorIndex);
+        w.Block<5>(b.mask, x, y, z, c, b.colorIndex);
         faceCount += FaceCount(b.mask);
         if (faceCount >= uint32_t(faceMax)) {
             ++current;
@@ -484,11 +499,6 @@ void VoxelHelper::BuildChunkUnlimit(const VoxelGridPtr& grid, const VoxelPalette
                    normals ? &(*normals)[current] : nullptr);
         }
     }
-    // The corner order stays as the last face built left it.
-    const FaceRow* lastRow =
-        visible.empty() ? nullptr : &kFaces[31 - __builtin_clz(unsigned(visible.back().mask))];
-    if (lastRow) AO_CONNER(lastRow->conner[0], lastRow->conner[1], lastRow->conner[2], lastRow->conner[3]);
-    s.lastIn = Color{-1, -1, -1, -1};
 }
 
 void VoxelHelper::BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalettePtr& palette,
@@ -504,12 +514,15 @@ void VoxelHelper::BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalett
     uint32_t cells = grid ? grid->Count() : 0;
     std::vector<uint32_t> subFaces(cells / paintingfaceMax + 1, uint32_t(paintingfaceMax));
     subFaces.back() = cells % paintingfaceMax;
-    SizeOutputs(subFaces, positions, indices, colors, uvs, normals);
+    SizeOutputs(subFaces, positions, indices, colors, &uvs, normals);
     if (!grid) return;
     // The ambient-occlusion cells of a one-deep grid's front faces lie at depth -1, outside it, so
     // these faces are never darkened.
     const FaceRow& front = *RowOf(FaceType::Front);
     const Vec3* frontNormals = FaceNormals().n[&front - kFaces];
+    Color32 stored[256];
+    for (int i = 0; i < 256; ++i)
+        stored[i] = palette ? (*palette)[size_t(i)].ToColor32() : Color32{0, 0, 0, 255};
     uint32_t ordinal = 0, current = 0, vertex = 0, counter = 0;
     const int sx = s.sizeX, sy = s.sizeY;
     for (int y = 0; y < sy; ++y) {
@@ -520,8 +533,8 @@ void VoxelHelper::BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalett
             ++ordinal;
             WriteQuad(front, x, y, 0, vertex, positions[current].data() + vertex,
                       indices[current].data() + size_t(vertex / 4) * 6);
-            Color c = palette ? (*palette)[block->colorIndex] : Color{};
-            Color* v = colors[current].data() + vertex;
+            Color32 c = stored[block->colorIndex];
+            Color32* v = colors[current].data() + vertex;
             v[0] = v[1] = v[2] = v[3] = c;
             if (normals) std::copy_n(frontNormals, 4, (*normals)[current].data() + vertex);
             block->vertBeginIndex = int32_t(vertex);
@@ -535,7 +548,7 @@ void VoxelHelper::BuildPaintingChunk(const VoxelGridPtr& grid, const VoxelPalett
         }
     }
     AO_CONNER(front.conner[0], front.conner[1], front.conner[2], front.conner[3]);
-    s.lastIn = Color{-1, -1, -1, -1};
+    s.lastIn.reset();
 }
 
 void VoxelHelper::CalculateFaceUVByNumber(int number, int first, std::vector<Vec2>& uvs) {

@@ -84,13 +84,13 @@ struct Vec4 {
     constexpr bool operator==(const Vec4&) const = default;
 };
 
-// An 8-bit RGBA colour, as records and files store them.
+// An 8-bit RGBA colour, as records, files and mesh vertices store them.
 struct Color32 {
     uint8_t r = 0, g = 0, b = 0, a = 255;
     constexpr bool operator==(const Color32&) const = default;
 };
 
-// A colour as four floats 0..1, as meshes and materials hold them.
+// A colour as four floats 0..1, as materials hold them.
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;
     constexpr Color() = default;

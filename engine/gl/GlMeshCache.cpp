@@ -16,11 +16,16 @@ struct Attribute {
     MeshStream stream;
     GLint components;
     size_t elementBytes;
+    GLenum type;
+    GLboolean normalized;
 };
+// Colours go as normalized unsigned bytes, which OpenGL ES 3.0 reads as 0..1 floats.
 constexpr Attribute kAttributes[kMeshAttributeCount] = {
-    {MeshStream::Vertices, 3, sizeof(Vec3)}, {MeshStream::Colors, 4, sizeof(Color)},
-    {MeshStream::Uv, 2, sizeof(Vec2)},       {MeshStream::Uv2, 2, sizeof(Vec2)},
-    {MeshStream::Normals, 3, sizeof(Vec3)},
+    {MeshStream::Vertices, 3, sizeof(Vec3), GL_FLOAT, GL_FALSE},
+    {MeshStream::Colors, 4, sizeof(Color32), GL_UNSIGNED_BYTE, GL_TRUE},
+    {MeshStream::Uv, 2, sizeof(Vec2), GL_FLOAT, GL_FALSE},
+    {MeshStream::Uv2, 2, sizeof(Vec2), GL_FLOAT, GL_FALSE},
+    {MeshStream::Normals, 3, sizeof(Vec3), GL_FLOAT, GL_FALSE},
 };
 
 const void* AttributeData(const Mesh& mesh, int a) {
@@ -148,7 +153,8 @@ void GlMeshCache::Upload(const Mesh& mesh, GlMesh& gl) {
                 continue;
             }
             glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, kAttributes[a].components, GL_FLOAT, GL_FALSE, 0,
+            glVertexAttribPointer(location, kAttributes[a].components, kAttributes[a].type,
+                                  kAttributes[a].normalized, 0,
                                   reinterpret_cast<const void*>(plan.layout.offset[a]));
         }
     }

@@ -76,7 +76,7 @@ MeshRange Mesh::ChangedSince(uint64_t version, MeshStream stream) const {
 
 size_t Mesh::MemoryBytes() const {
     return vertices.capacity() * sizeof(Vec3) + triangles.capacity() * sizeof(uint32_t) +
-           colors.capacity() * sizeof(Color) + (uv.capacity() + uv2.capacity()) * sizeof(Vec2) +
+           colors.capacity() * sizeof(Color32) + (uv.capacity() + uv2.capacity()) * sizeof(Vec2) +
            normals.capacity() * sizeof(Vec3) + tangents.capacity() * sizeof(Vec4) + sizeof(Mesh);
 }
 

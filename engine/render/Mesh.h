@@ -1,13 +1,15 @@
 // Mesh: vertex and index data of one drawable, in model space.
 //
-// Positions, 32-bit triangle indices, colours (four floats), two UV channels, normals, tangents
-// and bounds. Owners edit the arrays in place and then submit once per batch of edits: the version
-// moves on and a renderer uploads again (and only then). A submit may say which stream changed
-// and which elements of it, so that a renderer re-sends only those: painting one cell of a
-// 6000-vertex face chunk then costs its four colours, not the whole mesh. Plain Submit() means
-// "anything may have changed", including the number of vertices. A mesh marked frequently updated
-// is kept in a buffer meant for re-uploads. Meshes are plain data: the null backend never looks at
-// them, the GL backend mirrors them in buffers. Left out: more than one range per stream and submit
+// Positions, 32-bit triangle indices, colours (RGBA8, which shaders read as 0..1), two UV
+// channels, normals, tangents and bounds. Owners edit the arrays in place and then submit once per
+// batch of edits: the version moves on and a renderer uploads again (and only then). A submit may
+// say which stream changed and which elements of it, so that a renderer re-sends only those:
+// painting one cell of a 6000-vertex face chunk then costs its four colours, not the whole mesh.
+// Plain Submit() means "anything may have changed", including the number of vertices. A mesh marked
+// frequently updated is kept in a buffer meant for re-uploads. Meshes are plain data: the null
+// backend never looks at them, the GL backend mirrors them in buffers. A stream left empty is
+// neither kept nor uploaded (shaders then see white, zero UVs, a normal towards the viewer), so
+// meshes carry only what their shaders read. Left out: more than one range per stream and submit
 // (ranges of one stream are merged into the span that covers them).
 #pragma once
 
@@ -56,7 +58,7 @@ class Mesh {
 public:
     std::vector<Vec3> vertices;
     std::vector<uint32_t> triangles;
-    std::vector<Color> colors;
+    std::vector<Color32> colors;
     std::vector<Vec2> uv;
     std::vector<Vec2> uv2;
     std::vector<Vec3> normals;

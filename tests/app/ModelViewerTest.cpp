@@ -101,6 +101,7 @@ TEST_F(ModelViewerTest, SpreadingTwoFingersZoomsInOnBothViews) {
 
 TEST_F(ModelViewerTest, TabShowsTheOrbitingModelAndBack) {
     VoxelController* voxel = VoxelController::Instance();
+    voxel->FinishModelMesh(); // its meshes may still be on a worker
     ASSERT_TRUE(voxel && voxel->runTimePaintingFaceVoxel && !voxel->runTimeTransParent.empty());
     auto modelShown = [&] { return voxel->runTimeTransParent[0]->activeInHierarchy(); };
     EXPECT_FALSE(modelShown());
@@ -138,7 +139,7 @@ TEST_F(ModelViewerTest, LooksChangeTheCellsAndEscapeQuits) {
     PaintedChunk* chunk = voxel->GetPaintedChunk(0);
     ASSERT_TRUE(chunk && chunk->mesh && !chunk->mesh->colors.empty());
     auto first = [&] { return chunk->mesh->colors[0]; };
-    EXPECT_EQ(first().a, 1) << "numbered cells are not painted";
+    EXPECT_EQ(first().a, 255) << "numbered cells are not painted";
     input().OnKey(engine::KeyCode::G, true);
     host_->RunFrames(1);
     EXPECT_EQ(first().r, first().g);

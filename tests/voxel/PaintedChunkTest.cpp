@@ -48,8 +48,8 @@ TEST_F(PaintedChunkTest, PaintingAndRecolouringSubmitOnlyTheirCellsColours) {
               (MeshRange{First(painted), First(recoloured) + 4 - First(painted)}));
     ExpectOnly(1, before[1], MeshStream::Colors);
     EXPECT_EQ(chunk->mesh->colors, *chunk->colors);
-    EXPECT_EQ(chunk->mesh->colors[First(painted)].a, 0.0f);
-    EXPECT_EQ(chunk->mesh->colors[First(recoloured) + 3], Color(0.1f, 0.2f, 0.3f, 1));
+    EXPECT_EQ(chunk->mesh->colors[First(painted)].a, 0);
+    EXPECT_EQ(chunk->mesh->colors[First(recoloured) + 3], Color(0.1f, 0.2f, 0.3f, 1).ToColor32());
 
     // Nothing edited since: nothing submitted.
     c->SubmitPaintedChunkColors();
@@ -87,9 +87,10 @@ TEST_F(PaintedChunkTest, RecolouringTheWholeFaceLeavesMeshesEqualToTheirArrays) 
     c->SubmitPaintedChunkColors();
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(c->GetPaintedChunk(i)->mesh->colors, *c->GetPaintedChunk(i)->colors) << "chunk " << i;
-    EXPECT_EQ(c->GetPaintedChunk(0)->mesh->colors[First({7, 7, 0})], Color(7 / 60.0f, 7 / 50.0f, 0.5f, 0))
+    EXPECT_EQ(c->GetPaintedChunk(0)->mesh->colors[First({7, 7, 0})],
+              Color(7 / 60.0f, 7 / 50.0f, 0.5f, 0).ToColor32())
         << "a painted cell keeps alpha 0 through a recolour";
-    EXPECT_EQ(c->GetPaintedChunk(1)->mesh->colors[First({1, 40, 0})].a, 1.0f);
+    EXPECT_EQ(c->GetPaintedChunk(1)->mesh->colors[First({1, 40, 0})].a, 255);
 }
 
 TEST_F(PaintedChunkTest, EditsFollowTheChunksThatExistNow) {
@@ -117,12 +118,12 @@ TEST_F(PaintedChunkTest, EditsFollowTheChunksThatExistNow) {
 
 TEST(PaintedChunkSubmitTest, MarkedSpansAndReplacedArraysReachTheMesh) {
     auto mesh = std::make_shared<engine::Mesh>();
-    mesh->colors.assign(8, Color(1, 1, 1, 1));
+    mesh->colors.assign(8, engine::Color32{255, 255, 255, 255});
     mesh->uv2.assign(8, Vec2{});
     auto chunk = PaintedChunk::Create(nullptr, mesh, mesh->colors, {}, mesh->uv2);
 
     // An unmarked edit waits; marking it all sends it.
-    (*chunk->colors)[6] = Color(0, 0, 0, 1);
+    (*chunk->colors)[6] = engine::Color32{0, 0, 0, 255};
     chunk->SubmitCol();
     EXPECT_EQ(mesh->colors[6], Color(1, 1, 1, 1));
     uint64_t version = mesh->version();

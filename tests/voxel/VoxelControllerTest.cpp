@@ -204,20 +204,20 @@ TEST_F(VoxelRunTest, CellEditsStayInTheArraysUntilSubmitted) {
     EXPECT_EQ(chunk->mesh->uv2[0], Vec2(0, 0));
     EXPECT_GT(chunk->mesh->version(), version);
 
-    Color palette = (*c->custom_palette)[11];
+    engine::Color32 palette = (*c->custom_palette)[11].ToColor32();
     c->PaintedBlock({1, 2, 0});
-    EXPECT_EQ((*chunk->colors)[b->vertBeginIndex], Color(palette.r, palette.g, palette.b, 0));
+    EXPECT_EQ((*chunk->colors)[b->vertBeginIndex], (engine::Color32{palette.r, palette.g, palette.b, 0}));
     c->ChangeBlockColor({1, 2, 0}, Color(0.1f, 0.2f, 0.3f, 1));
     for (int v = 0; v < 4; ++v)
-        EXPECT_EQ((*chunk->colors)[b->vertBeginIndex + v], Color(0.1f, 0.2f, 0.3f, 0));
+        EXPECT_EQ((*chunk->colors)[b->vertBeginIndex + v], Color(0.1f, 0.2f, 0.3f, 0).ToColor32());
     c->PaintedBlock({1, 2, 0});
-    EXPECT_EQ((*chunk->colors)[b->vertBeginIndex + 2], Color(palette.r, palette.g, palette.b, 0));
+    EXPECT_EQ((*chunk->colors)[b->vertBeginIndex + 2], (engine::Color32{palette.r, palette.g, palette.b, 0}));
     // An unpainted cell keeps its palette alpha through a recolour.
     c->ChangeBlockColor({0, 0, 0}, Color(0.5f, 0.5f, 0.5f, 0.25f));
-    EXPECT_EQ((*chunk->colors)[0], Color(0.5f, 0.5f, 0.5f, 1));
-    EXPECT_EQ(chunk->mesh->colors[b->vertBeginIndex].a, 1.0f);
+    EXPECT_EQ((*chunk->colors)[0], Color(0.5f, 0.5f, 0.5f, 1).ToColor32());
+    EXPECT_EQ(chunk->mesh->colors[b->vertBeginIndex].a, 255);
     c->SubmitPaintedChunkColors();
-    EXPECT_EQ(chunk->mesh->colors[b->vertBeginIndex].a, 0.0f);
+    EXPECT_EQ(chunk->mesh->colors[b->vertBeginIndex].a, 0);
 }
 
 TEST_F(VoxelRunTest, NumberCornersInTheAtlas) {
@@ -328,7 +328,7 @@ TEST_F(VoxelRunTest, CellEditsAfterAClearReachNoMesh) {
     c->ClearRunTimeVoxel();
     uint64_t version = old->version();
     std::vector<Vec2> uv2 = old->uv2;
-    std::vector<Color> colors = old->colors;
+    std::vector<engine::Color32> colors = old->colors;
     ASSERT_NE(c->GetPaintedBlock({0, 0, 0}), nullptr);
     c->ShowBlock({0, 0, 0}, true);
     c->PaintedBlock({1, 1, 0});

@@ -7,6 +7,7 @@
 #include "voxel/VoxelHelper.h"
 
 using engine::Color;
+using engine::Color32;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -47,7 +48,7 @@ TEST(VoxelHelper, LoneBlockHasSixOutwardFacesInItsColour) {
         EXPECT_EQ(b.positions[0].size(), 24u);
         EXPECT_EQ(b.indices[0].size(), 36u);
         EXPECT_EQ(b.uvs[0], std::vector<Vec2>(24, Vec2{0, 0}));
-        EXPECT_EQ(b.colors[0], std::vector<Color>(24, (*TestPalette())[7])) << "ao " << ao;
+        EXPECT_EQ(b.colors[0], std::vector<Color32>(24, (*TestPalette())[7].ToColor32())) << "ao " << ao;
         // Each quad spans the unit cube's face and both its triangles face outwards.
         for (size_t face = 0; face < 6; ++face) {
             Vec3 centre;
@@ -106,14 +107,15 @@ TEST(VoxelHelper, AmbientOcclusionDarkensTheCornersNextToANeighbour) {
     // The block's Top face with (x+1, y+1, z) occupied: its two vertices on the x+1 edge darken.
     auto grid = VoxelGrid::FromEntries(3, 3, 3, {{0, 0, 0, 40}, {1, 1, 0, 90}});
     Built b = Build(grid, true, false, 0.3f);
-    Color base = (*TestPalette())[40];
+    // Meshes store RGBA8, and the stored colour is what darkens.
+    Color base = Color((*TestPalette())[40].ToColor32());
     Color dark = VoxelHelper::Darken(base, 0.3f);
     const size_t top = 2 * 4; // faces of block (0,0,0): Left, Right, Top, ...
     ASSERT_EQ(b.positions[0][top], Vec3(0, 1, 0));
-    EXPECT_EQ(b.colors[0][top + 0], base);
-    EXPECT_EQ(b.colors[0][top + 1], base);
-    EXPECT_EQ(b.colors[0][top + 2], dark);
-    EXPECT_EQ(b.colors[0][top + 3], dark);
+    EXPECT_EQ(b.colors[0][top + 0], base.ToColor32());
+    EXPECT_EQ(b.colors[0][top + 1], base.ToColor32());
+    EXPECT_EQ(b.colors[0][top + 2], dark.ToColor32());
+    EXPECT_EQ(b.colors[0][top + 3], dark.ToColor32());
     EXPECT_EQ(b.positions[0][top + 2].x, 1.0f);
     EXPECT_EQ(b.positions[0][top + 3].x, 1.0f);
     // 70 % of the HSV value with hue and saturation kept: the same as scaling r, g, b; alpha 1.
@@ -123,9 +125,9 @@ TEST(VoxelHelper, AmbientOcclusionDarkensTheCornersNextToANeighbour) {
     EXPECT_EQ(dark.a, 1.0f);
 
     Built debug = Build(grid, true, true);
-    EXPECT_EQ(debug.colors[0][top + 2], Color(1, 0, 1, 1));
-    EXPECT_EQ(debug.colors[0][top + 3], Color(1, 0, 1, 1));
-    EXPECT_EQ(debug.colors[0][top + 0], base);
+    EXPECT_EQ(debug.colors[0][top + 2], (Color32{255, 0, 255, 255}));
+    EXPECT_EQ(debug.colors[0][top + 3], (Color32{255, 0, 255, 255}));
+    EXPECT_EQ(debug.colors[0][top + 0], base.ToColor32());
 }
 
 TEST(VoxelHelper, AmbientOcclusionCornerOrderPerFace) {
@@ -141,7 +143,7 @@ TEST(VoxelHelper, AmbientOcclusionCornerOrderPerFace) {
             for (int v = 0; v < 4; ++v) {
                 Vec3 p = b.positions[0][front + v];
                 bool touches = p.x == 1.5f + 0.5f * dx && p.y == 1.5f + 0.5f * dy;
-                EXPECT_EQ(b.colors[0][front + v] == Color(1, 0, 1, 1), touches)
+                EXPECT_EQ(b.colors[0][front + v] == (Color32{255, 0, 255, 255}), touches)
                     << dx << dy << " vertex " << v;
             }
         }
@@ -190,7 +192,7 @@ TEST(VoxelHelper, OneFaceWithoutVisibilityTest) {
     Built b = Build(grid); // makes it the grid being built
     std::vector<Vec3> p;
     std::vector<uint32_t> idx;
-    std::vector<Color> c;
+    std::vector<Color32> c;
     std::vector<Vec2> uv;
     // The Right face of block 0 touches block 1, and is built all the same.
     EXPECT_EQ(VoxelHelper::BuildBlockButOneFace(0, 0, 0, FaceType::Right, p, idx, c, uv), 1);

@@ -132,7 +132,7 @@ TEST_F(VoxelManagerTest, CellOperationsTruncateThePositionAndIgnoreDepth) {
     manager_->PaintedBlock(Vec3(3.5f, 2.99f, -4));
     manager_->ChangeBlockColor(Vec3(0.2f, 0.2f, 0), engine::Color(1, 0, 0, 1));
     manager_->SubmitPaintedChunkColors();
-    EXPECT_EQ(chunk->mesh->colors[b->vertBeginIndex].a, 0.0f);
+    EXPECT_EQ(chunk->mesh->colors[b->vertBeginIndex].a, 0);
     EXPECT_EQ(chunk->mesh->colors[0], engine::Color(1, 0, 0, 1));
 }
 

@@ -17,7 +17,7 @@ Mesh Cells(int cells) {
         m.vertices.insert(m.vertices.end(), {{x, 0, 0}, {x, 1, 0}, {x + 1, 1, 0}, {x + 1, 0, 0}});
         m.triangles.insert(m.triangles.end(), {n + 1, n, n + 2, n + 3, n + 2, n});
     }
-    m.colors.assign(m.vertices.size(), Color{1, 1, 1, 1});
+    m.colors.assign(m.vertices.size(), Color32{255, 255, 255, 255});
     m.uv.assign(m.vertices.size(), Vec2{});
     m.uv2.assign(m.vertices.size(), Vec2{});
     m.RecalculateNormals();
@@ -33,7 +33,7 @@ GlMesh Uploaded(const Mesh& mesh) {
     return gl;
 }
 
-constexpr size_t kVertexBytes = sizeof(Vec3) + sizeof(Color) + 2 * sizeof(Vec2) + sizeof(Vec3);
+constexpr size_t kVertexBytes = sizeof(Vec3) + sizeof(Color32) + 2 * sizeof(Vec2) + sizeof(Vec3);
 
 TEST(GlMeshUploadTest, FirstUploadAndShapeChangesSendEverything) {
     Mesh m = Cells(10);
@@ -51,7 +51,7 @@ TEST(GlMeshUploadTest, FirstUploadAndShapeChangesSendEverything) {
     const Case cases[] = {
         {"a cell more", [](Mesh& e) { e = Cells(11); }, 44 * kVertexBytes + 66 * sizeof(uint32_t)},
         {"colours dropped", [](Mesh& e) { e.colors.clear(); },
-         40 * (kVertexBytes - sizeof(Color)) + 60 * sizeof(uint32_t)},
+         40 * (kVertexBytes - sizeof(Color32)) + 60 * sizeof(uint32_t)},
         {"indices cut", [](Mesh& e) { e.triangles.resize(30); }, 40 * kVertexBytes + 30 * sizeof(uint32_t)},
     };
     for (const Case& c : cases) {
@@ -78,8 +78,8 @@ TEST(GlMeshUploadTest, SubmittedRangesAreTheOnlyWrites) {
     ASSERT_EQ(plan.writeCount, 2);
     const GlBufferWrite& colours = plan.writes[0];
     EXPECT_FALSE(colours.indices);
-    EXPECT_EQ(colours.offset, plan.layout.offset[1] + 12 * sizeof(Color));
-    EXPECT_EQ(colours.bytes, 4 * sizeof(Color));
+    EXPECT_EQ(colours.offset, plan.layout.offset[1] + 12 * sizeof(Color32));
+    EXPECT_EQ(colours.bytes, 4 * sizeof(Color32));
     EXPECT_EQ(colours.data, m.colors.data() + 12);
     const GlBufferWrite& shown = plan.writes[1];
     EXPECT_EQ(shown.offset, plan.layout.offset[3] + 36 * sizeof(Vec2));

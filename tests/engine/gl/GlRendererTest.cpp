@@ -71,7 +71,7 @@ protected:
         m.vertices.insert(m.vertices.end(),
                           {{fx, fy, 0}, {fx, fy + 1, 0}, {fx + 1, fy + 1, 0}, {fx + 1, fy, 0}});
         fill.a = painted ? 0.0f : 1.0f;
-        m.colors.insert(m.colors.end(), 4, fill);
+        m.colors.insert(m.colors.end(), 4, fill.ToColor32());
         float u = (number % 8) * 0.125f, v = (number / 8) * 0.125f;
         m.uv.insert(m.uv.end(), {{u, v}, {u, v + 0.125f}, {u + 0.125f, v + 0.125f}, {u + 0.125f, v}});
         m.uv2.insert(m.uv2.end(), 4, Vec2{shown ? 1.0f : 0.0f, 0});
@@ -247,7 +247,7 @@ std::shared_ptr<Mesh> Cube(Color color) {
         uint32_t n = uint32_t(m->vertices.size());
         m->vertices.insert(m->vertices.end(),
                            {f.corner, f.corner + f.up, f.corner + f.up + f.right, f.corner + f.right});
-        m->colors.insert(m->colors.end(), 4, color);
+        m->colors.insert(m->colors.end(), 4, color.ToColor32());
         m->triangles.insert(m->triangles.end(), {n, n + 1, n + 2, n + 2, n + 3, n});
     }
     return m;
@@ -290,8 +290,8 @@ TEST_F(GlRendererTest, MeshesUploadOnlyWhenTheirVersionMoves) {
     int64_t uploads = renderer_.meshUploads();
     Draw();
     EXPECT_EQ(renderer_.meshUploads(), uploads);
-    for (Color& c : mesh->colors)
-        c = {0, 1, 0, 1};
+    for (Color32& c : mesh->colors)
+        c = {0, 255, 0, 255};
     Draw();
     EXPECT_EQ(renderer_.meshUploads(), uploads) << "an edit without Submit must not upload";
     mesh->Submit();
@@ -313,10 +313,10 @@ TEST_F(GlRendererTest, RangeSubmitsUploadOnlyTheirBytesAndStillReachTheScreen) {
 
     // Cell 1 painted red: its four colours, and nothing else, are sent.
     for (int v = 4; v < 8; ++v)
-        mesh->colors[size_t(v)] = Color(red.r, red.g, red.b, 0);
+        mesh->colors[size_t(v)] = Color(red.r, red.g, red.b, 0).ToColor32();
     mesh->Submit(MeshStream::Colors, 4, 4);
     std::vector<uint8_t> px = Draw();
-    EXPECT_EQ(renderer_.meshUploadBytes() - bytes, int64_t(4 * sizeof(Color)));
+    EXPECT_EQ(renderer_.meshUploadBytes() - bytes, int64_t(4 * sizeof(Color32)));
     auto painted = Inside(px, 1, 0);
     EXPECT_EQ(CountNear(painted, {230, 26, 26}), int(painted.size())) << "the painted colour is not shown";
     auto untouched = Inside(px, 2, 0);
@@ -339,7 +339,7 @@ TEST_F(GlRendererTest, RangeSubmitsUploadOnlyTheirBytesAndStillReachTheScreen) {
     mesh->RecalculateNormals();
     mesh->Submit();
     px = Draw();
-    size_t perVertex = sizeof(Vec3) + sizeof(Color) + 2 * sizeof(Vec2) + sizeof(Vec3);
+    size_t perVertex = sizeof(Vec3) + sizeof(Color32) + 2 * sizeof(Vec2) + sizeof(Vec3);
     EXPECT_EQ(renderer_.meshUploadBytes() - bytes, int64_t(20 * perVertex + 30 * sizeof(uint32_t)));
     auto added = Inside(px, 0, 1);
     EXPECT_EQ(CountNear(added, {230, 26, 26}), int(added.size()));
