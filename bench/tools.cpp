@@ -25,7 +25,7 @@ struct Game : bench::BenchGame {
         for (SceneBox* b : game->SceneBoxs)
             if (b->pos.z == 0 && std::abs(b->pos.x - 128) + std::abs(b->pos.y - 128) < 1) best = b;
         engine::Node* eye = camera->MainCamera->node();
-        const engine::Vec3 at = best->boxtran->position();
+        const engine::Vec3 at = game->CellPosition(*best);
         eye->SetPosition({at.x, at.y, eye->position().z});
         camera->MainCamera->orthographicSize = 7;
         game->ShowCurrentColorforSelect();
@@ -71,7 +71,7 @@ BENCHMARK(BM_MagnifierSearchOnly)->Unit(benchmark::kMillisecond);
 // The bomb's 121 grid points projected to the screen and cast as rays, as its rings do.
 void BM_Boom121RayCasts(benchmark::State& state) {
     Game g;
-    const engine::Vec3 point = g.Centre()->boxtran->position();
+    const engine::Vec3 point = g.game->CellPosition(*g.Centre());
     engine::Camera* camera = g.camera->MainCamera;
     engine::Physics& physics = engine::Physics::Of(g.host->run());
     int hits = 0;
@@ -102,7 +102,7 @@ void BM_BoomWhole(benchmark::State& state) {
         g.game->num = g.game->CurrentNumber;
         state.ResumeTiming();
         const double start = ThreadSeconds();
-        g.game->Boom(centre->boxtran->position());
+        g.game->Boom(g.game->CellPosition(*centre));
         while (g.game->boom_effect)
             g.host->RunFrames(1);
         busy = ThreadSeconds() - start;
