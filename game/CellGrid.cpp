@@ -14,6 +14,11 @@ Vec3 InverseOf(Vec3 d) {
     return {inv(d.x), inv(d.y), inv(d.z)};
 }
 
+// Cells stand on whole numbers; this is the nearest one, without a call into the maths library.
+int Whole(float v) {
+    return int(v + (v < 0 ? -0.5f : 0.5f));
+}
+
 int Sign(float v) {
     return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
@@ -29,42 +34,49 @@ float ExitAlong(int at, int step, float origin, float inverse) {
 void CellGrid::Build(const std::vector<Vec3>& positions) {
     Clear();
     if (positions.empty()) return;
-    std::vector<int> xs(positions.size()), ys(positions.size());
     int x1 = 0, y1 = 0;
     for (size_t i = 0; i < positions.size(); ++i) {
-        xs[i] = int(std::lround(positions[i].x));
-        ys[i] = int(std::lround(positions[i].y));
-        const float z = std::round(positions[i].z);
+        const int x = Whole(positions[i].x), y = Whole(positions[i].y);
+        const float z = float(Whole(positions[i].z));
         if (i == 0) {
-            x0_ = x1 = xs[i];
-            y0_ = y1 = ys[i];
+            x0_ = x1 = x;
+            y0_ = y1 = y;
             zLo_ = zHi_ = z;
         }
-        x0_ = std::min(x0_, xs[i]);
-        x1 = std::max(x1, xs[i]);
-        y0_ = std::min(y0_, ys[i]);
-        y1 = std::max(y1, ys[i]);
+        x0_ = std::min(x0_, x);
+        x1 = std::max(x1, x);
+        y0_ = std::min(y0_, y);
+        y1 = std::max(y1, y);
         zLo_ = std::min(zLo_, z);
         zHi_ = std::max(zHi_, z);
     }
     const int64_t columns = int64_t(x1 - x0_ + 1) * int64_t(y1 - y0_ + 1);
-    if (columns > int64_t(std::numeric_limits<uint32_t>::max() / 2)) {
+    // Level data keeps its cells on a grid of a few hundred a side; a spread far beyond that is
+    // refused rather than given gigabytes of empty columns.
+    if (columns > int64_t(1) << 24) {
         engine::Log::Error("CellGrid: the cells spread over too many columns; none can be picked");
         return;
     }
     width_ = x1 - x0_ + 1;
     height_ = y1 - y0_ + 1;
-    // Counted out: the cells per column, their starts, then each cell into its column's place.
+    auto columnOf = [&](Vec3 p) {
+        return size_t(Whole(p.y) - y0_) * size_t(width_) + size_t(Whole(p.x) - x0_);
+    };
+    // Counted out: the cells per column, each column's end at start_[c + 1], then each cell
+    // into its place from the end down, which leaves start_[c + 1] at the column's start.
     start_.assign(size_t(columns) + 1, 0);
-    auto columnOf = [&](size_t i) { return size_t(ys[i] - y0_) * size_t(width_) + size_t(xs[i] - x0_); };
-    for (size_t i = 0; i < positions.size(); ++i)
-        ++start_[columnOf(i) + 1];
+    for (const Vec3& p : positions)
+        ++start_[columnOf(p) + 1];
     for (size_t c = 1; c < start_.size(); ++c)
         start_[c] += start_[c - 1];
     entries_.resize(positions.size());
-    std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
-    for (size_t i = 0; i < positions.size(); ++i)
-        entries_[next[columnOf(i)]++] = {uint32_t(i), std::round(positions[i].z)};
+    for (size_t i = positions.size(); i-- > 0;) {
+        uint32_t& end = start_[columnOf(positions[i]) + 1];
+        entries_[--end] = {uint32_t(i), float(Whole(positions[i].z))};
+    }
+    for (size_t c = 0; c + 1 < start_.size(); ++c)
+        start_[c] = start_[c + 1];
+    start_.back() = uint32_t(entries_.size());
 }
 
 void CellGrid::Clear() {

@@ -50,30 +50,28 @@ private:
     bool Start(engine::Vec3 origin, engine::Vec3 direction, float maxDistance, Walk* walk) const;
     // Moves the walk to the next column; false past the grid or the span.
     bool Step(Walk* walk) const;
+    // Entry distance of the ray into the unit cube about `centre`, or -1 when it misses it,
+    // starts inside it or enters beyond maxDistance.
+    static float EnterCube(engine::Vec3 origin, engine::Vec3 inverse, engine::Vec3 centre,
+                           float maxDistance) {
+        float enter = -std::numeric_limits<float>::infinity();
+        float exit = std::numeric_limits<float>::infinity();
+        for (int a = 0; a < 3; ++a) {
+            float t0 = (centre[a] - 0.5f - origin[a]) * inverse[a];
+            float t1 = (centre[a] + 0.5f - origin[a]) * inverse[a];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            exit = std::min(exit, t1);
+        }
+        if (enter > exit || enter < 0 || enter > maxDistance) return -1;
+        return enter;
+    }
 
     int x0_ = 0, y0_ = 0, width_ = 0, height_ = 0;
     float zLo_ = 0, zHi_ = 0;
     std::vector<uint32_t> start_; // column c holds entries_[start_[c], start_[c + 1])
     std::vector<Entry> entries_;
 };
-
-namespace cellgrid {
-// Entry distance of the ray into the unit cube about `centre`, or -1 when it misses it, starts
-// inside it or enters beyond maxDistance.
-inline float EnterCube(engine::Vec3 origin, engine::Vec3 inverse, engine::Vec3 centre, float maxDistance) {
-    float enter = -std::numeric_limits<float>::infinity();
-    float exit = std::numeric_limits<float>::infinity();
-    for (int a = 0; a < 3; ++a) {
-        float t0 = (centre[a] - 0.5f - origin[a]) * inverse[a];
-        float t1 = (centre[a] + 0.5f - origin[a]) * inverse[a];
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        exit = std::min(exit, t1);
-    }
-    if (enter > exit || enter < 0 || enter > maxDistance) return -1;
-    return enter;
-}
-} // namespace cellgrid
 
 template <class Accept>
 CellGrid::Hit CellGrid::Pick(engine::Vec3 origin, engine::Vec3 direction, float maxDistance,
@@ -87,7 +85,7 @@ CellGrid::Hit CellGrid::Pick(engine::Vec3 origin, engine::Vec3 direction, float 
         for (uint32_t i = start_[column]; i < start_[column + 1]; ++i) {
             const Entry& e = entries_[i];
             const float t =
-                cellgrid::EnterCube(origin, walk.inverse, {float(walk.x), float(walk.y), e.z}, best.distance);
+                EnterCube(origin, walk.inverse, {float(walk.x), float(walk.y), e.z}, best.distance);
             if (t < 0 || (best.cell >= 0 && t >= best.distance) || !accept(e.cell)) continue;
             best.cell = int32_t(e.cell);
             best.distance = t;

@@ -244,8 +244,10 @@ void GameManager::BuildModel(float progress) {
         byHeight.resize(cells.size());
         for (uint32_t i = 0; i < byHeight.size(); ++i)
             byHeight[i] = i;
-        std::stable_sort(byHeight.begin(), byHeight.end(),
-                         [&byY = cells](uint32_t a, uint32_t b) { return byY[a].y < byY[b].y; });
+        // Level data mostly comes bottom row first already.
+        const auto lower = [&byY = cells](uint32_t a, uint32_t b) { return byY[a].y < byY[b].y; };
+        if (!std::is_sorted(byHeight.begin(), byHeight.end(), lower))
+            std::stable_sort(byHeight.begin(), byHeight.end(), lower);
         std::vector<SceneBox*> level(cells.size());
         for (uint32_t i : byHeight) {
             const VoxelInfo& v = cells[i];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -146,6 +147,18 @@ TEST_F(CellGridTest, RaysThatStartInsideOrStopShortOrMissFindWhatTheyShould) {
     none.Build({});
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(none.Pick({0, 0, -10}, {0, 0, 1}, 1e9f, all).cell, -1);
+}
+
+// Cells spread over millions of columns are refused with a log line instead of an empty grid
+// the size of the spread.
+TEST(CellGridSpread, AnAbsurdSpreadIsRefusedAndSaysSo) {
+    engine::LogCapture log;
+    CellGrid grid;
+    grid.Build({{0, 0, 0}, {5000, 5000, 0}});
+    EXPECT_TRUE(grid.empty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "CellGrid: the cells spread over too many columns; none can be picked"));
+    EXPECT_EQ(grid.Pick({0, 0, -10}, {0, 0, 1}, 1e9f, [](uint32_t) { return true; }).cell, -1);
 }
 
 // Random rays through a random block of cells, several to a column.
