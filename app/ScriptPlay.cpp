@@ -455,7 +455,7 @@ bool ScriptPlay::StepPaint() {
     SceneBox* box = active_.cells[active_.next++];
     engine::Camera* camera = game->cameraMove->MainCamera;
     // Bring the cell onto the view axis, zoomed in as the magnifier does.
-    const Vec3 cell = box->boxtran->position();
+    const Vec3 cell = game->CellPosition(*box);
     engine::Node* cameraNode = camera->node();
     const Vec3 eye = cameraNode->position();
     const float depth = Vec3::Dot(cell - eye, cameraNode->forward());

@@ -91,7 +91,7 @@ SceneBox* NextUnpainted(Game& g, size_t& next) {
     return next < boxes.size() ? boxes[next++] : nullptr;
 }
 
-// Taps through ShotColor (over-UI check, ray cast, paint, colour upload), each on a new cell under
+// Taps through ShotColor (over-UI check, cell pick, paint, colour upload), each on a new cell under
 // the mouse, which rests on the middle of the window where the camera looks.
 void BM_PaintingTap(benchmark::State& state) {
     Game g;
@@ -109,8 +109,9 @@ void BM_PaintingTap(benchmark::State& state) {
         }
         g.game->CurrentNumber = box->number;
         engine::Node* eye = g.camera->MainCamera->node();
-        eye->SetPosition({box->boxtran->position().x, box->boxtran->position().y, eye->position().z});
-        const engine::Vec3 at = g.camera->MainCamera->WorldToScreenPoint(box->boxtran->position());
+        const engine::Vec3 cell = g.game->CellPosition(*box);
+        eye->SetPosition({cell.x, cell.y, eye->position().z});
+        const engine::Vec3 at = g.camera->MainCamera->WorldToScreenPoint(cell);
         // Each tap in a frame of its own, as a player's taps are.
         g.host->RunFrames(1);
         state.ResumeTiming();

@@ -1,4 +1,4 @@
-// links: tessera_windows engine_host engine_registry engine_physics tessera_modelmaker tools_voxwrite
+// links: tessera_windows engine_host engine_registry tessera_modelmaker tools_voxwrite
 // The tools on a generated model with a 256 x 256 front (65,536 cells): the magnifier's neighbour
 // count and sort over every cell as candidates, the bomb's 121 projected ray casts (and, as a
 // second figure, its whole five rings with the painting), and the CPU of each frame of a paint
@@ -10,7 +10,6 @@
 #include "bench/BenchGame.h"
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 
 namespace {
@@ -25,7 +24,7 @@ struct Game : bench::BenchGame {
         for (SceneBox* b : game->SceneBoxs)
             if (b->pos.z == 0 && std::abs(b->pos.x - 128) + std::abs(b->pos.y - 128) < 1) best = b;
         engine::Node* eye = camera->MainCamera->node();
-        const engine::Vec3 at = best->boxtran->position();
+        const engine::Vec3 at = game->CellPosition(*best);
         eye->SetPosition({at.x, at.y, eye->position().z});
         camera->MainCamera->orthographicSize = 7;
         game->ShowCurrentColorforSelect();
@@ -68,20 +67,18 @@ void BM_MagnifierSearchOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_MagnifierSearchOnly)->Unit(benchmark::kMillisecond);
 
-// The bomb's 121 grid points projected to the screen and cast as rays, as its rings do.
+// The bomb's 121 grid points projected to the screen and picked as rays, as its rings do.
 void BM_Boom121RayCasts(benchmark::State& state) {
     Game g;
-    const engine::Vec3 point = g.Centre()->boxtran->position();
+    const engine::Vec3 point = g.game->CellPosition(*g.Centre());
     engine::Camera* camera = g.camera->MainCamera;
-    engine::Physics& physics = engine::Physics::Of(g.host->run());
     int hits = 0;
     for (auto _ : state) {
         hits = 0;
         for (int i = -5; i <= 5; ++i)
             for (int j = -5; j <= 5; ++j) {
                 const engine::Vec3 screen = camera->WorldToScreenPoint({point.x + i, point.y + j, point.z});
-                engine::RaycastHit hit;
-                hits += physics.Raycast(camera->ScreenPointToRay({screen.x, screen.y}), &hit);
+                hits += g.game->PickAlong(camera->ScreenPointToRay({screen.x, screen.y})).cell != nullptr;
             }
     }
     state.counters["hits"] = hits;
@@ -102,7 +99,7 @@ void BM_BoomWhole(benchmark::State& state) {
         g.game->num = g.game->CurrentNumber;
         state.ResumeTiming();
         const double start = ThreadSeconds();
-        g.game->Boom(centre->boxtran->position());
+        g.game->Boom(g.game->CellPosition(*centre));
         while (g.game->boom_effect)
             g.host->RunFrames(1);
         busy = ThreadSeconds() - start;

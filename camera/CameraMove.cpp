@@ -354,13 +354,9 @@ engine::Routine CameraMove::FadeNumbersIn() {
     } while (v <= 1);
 }
 
-void CameraMove::MoveTo_Magnifier(engine::Node* center) {
+void CameraMove::MoveTo_Magnifier(Vec3 center) {
     engine::Camera* cam = Cam();
     if (!cam) return;
-    if (!center) {
-        engine::Log::Error("CameraMove: MoveTo_Magnifier without a cube");
-        return;
-    }
     // A move still running ends at its target first (and so gives its flag back).
     cameraTween_.Kill(true);
     fitted_ = false;
@@ -368,7 +364,7 @@ void CameraMove::MoveTo_Magnifier(engine::Node* center) {
     cam->orthographicSize = 7;
     RefreshFade();
     engine::Node* camNode = cam->node();
-    const float d = Vec3::Distance(camNode->position(), center->position());
-    const Vec3 target = center->position() - camNode->forward() * d;
+    const float d = Vec3::Distance(camNode->position(), center);
+    const Vec3 target = center - camNode->forward() * d;
     cameraTween_ = engine::DOMove(camNode, target, 1).OnComplete([this] { isMoveing_Magnifier = true; });
 }

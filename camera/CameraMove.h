@@ -100,7 +100,7 @@ public:
     void StopRotation() {}
     void Return_Menu_Create(int);
     void Move_bucket();
-    void MoveTo_Magnifier(engine::Node* center);
+    void MoveTo_Magnifier(engine::Vec3 center);
     void SetCamareColor(int panle);
     void CameraZore(int index);
     // Zooms about a screen point; a positive delta zooms in.

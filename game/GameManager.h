@@ -21,8 +21,8 @@
 #include "engine/core/Clock.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
-#include "engine/res/Template.h"
 #include "engine/routine/Routine.h"
+#include "game/CellGrid.h"
 #include "game/CellStates.h"
 #include "game/SceneBox.h"
 #include "hub/ColorSummary.h"
@@ -87,7 +87,6 @@ public:
     LevelMap* infos = nullptr; // the data manager's level map, shared
     std::vector<SceneBox*> SceneBoxs;
     std::map<int, std::vector<SceneBox*>> SceneBoxsDir;
-    std::unordered_map<const engine::Node*, SceneBox*> boxdir;
     engine::Node* boxs = nullptr;
     engine::Node* boxs_parent = nullptr;
     engine::Node* plan = nullptr;
@@ -188,6 +187,16 @@ public:
 
     // Painting by number.
     bool ShotColor(engine::Vec3 point);
+    // What a ray meets first among the shown, pickable cells and the scene's colliders.
+    struct Pick {
+        SceneBox* cell = nullptr; // a cell: nothing else stands in front of it
+        bool other = false;       // a collider of the scene, nearer than any cell
+        std::string otherTag;     // that collider's node's tag
+        float distance = 0;       // along the ray's unit direction
+    };
+    Pick PickAlong(const engine::Ray& ray);
+    // Where a cell is in the world now (the camera pans its model).
+    engine::Vec3 CellPosition(const SceneBox& box) const;
     bool IsTouchedUI() const;
     void ShowCurrentColorforSelect();
     void RecordPoint(int32_t id);
@@ -236,7 +245,7 @@ public:
     engine::Routine _Boom(engine::Vec3 point);
     void Calculation();
     void CameraMove_Magnifier();
-    bool InView(const engine::Node* target) const;
+    bool InView(engine::Vec3 at) const;
     void CancelBucket() { IsUsePainBucket = false; }
     void CancelBoom() { IsUseBoom = UseBooming = false; }
     void ClosePaintAni_Prop();
@@ -247,8 +256,8 @@ public:
     const std::string& LoadError() const { return loadError_; }
     // From InitMap until the model is shown or given up (its level data parses meanwhile).
     bool IsLoadingModel() const { return loadingModel_; }
-    // The boxes of the open model, in build order.
-    const std::vector<std::unique_ptr<SceneBox>>& AllBoxes() const { return boxStore_; }
+    // The boxes of the open model, level by level, each level bottom row first.
+    const std::vector<SceneBox>& AllBoxes() const { return boxStore_; }
     // Tears the open model's boxes down (the return to the menu).
     void ClearModel();
 
@@ -295,8 +304,10 @@ private:
     void DragPaint(engine::Vec3 point);
     void FailLoad(const std::string& why);
 
-    std::vector<std::unique_ptr<SceneBox>> boxStore_;
-    engine::TemplatePtr boxTemplate_;
+    // Every cell of the model, built once at its opening and never moved (the lists point in),
+    // and the grid a tap's ray walks to find one.
+    std::vector<SceneBox> boxStore_;
+    CellGrid cellGrid_;
     engine::RoutineHandle loadRoutine_;
     engine::RoutineHandle layoutRoutine_;
     std::string loadError_;

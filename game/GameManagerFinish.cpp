@@ -135,7 +135,7 @@ engine::Routine GameManager::FlashNext(FinishAction action) {
         const std::vector<SceneBox*>& level = SceneBoxsDir[index];
         ids = *order;
         for (SceneBox* box : level) {
-            box->boxtran->SetActive(true);
+            box->shown = true;
             voxels->ChangeBlockColor(box->pos, engine::Color::White());
             voxels->ShowBlock(box->pos, true);
         }
@@ -286,8 +286,8 @@ void GameManager::PlayCelebration() {
     // Confetti in the picture's own colours: its most used ones, first met first on ties.
     std::vector<std::pair<uint32_t, int>> counts;
     std::unordered_map<uint32_t, size_t> slot;
-    for (const auto& box : boxStore_) {
-        const uint32_t rgb = uint32_t(box->color.r) << 16 | uint32_t(box->color.g) << 8 | box->color.b;
+    for (const SceneBox& box : boxStore_) {
+        const uint32_t rgb = uint32_t(box.color.r) << 16 | uint32_t(box.color.g) << 8 | box.color.b;
         auto [it, added] = slot.try_emplace(rgb, counts.size());
         if (added) counts.emplace_back(rgb, 0);
         counts[it->second].second += 1;

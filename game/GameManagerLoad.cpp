@@ -15,10 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
-#include "engine/physics/MeshCollider.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/res/Resources.h"
-#include "game/BoxFactory.h"
 #include "game/GameManager.h"
 #include "game/GameWindows.h"
 #include "hub/DicEnmy.h"
@@ -220,80 +217,55 @@ void GameManager::BuildModel(float progress) {
     boxs = run.scene().CreateNode("boxs");
     boxs_parent = run.scene().CreateNode("boxs_parent");
     boxs_parent->SetPosition({});
-    // The boxes are built under a sleeping root and made inactive as they are made, so none of
-    // their parts wakes (joins the physics, the draw list) until the layout shows it.
-    boxs->SetActive(false);
-    if (!boxTemplate_ && resources) boxTemplate_ = resources->LoadTemplate("box/Quad");
-    BoxFactory factory(resources, boxTemplate_);
 
     size_t total = 0;
     for (const auto& [key, cells] : *infos)
         total += cells.size();
+    // Reserved whole: the level lists and the grid point into it.
     boxStore_.reserve(total);
-    // "boxs" does not move while its boxes are placed: one transform for all of them.
-    const engine::Mat4 worldToBoxs = boxs->WorldToLocal();
-    const engine::Mat4 boxsToWorld = boxs->LocalToWorld();
     Vec3 centreSum;
     bool any = false;
     engine::Bounds bounds;
-    struct Made {
-        engine::Node* node;
-        engine::Node* label;
-        Vec3 at; // world position
-        BoxFactory::Parts parts;
-    };
-    std::vector<Made> made;
     std::vector<uint32_t> byHeight;
     for (const auto& [key, cells] : *infos) {
         const int hight = LevelOf(key);
-        made.clear();
-        made.reserve(cells.size());
         for (const VoxelInfo& v : cells) {
-            BoxFactory::Parts parts;
-            engine::Node* node = factory.Make(boxs, &parts);
-            if (!node) {
-                node = run.scene().CreateNode("Quad", boxs);
-                node->SetTag("box");
-            }
-            node->SetActive(false);
-            const Vec3 at(float(v.x), float(v.y), float(v.z));
-            node->SetLocalPosition(worldToBoxs.MultiplyPoint3x4(at));
-            if (parts.renderer) parts.renderer->SetEnabled(false);
-            made.push_back(
-                {node, node->Find("Text"), boxsToWorld.MultiplyPoint3x4(node->localPosition()), parts});
-            // The cube's bounds: a unit cube about the node.
-            const engine::Bounds cube{at, {0.5f, 0.5f, 0.5f}};
+            // The cell's unit cube, about the voxel ("boxs" stands at the origin until centred).
+            const engine::Bounds cube{Vec3(float(v.x), float(v.y), float(v.z)), {0.5f, 0.5f, 0.5f}};
             centreSum = centreSum + cube.center;
             if (!any) bounds = cube;
             any = true;
             bounds.Encapsulate(cube.Min());
             bounds.Encapsulate(cube.Max());
         }
-        // The boxes are allocated in the order the layout sorts them (by height) while the list
+        // The boxes are stored in the order the layout sorts them (by height) while the list
         // keeps the level map's order: the layout, the recolour of every zoom step and the
         // colour summary then walk memory in order.
         byHeight.resize(cells.size());
         for (uint32_t i = 0; i < byHeight.size(); ++i)
             byHeight[i] = i;
-        std::stable_sort(byHeight.begin(), byHeight.end(),
-                         [&byY = cells](uint32_t a, uint32_t b) { return byY[a].y < byY[b].y; });
+        // Level data mostly comes bottom row first already.
+        const auto lower = [&byY = cells](uint32_t a, uint32_t b) { return byY[a].y < byY[b].y; };
+        if (!std::is_sorted(byHeight.begin(), byHeight.end(), lower))
+            std::stable_sort(byHeight.begin(), byHeight.end(), lower);
         std::vector<SceneBox*> level(cells.size());
-        const size_t first = boxStore_.size();
-        boxStore_.resize(first + cells.size());
         for (uint32_t i : byHeight) {
             const VoxelInfo& v = cells[i];
-            const Made& m = made[i];
             engine::Color32 c{v.r, v.g, v.b, 255};
-            boxStore_[first + i] = std::make_unique<SceneBox>(
-                std::to_string(v.Index), c, m.at, m.node, m.label, hight, v.ISdyeing, v.id, m.parts.collider,
-                m.parts.renderer, Vec3(v.r / 255.0f, v.g / 255.0f, v.b / 255.0f));
-            level[i] = boxStore_[first + i].get();
+            level[i] = &boxStore_.emplace_back(std::to_string(v.Index), c,
+                                               Vec3(float(v.x), float(v.y), float(v.z)), hight, v.ISdyeing,
+                                               v.id, Vec3(v.r / 255.0f, v.g / 255.0f, v.b / 255.0f));
         }
         if (!level.empty()) SceneBoxsDir[level.front()->hight] = std::move(level);
     }
+    std::vector<Vec3> positions(boxStore_.size());
+    for (size_t i = 0; i < boxStore_.size(); ++i)
+        positions[i] = boxStore_[i].pos;
+    cellGrid_.Build(positions);
 
-    // Centre on the box that holds every cube, grown from the mean of the renderers' centres
-    // over every node under "boxs" (labels and the root count too).
+    // Centre on the box that holds every cube, grown from the mean of the cubes' centres over
+    // what were once the nodes under "boxs" (a cube and its label each, and the root): the same
+    // centre as ever, so that saved views and sceneries keep their framing.
     const float nodes = float(1 + 2 * total);
     engine::Bounds centre{centreSum / nodes, {}};
     if (any) {
@@ -314,13 +286,13 @@ void GameManager::BuildModel(float progress) {
         plan->SetLocalScale({across, 1, across});
     }
 
-    boxs->SetActive(true);
     if (plan && progress < 1) plan->SetActive(false);
     GameRespons::GetCenterPoint.Raise(boxs_parent->position(), boxs_parent, boxs);
 }
 
 engine::Routine GameManager::RefreshScene(int level) {
-    boxdir.clear();
+    for (SceneBox& box : boxStore_)
+        box.laidOut = false;
     colors_Scene.Clear();
     FlashSceneing = false;
     auto found = SceneBoxsDir.find(level);
@@ -358,22 +330,19 @@ engine::Routine GameManager::RefreshScene(int level) {
     InitPRO(0.5f);
     ShowCurrentColorforSelect();
 
-    boxdir.reserve(SceneBoxs.size());
     // A level the player has painted in before comes back whole, as it was left; only a fresh
     // one builds up row by row.
     const bool resumed = std::any_of(SceneBoxs.begin(), SceneBoxs.end(),
                                      [](const SceneBox* b) { return b->IsColouring == 1; });
     int countdown = FlashSpeed;
     for (SceneBox* box : SceneBoxs) {
-        box->boxtran->SetActive(true);
+        box->shown = true;
+        box->pickable = box->IsColouring != 1;
         if (box->IsColouring == 1) {
-            if (box->collider) box->collider->SetEnabled(false);
             voxels->PaintedBlock(box->pos);
             CurrentCount += 1;
-        } else if (box->collider) {
-            box->collider->SetEnabled(true);
         }
-        boxdir[box->boxtran] = box;
+        box->laidOut = true;
         voxels->ShowBlock(box->pos, true);
         if (--countdown <= 0 && !resumed) {
             voxels->SubmitPaintedChunkBlockAlpha();
@@ -388,7 +357,7 @@ engine::Routine GameManager::RefreshScene(int level) {
     GameRespons::SceneFlash.Raise(level);
     if (auto below = SceneBoxsDir.find(level - 1); below != SceneBoxsDir.end())
         for (SceneBox* box : below->second)
-            box->boxtran->SetActive(false);
+            box->shown = false;
 }
 
 void GameManager::ReColorUI() {
@@ -477,9 +446,9 @@ void GameManager::ClearModel() {
     boxs = boxs_parent = plan = nullptr;
     SceneBoxs.clear();
     SceneBoxsDir.clear();
-    boxdir.clear();
     colors_Scene.Clear();
-    boxStore_.clear();
+    cellGrid_.Clear();
+    boxStore_ = {};
     sceneBox = nullptr;
     CurrentScene = 0;
     CurrentCount = 0;

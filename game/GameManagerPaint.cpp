@@ -2,13 +2,13 @@
 // and the recolouring of the unpainted cells when the selection or the zoom changes.
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "camera/CameraMove.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/GameManager.h"
@@ -82,6 +82,40 @@ bool GameManager::IsTouchedUI() const {
     return input->IsPointerOverUi();
 }
 
+GameManager::Pick GameManager::PickAlong(const engine::Ray& ray) {
+    Pick pick;
+    const engine::Ray unit{ray.origin, ray.direction.Normalized()};
+    if (unit.direction.SqrLength() == 0) return pick;
+    float nearest = std::numeric_limits<float>::infinity();
+    if (boxs && boxs->activeInHierarchy() && !cellGrid_.empty()) {
+        // The cells are whole-numbered in the space of "boxs"; the ray's parameter is the same in
+        // both spaces, so the distance found there is the world's.
+        const engine::Mat4 toLocal = boxs->WorldToLocal();
+        const Vec3 o = toLocal.MultiplyPoint3x4(unit.origin), d = toLocal.MultiplyVector(unit.direction);
+        if (std::isfinite(o.x + o.y + o.z + d.x + d.y + d.z)) {
+            const CellGrid::Hit hit = cellGrid_.Pick(o, d, nearest, [this](uint32_t i) {
+                const SceneBox& box = boxStore_[i];
+                return box.shown && box.pickable;
+            });
+            if (hit.cell >= 0) {
+                pick.cell = &boxStore_[size_t(hit.cell)];
+                pick.distance = nearest = hit.distance;
+            }
+        }
+    }
+    // Anything else in the scene with a collider still stands in the way of the cells behind it.
+    if (engine::Physics* physics = engine::Physics::Current()) {
+        engine::RaycastHit hit;
+        if (physics->Raycast(unit, &hit, nearest) && hit.distance < nearest) {
+            pick = {};
+            pick.other = true;
+            pick.otherTag = hit.tag;
+            pick.distance = hit.distance;
+        }
+    }
+    return pick;
+}
+
 bool GameManager::ShotColor(Vec3 point) {
     engine::Engine& run = engine::Engine::Current();
     engine::Input* input = run.Find<engine::Input>();
@@ -91,17 +125,16 @@ bool GameManager::ShotColor(Vec3 point) {
         return true;
     }
     engine::Camera* camera = cameraMove ? cameraMove->MainCamera : engine::Camera::main();
-    engine::RaycastHit hit;
-    const bool hitBox =
-        camera && engine::Physics::Of(run).Raycast(camera->ScreenPointToRay({point.x, point.y}), &hit) &&
-        hit.node && hit.node->CompareTag("box");
+    const Pick hit = camera ? PickAlong(camera->ScreenPointToRay({point.x, point.y})) : Pick{};
+    const bool hitBox = hit.cell || (hit.other && hit.otherTag == "box");
     const float zoom = cameraMove ? cameraMove->Cameraoptical() : 0;
     if (!hitBox || !(zoom > SoBolck) || !FlashSceneing) {
         isShotColor = false;
         return false;
     }
-    if (auto found = boxdir.find(hit.node); found != boxdir.end())
-        sceneBox = found->second;
+    // Only the presented level's laid-out cells answer a tap; anything else keeps the last one.
+    if (hit.cell && hit.cell->laidOut)
+        sceneBox = hit.cell;
     else
         engine::Log::Error("有空的ID");
     SceneBox* box = sceneBox;
@@ -115,7 +148,7 @@ bool GameManager::ShotColor(Vec3 point) {
     curentState = CurentState::GamingState;
     if (UsePaintbucketing) {
         if (IsUseBoom) {
-            Boom(box->boxtran->position());
+            Boom(CellPosition(*box));
             isShotColor = false;
             return true;
         }
@@ -174,7 +207,7 @@ void GameManager::ShowCurrentColorforSelect() {
             }
             voxels->ChangeBlockColor(box->pos, fill);
         } else {
-            if (box->collider) box->collider->SetEnabled(true);
+            box->pickable = true;
             voxels->ChangeBlockColor(box->pos, highlight);
         }
     }

@@ -318,7 +318,7 @@ engine::Routine GameManager::FlashSceneNUM() {
         if (box->IsColouring == 1 || box->number != CurrentNumber) continue;
         CurrentCount += 1;
         colorend += 1;
-        if (box->collider) box->collider->SetEnabled(false);
+        box->pickable = false;
         RecordPoint(box->id);
         NotePainted(box->number);
         box->IsColouring = 1;
@@ -430,16 +430,15 @@ void GameManager::CameraMove_Magnifier() {
     if (adjs.empty() || !cameraMove) return;
     SceneBox* target = adjs[0];
     // Of two equally isolated cells, the one the player cannot see now is the better hint.
-    if (adjs.size() > 1 && adjs[0]->adjacent == adjs[1]->adjacent && InView(adjs[0]->boxtran) &&
-        !InView(adjs[1]->boxtran))
+    if (adjs.size() > 1 && adjs[0]->adjacent == adjs[1]->adjacent && InView(CellPosition(*adjs[0])) &&
+        !InView(CellPosition(*adjs[1])))
         target = adjs[1];
-    cameraMove->MoveTo_Magnifier(target->boxtran);
+    cameraMove->MoveTo_Magnifier(CellPosition(*target));
 }
 
-bool GameManager::InView(const engine::Node* target) const {
+bool GameManager::InView(Vec3 at) const {
     engine::Camera* camera = cameraMove ? cameraMove->MainCamera : engine::Camera::main();
-    if (!camera || !target) return false;
-    const Vec3 at = target->position();
+    if (!camera) return false;
     const Vec3 viewport = camera->WorldToViewportPoint(at);
     const engine::Node* eye = camera->node();
     return viewport.x > 0 && viewport.x < 1 && viewport.y > 0 && viewport.y < 1 &&

@@ -5,9 +5,15 @@
 #include "savedata/Records.h"
 
 void GameManager::ForEachCell(const std::function<void(engine::Vec3)>& visit) const {
+    if (!boxs) return;
+    const engine::Mat4 toWorld = boxs->LocalToWorld();
     for (const auto& [level, boxes] : SceneBoxsDir)
         for (const SceneBox* box : boxes)
-            if (box && box->boxtran) visit(box->boxtran->position());
+            if (box) visit(toWorld.MultiplyPoint3x4(box->pos));
+}
+
+engine::Vec3 GameManager::CellPosition(const SceneBox& box) const {
+    return boxs ? boxs->TransformPoint(box.pos) : box.pos;
 }
 
 void GameManager::SetSpeeds(int replay, int flash) {

@@ -2,11 +2,10 @@
 
 #include <utility>
 
-SceneBox::SceneBox(std::string number_, engine::Color32 color_, engine::Vec3 pos_, engine::Node* boxtran_,
-                   engine::Node* text_, int32_t hight_, int32_t IsColouring_, int32_t id_,
-                   engine::Collider* collider_, engine::MeshRenderer* meshRenderer_, engine::Vec3 trueColor)
-    : number(std::move(number_)), color(color_), pos(pos_), IsColouring(IsColouring_), boxtran(boxtran_),
-      text(text_), hight(hight_), id(id_), collider(collider_), meshRenderer(meshRenderer_) {
+SceneBox::SceneBox(std::string number_, engine::Color32 color_, engine::Vec3 pos_, int32_t hight_,
+                   int32_t IsColouring_, int32_t id_, engine::Vec3 trueColor)
+    : number(std::move(number_)), color(color_), pos(pos_), IsColouring(IsColouring_), hight(hight_),
+      id(id_) {
     const float l = vector3.x * trueColor.x + vector3.y * trueColor.y + vector3.z * trueColor.z;
     colorGary = {l, l, l};
 }

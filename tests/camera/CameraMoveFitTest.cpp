@@ -17,10 +17,8 @@ protected:
     // A picture of 10 × 20 cells, its bottom-left cell at the origin: boxes at two corners bound it.
     void LayOutPicture() {
         for (Vec3 at : {Vec3{0, 0, 0}, Vec3{9, 19, 0}}) {
-            engine::Node* node = run->scene().CreateNode("box", boxs);
-            node->SetPosition(at);
-            cells.push_back(std::make_unique<SceneBox>("1", engine::Color32{}, at, node, nullptr, 0, 0, 0,
-                                                       nullptr, nullptr, Vec3{}));
+            cells.push_back(std::make_unique<SceneBox>("1", engine::Color32{},
+                                                       boxs->InverseTransformPoint(at), 0, 0, 0, Vec3{}));
             gm->SceneBoxsDir[0].push_back(cells.back().get());
         }
     }

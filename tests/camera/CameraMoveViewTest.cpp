@@ -307,9 +307,8 @@ TEST_F(CameraView, Move_bucketEndsExactlyAtItsTargets) {
 
 TEST_F(CameraView, MoveTo_MagnifierCentresTheCubeAndHoldsTheButtonsMeanwhile) {
     OpenModel(0);
-    engine::Node* cube = run->scene().CreateNode("cube", boxs);
-    cube->SetPosition({6, -3, 0});
-    const float d = Vec3::Distance(camNode->position(), cube->position());
+    const Vec3 cube{6, -3, 0};
+    const float d = Vec3::Distance(camNode->position(), cube);
 
     rig->MoveTo_Magnifier(cube);
     EXPECT_FALSE(rig->isMoveing_Magnifier);
@@ -319,11 +318,6 @@ TEST_F(CameraView, MoveTo_MagnifierCentresTheCubeAndHoldsTheButtonsMeanwhile) {
     Frame(40);
     EXPECT_TRUE(rig->isMoveing_Magnifier);
     ExpectNear(camNode->position(), {6, -3, -d}, 1e-3f, "the cube on the view axis at the old distance");
-
-    log.Clear();
-    rig->MoveTo_Magnifier(nullptr);
-    EXPECT_TRUE(rig->isMoveing_Magnifier) << "no cube, no move";
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "CameraMove: MoveTo_Magnifier without a cube"));
 }
 
 TEST_F(CameraView, CameraZoreTakesTheSceneryEntryAndReturningRestoresTheColouringLook) {

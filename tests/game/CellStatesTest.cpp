@@ -16,8 +16,8 @@ struct Cells {
     std::vector<std::unique_ptr<SceneBox>> owned;
     std::vector<SceneBox*> boxes;
     void Add(int32_t id, int32_t painted) {
-        owned.push_back(std::make_unique<SceneBox>("1", engine::Color32{}, engine::Vec3(), nullptr, nullptr,
-                                                   0, painted, id, nullptr, nullptr, engine::Vec3()));
+        owned.push_back(std::make_unique<SceneBox>("1", engine::Color32{}, engine::Vec3(), 0, painted, id,
+                                                   engine::Vec3()));
         boxes.push_back(owned.back().get());
     }
 };

@@ -82,13 +82,13 @@ protected:
     // Zooms in as the magnifier does and centres the view on the box.
     void Focus(const SceneBox& box) {
         engine::Node* eye = camera()->node();
-        engine::Vec3 cell = box.boxtran->position();
+        engine::Vec3 cell = game->CellPosition(box);
         eye->SetPosition({cell.x, cell.y, eye->position().z});
         camera()->orthographicSize = 7;
         game->ShowCurrentColorforSelect();
     }
     engine::Vec2 ScreenOf(const SceneBox& box) {
-        engine::Vec3 p = camera()->WorldToScreenPoint(box.boxtran->position());
+        engine::Vec3 p = camera()->WorldToScreenPoint(game->CellPosition(box));
         return {p.x, p.y};
     }
     // A finger goes down in this frame and lifts in the next.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/physics/Collider.h"
 #include "hub/GameRespons.h"
 #include "savedata/DateManager.h"
 #include "voxel/VoxelController.h"
@@ -16,8 +15,7 @@ constexpr const char* kSmall = "路灯";        // 265 cells
 constexpr const char* kMedium = "螺旋桨飞机"; // 544 cells
 
 int ActiveBoxes(const std::vector<SceneBox*>& boxes) {
-    return int(std::count_if(boxes.begin(), boxes.end(),
-                             [](const SceneBox* b) { return b->boxtran->activeSelf(); }));
+    return int(std::count_if(boxes.begin(), boxes.end(), [](const SceneBox* b) { return b->shown; }));
 }
 
 // A level of N boxes lays out in batches of N / 15 (one box at a time below 15), a 0.05 s
@@ -33,7 +31,7 @@ TEST_F(ColouringTest, TheLayoutShowsALevelInBatchesOfAFifteenth) {
         std::vector<SceneBox*>& level = game->SceneBoxsDir[0];
         ASSERT_GE(int(level.size()), c.boxes);
         for (SceneBox* box : level)
-            box->boxtran->SetActive(false);
+            box->shown = false;
         level.resize(size_t(c.boxes));
         game->CurrentCount = 0;
         game->StartRoutine(game->RefreshScene(0));
@@ -74,8 +72,8 @@ TEST_F(ColouringTest, AFinishedModelOpensAsTheModelWithNoLayoutAndNoColourBar) {
     ASSERT_NE(game->plan, nullptr);
     EXPECT_TRUE(game->plan->activeSelf());
     EXPECT_EQ(game->AllBoxes().size(), 265u);
-    for (const auto& box : game->AllBoxes())
-        ASSERT_FALSE(box->boxtran->activeSelf());
+    for (const SceneBox& box : game->AllBoxes())
+        ASSERT_FALSE(box.shown);
 }
 
 // Painted cells and the painting order survive a save and a new start; saved ids that the model
@@ -100,10 +98,7 @@ TEST_F(ColouringTest, SavedPaintedCellsAreLaidOutPaintedAfterARestart) {
     for (SceneBox* box : game->SceneBoxs) {
         const bool was = painted.count(box->id) > 0;
         EXPECT_EQ(box->IsColouring, was ? 1 : 0) << box->id;
-        if (was) {
-            ASSERT_NE(box->collider, nullptr);
-            EXPECT_FALSE(box->collider->enabled()) << box->id;
-        }
+        EXPECT_EQ(box->pickable, !was) << box->id;
     }
     EXPECT_EQ(game->colorend, 3);
     EXPECT_NEAR(game->GetPro(), 3.0f / 265.0f, 1e-6);

@@ -60,7 +60,7 @@ TEST_F(ColouringTest, ATapOnePixelBesideACellPaintsItThroughARetry) {
         game->Colordistance = distance;
         Focus(*box);
         const engine::Vec3 edge =
-            camera()->WorldToScreenPoint(box->boxtran->position() + engine::Vec3(0.5f, 0, 0));
+            camera()->WorldToScreenPoint(game->CellPosition(*box) + engine::Vec3(0.5f, 0, 0));
         Tap({edge.x + 1, edge.y});
         EXPECT_EQ(box->IsColouring, distance > 0 ? 1 : 0);
         EXPECT_EQ(game->CurrentCount, distance > 0 ? 1 : 0);

@@ -180,6 +180,37 @@ TEST_F(ToolsTest, ABucketFillPaintsReSpeedCellsAFrameAndFreesTheToolsHalfASecond
     }
 }
 
+// A cell painted by a tap still takes the next tap (which finds it painted and paints nothing);
+// the cells a bucket fills stop taking taps, so a tap on one passes through it.
+TEST_F(ToolsTest, ATappedCellStaysATargetAndAFilledOneDoesNot) {
+    Open(kSmall);
+    const std::string number = BiggestNumber();
+    SceneBox* tapped = FirstUnpainted(number);
+    game->CurrentNumber = number;
+    Focus(*tapped);
+    const auto picked = [&](const SceneBox& box) {
+        const engine::Vec2 at = ScreenOf(box);
+        return game->PickAlong(camera()->ScreenPointToRay(at)).cell;
+    };
+    Tap(ScreenOf(*tapped));
+    ASSERT_EQ(tapped->IsColouring, 1);
+    EXPECT_EQ(picked(*tapped), tapped);
+    const int count = game->CurrentCount, steps = game->stepnum;
+    Tap(ScreenOf(*tapped));
+    EXPECT_EQ(game->CurrentCount, count);
+    EXPECT_EQ(game->stepnum, steps);
+
+    SceneBox* filled = FirstUnpainted(number);
+    ASSERT_NE(filled, nullptr);
+    Focus(*filled);
+    game->UsePaintbucket();
+    Press(*filled);
+    ASSERT_TRUE(Until([&] { return game->UsePaintbucketing; }));
+    EXPECT_EQ(filled->IsColouring, 1);
+    EXPECT_EQ(picked(*filled), nullptr);
+    EXPECT_EQ(picked(*tapped), tapped) << "the fill leaves what a tap painted before it";
+}
+
 TEST_F(ToolsTest, ABucketFillThatEndsTheLevelMovesOnOnceAfterTheLastCell) {
     Open(kSmall);
     const std::string number = BiggestNumber();
@@ -339,9 +370,8 @@ TEST_F(ToolsTest, CalculationCountsFaceNeighboursAndPutsTheMostIsolatedFirst) {
         std::vector<std::unique_ptr<SceneBox>> boxes;
         game->AllNumber_Magnifier.clear();
         for (const engine::Vec3& at : c.cells) {
-            boxes.push_back(std::make_unique<SceneBox>("1", engine::Color32{}, at, nullptr, nullptr, 0, 0,
-                                                       int32_t(boxes.size()), nullptr, nullptr,
-                                                       engine::Vec3()));
+            boxes.push_back(std::make_unique<SceneBox>("1", engine::Color32{}, at, 0, 0,
+                                                       int32_t(boxes.size()), engine::Vec3()));
             game->AllNumber_Magnifier.push_back(boxes.back().get());
         }
         game->Calculation();
@@ -382,22 +412,22 @@ TEST_F(ToolsTest, TheMagnifierPrefersTheTiedCellThatIsOutOfView) {
         right->adjacent = c.secondAdjacent;
         game->adjs = {left, right};
         if (c.away) {
-            eye->SetPosition({left->boxtran->position().x - 1000, 0, depth});
+            eye->SetPosition({game->CellPosition(*left).x - 1000, 0, depth});
             camera()->orthographicSize = 7;
         } else if (c.lookAt) {
-            const engine::Vec3 at = c.lookAt->boxtran->position();
+            const engine::Vec3 at = game->CellPosition(*c.lookAt);
             eye->SetPosition({at.x, at.y, depth});
             camera()->orthographicSize = 7;
         } else {
-            const engine::Vec3 mid = (left->boxtran->position() + right->boxtran->position()) * 0.5f;
+            const engine::Vec3 mid = (game->CellPosition(*left) + game->CellPosition(*right)) * 0.5f;
             eye->SetPosition({mid.x, mid.y, depth});
             camera()->orthographicSize = 400;
         }
-        EXPECT_EQ(game->InView(left->boxtran), c.away ? false : c.lookAt != right);
-        EXPECT_EQ(game->InView(right->boxtran), c.away ? false : c.lookAt != left);
+        EXPECT_EQ(game->InView(game->CellPosition(*left)), c.away ? false : c.lookAt != right);
+        EXPECT_EQ(game->InView(game->CellPosition(*right)), c.away ? false : c.lookAt != left);
         game->CameraMove_Magnifier();
         Frames(75); // the flight takes a second
-        const engine::Vec3 target = c.expected->boxtran->position();
+        const engine::Vec3 target = game->CellPosition(*c.expected);
         EXPECT_NEAR(eye->position().x, target.x, 0.01);
         EXPECT_NEAR(eye->position().y, target.y, 0.01);
         EXPECT_FLOAT_EQ(camera()->orthographicSize, 7);
@@ -409,13 +439,12 @@ TEST_F(ToolsTest, InViewNeedsTheViewportAndTheSideInFront) {
     SceneBox* box = FirstUnpainted();
     Focus(*box);
     engine::Node* eye = camera()->node();
-    const engine::Vec3 at = box->boxtran->position();
-    EXPECT_TRUE(game->InView(box->boxtran));
+    const engine::Vec3 at = game->CellPosition(*box);
+    EXPECT_TRUE(game->InView(at));
     eye->SetPosition({at.x, at.y, at.z + 50}); // past the cell, looking away from it
-    EXPECT_FALSE(game->InView(box->boxtran));
+    EXPECT_FALSE(game->InView(at));
     eye->SetPosition({at.x + 100, at.y, at.z - 50});
-    EXPECT_FALSE(game->InView(box->boxtran));
-    EXPECT_FALSE(game->InView(nullptr));
+    EXPECT_FALSE(game->InView(at));
 }
 
 TEST_F(ToolsTest, AMagnifierFliesToAnUnpaintedCellOfTheSelectionOrSpendsOneForNothing) {
@@ -441,7 +470,7 @@ TEST_F(ToolsTest, AMagnifierFliesToAnUnpaintedCellOfTheSelectionOrSpendsOneForNo
             EXPECT_EQ(b->number, game->CurrentNumber);
             EXPECT_EQ(b->IsColouring, 0);
         }
-        const engine::Vec3 target = game->adjs[0]->boxtran->position();
+        const engine::Vec3 target = game->CellPosition(*game->adjs[0]);
         EXPECT_NEAR(eye->position().x, target.x, 0.01);
         EXPECT_NEAR(eye->position().y, target.y, 0.01);
     }
