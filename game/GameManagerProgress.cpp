@@ -93,6 +93,8 @@ bool GameManager::SaveMapInfo() {
 }
 
 bool GameManager::StoreMapInfo() {
+    // Every record of the store is one commit, made off the main thread.
+    engine::Prefs::Batch batch(engine::Engine::Current().Find<engine::Prefs>());
     GetUsetime();
     if (!dateManager) return false;
     dateManager->SetCurrencyDate();
