@@ -1,9 +1,10 @@
 // Prefs: the key-value preferences store, where everything the game remembers between runs lives.
 //
 // Values are text or 32-bit integers by text key, in one SQLite table (a database file "prefs.db"
-// in the data folder given to Open, with a write-ahead log). Every Set or Delete is its own
-// transaction and is on disk when it returns, so a crash or a kill at any moment leaves each key
-// with its old value or its new one. Types do not convert: GetInt of a key that holds text, and
+// in the data folder given to Open, with a write-ahead log). Every Set or Delete outside a Batch is
+// its own transaction and is on disk when it returns, so a crash or a kill at any moment leaves each
+// key with its old value or its new one (a batch's keys: all old or all new).
+// Types do not convert: GetInt of a key that holds text, and
 // GetString of a key that holds an integer, give the fallback (HasKey is true for either).
 // A store that cannot be read as ours (not a database, a failed quick check, another schema) is
 // renamed to "prefs.db.damaged-<UTC time>" (its -wal and -shm files with it), never deleted, and a
