@@ -2,6 +2,7 @@
 // when the disk refuses them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -29,13 +30,12 @@ public:
         EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     ~WriteLock() {
-        Release();
         if (releaser_.joinable()) releaser_.join();
+        Release();
         sqlite3_close(db_);
     }
     void Release() {
-        if (held_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        held_ = false;
+        if (held_.exchange(false)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     }
     // Releases the lock from another thread after `delay`, while this one waits on the store.
     void ReleaseAfter(std::chrono::milliseconds delay) {
@@ -59,7 +59,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
-    bool held_ = true;
+    std::atomic<bool> held_ = true;
     std::thread releaser_;
 };
 
