@@ -431,8 +431,8 @@ bool Prefs::Step(Statement which, bool bound, const char* what, std::string_view
                                                              : "";
         std::lock_guard lock(mutex_);
         // Said once a key and a kind of trouble: a full disk refuses every save until it has room.
-        if (trouble != trouble_ || (what && held_.find(key) == held_.end()))
-            Log::Error(fmt::format("preferences: cannot {} \"{}\": {}{}", what ? what : "store again", key,
+        if (trouble != trouble_ || held_.find(key) == held_.end())
+            Log::Error(fmt::format("preferences: cannot {} \"{}\": {}{}", what, key,
                                    bound && db_ ? sqlite3_errmsg(db_) : "the value cannot be stored", why));
         trouble_ = trouble;
     }
@@ -459,16 +459,16 @@ SaveTrouble Prefs::saveTrouble() const {
     return trouble_;
 }
 
-bool Prefs::Write(std::string_view key, Held value, bool retrying) {
-    if (!retrying && batchDepth_ > 0) {
+bool Prefs::Write(std::string_view key, Held value) {
+    if (batchDepth_ > 0) {
         CheckThread();
         batch_.insert_or_assign(std::string(key), std::move(value));
         return true;
     }
     // A write outside a batch lands after every batch before it.
-    if (!retrying) Flush();
-    if (!retrying && heldWrites() > 0 && !readOnly_) RetryHeld();
-    const char* what = retrying ? nullptr : value ? "store" : "delete";
+    Flush();
+    if (heldWrites() > 0 && !readOnly_) RetryHeld();
+    const char* what = value ? "store" : "delete";
     bool ok = false;
     {
         std::lock_guard db(dbMutex_);
@@ -487,7 +487,7 @@ bool Prefs::Write(std::string_view key, Held value, bool retrying) {
     if (ok) {
         if (auto it = held_.find(key); it != held_.end()) held_.erase(it);
         if (held_.empty()) trouble_ = SaveTrouble::None;
-    } else if (!retrying) {
+    } else {
         held_.insert_or_assign(std::string(key), std::move(value));
     }
     return ok;
@@ -495,14 +495,8 @@ bool Prefs::Write(std::string_view key, Held value, bool retrying) {
 
 bool Prefs::RetryHeld() {
     Flush();
-    // Oldest trouble first does not matter: each key holds only its latest write.
-    Changes pending;
-    {
-        std::lock_guard lock(mutex_);
-        pending = held_;
-    }
-    for (const auto& [key, value] : pending)
-        if (!Write(key, value, true)) break; // the store still refuses; try again later
+    // All in one commit, as a batch's writes were made: a store's records land together or not at all.
+    if (heldWrites() > 0) CommitQueued();
     return heldWrites() == 0;
 }
 
@@ -543,6 +537,11 @@ void Prefs::Flush() const {
     idle_.wait(lock, [this] { return queued_.empty() && !busy_; });
 }
 
+bool Prefs::writing() const {
+    std::lock_guard lock(mutex_);
+    return !queued_.empty() || busy_;
+}
+
 void Prefs::WriterLoop() {
     for (;;) {
         {
@@ -570,6 +569,7 @@ static std::string KeysOf(const Changes& changes) {
 
 void Prefs::CommitQueued() {
     std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !busy_; }); // one commit at a time, whichever thread makes it
     // Every batch handed over so far, over the held writes they are newer than: a commit covers
     // whole batches, so the disk only ever shows the state after one of them.
     committing_ = std::exchange(queued_, {});
@@ -790,15 +790,15 @@ bool Prefs::SaveCopy(const std::filesystem::path& file) const {
 }
 
 bool Prefs::SetString(std::string_view key, std::string_view value) {
-    return Write(key, std::string(value), false);
+    return Write(key, std::string(value));
 }
 
 bool Prefs::SetInt(std::string_view key, int32_t value) {
-    return Write(key, value, false);
+    return Write(key, value);
 }
 
 bool Prefs::DeleteKey(std::string_view key) {
-    return Write(key, std::nullopt, false);
+    return Write(key, std::nullopt);
 }
 
 bool Prefs::DeleteAll() {

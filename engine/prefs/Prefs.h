@@ -101,6 +101,8 @@ public:
     bool RetryHeld();
     // Waits until every batch handed over is committed or held.
     void Flush() const;
+    // True while a batch handed over is neither committed nor held.
+    bool writing() const;
     size_t heldWrites() const;
     // Why the last write failed, None once writes go through again; ReadOnly for good in a
     // read-only folder.
@@ -133,7 +135,7 @@ private:
     bool Prepare();
     sqlite3_stmt* Bound(Statement which, std::string_view key) const;
     bool Step(Statement which, bool bound, const char* what, std::string_view key);
-    bool Write(std::string_view key, Held value, bool retrying);
+    bool Write(std::string_view key, Held value);
     // The newest write of `key` not yet on disk (in the open batch, handed over or held), if any.
     std::optional<Held> Pending(std::string_view key) const;
     void CheckThread() const;

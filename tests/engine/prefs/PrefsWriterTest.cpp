@@ -2,6 +2,7 @@
 // when the disk refuses them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -208,6 +209,37 @@ TEST(PrefsWriter, ABatchTheDiskRefusesIsHeldWholeAndGoesWithTheNextOneThatHasRoo
     EXPECT_FALSE(reopened->HasKey("gone"));
     EXPECT_EQ(reopened->GetString("placement"), "new");
     EXPECT_EQ(reopened->GetString("timeforgame"), "{}");
+}
+
+// Room for a small write but not for a large one: a retry must not land the batch's small records
+// without its large one.
+TEST(PrefsWriter, HeldWritesOfABatchAreRetriedTogether) {
+    TempDir tmp;
+    auto prefs = Prefs::Open(tmp.path());
+    ASSERT_TRUE(prefs->SetString("currency", "old"));
+    ASSERT_TRUE(prefs->SetString("userdate", "old"));
+    uintmax_t largest = 0;
+    for (const char* suffix : {"", "-wal"})
+        largest = std::max(largest, std::filesystem::file_size(prefs->path().string() + suffix));
+    {
+        FileSizeLimit room(largest + 64 * 1024);
+        LogCapture log;
+        {
+            Prefs::Batch batch(prefs.get());
+            prefs->SetString("userdate", std::string(1 << 20, 'g'));
+            prefs->SetString("currency", "new");
+        }
+        prefs->Flush();
+        ASSERT_EQ(prefs->heldWrites(), 2u);
+        EXPECT_FALSE(prefs->RetryHeld());
+        EXPECT_EQ(prefs->heldWrites(), 2u);
+    }
+    WriteLock disk(prefs->path());
+    EXPECT_EQ(disk.OnDisk("currency"), "old") << "the small record waits for the large one";
+    disk.Release();
+    EXPECT_TRUE(prefs->RetryHeld());
+    EXPECT_EQ(disk.OnDisk("currency"), "new");
+    EXPECT_EQ(disk.OnDisk("userdate").size(), size_t(1) << 20);
 }
 
 TEST(PrefsWriter, DeletingAllAlsoDropsTheOpenBatchAndCountingSeesTheBatchesHandedOver) {
