@@ -606,13 +606,16 @@ void Prefs::CommitQueued() {
 }
 
 bool Prefs::CommitTransaction(const Changes& changes, SaveTrouble& trouble, std::string& error) {
-    auto fail = [&] {
+    // What SQLite reports is taken before the reset and the rollback, which would change it.
+    auto fail = [&](sqlite3_stmt* stmt) {
         trouble = TroubleOf(db_, path_);
         error = db_ ? sqlite3_errmsg(db_) : "there is no store";
+        if (stmt) Finish(stmt);
         if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     };
-    if (!db_ || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    if (!db_ || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(nullptr);
     for (const auto& [key, value] : changes) {
         sqlite3_stmt* stmt = statements_[value ? kSet : kDelete];
         int rc = stmt ? BindText(stmt, 1, key) : SQLITE_MISUSE;
@@ -621,14 +624,10 @@ bool Prefs::CommitTransaction(const Changes& changes, SaveTrouble& trouble, std:
             rc = text ? BindText(stmt, 2, *text) : sqlite3_bind_int64(stmt, 2, std::get<int32_t>(*value));
         }
         if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE) {
-            const bool result = fail(); // before the reset, which would change what SQLite reports
-            if (stmt) Finish(stmt);
-            return result;
-        }
+        if (rc != SQLITE_DONE) return fail(stmt);
         Finish(stmt);
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(nullptr);
     return true;
 }
 
