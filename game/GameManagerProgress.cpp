@@ -56,9 +56,10 @@ bool GameManager::RecordLevel() {
     curentState = CurentState::GamOverState;
     GetuserDate().completcount += 1;
     GameWin();
-    // The finish and its counters are stored with the last cell: a quit during the replay or a
-    // kill on the windows after it keeps them.
+    // The finish and its counters are stored with the last cell, and on disk before the replay
+    // starts: a quit during the replay or a kill on the windows after it keeps them.
     StoreMapInfo();
+    if (auto* prefs = engine::Engine::Current().Find<engine::Prefs>()) prefs->Flush();
     return true;
 }
 
@@ -93,6 +94,8 @@ bool GameManager::SaveMapInfo() {
 }
 
 bool GameManager::StoreMapInfo() {
+    // Every record of the store is one commit, made off the main thread.
+    engine::Prefs::Batch batch(engine::Engine::Current().Find<engine::Prefs>());
     GetUsetime();
     if (!dateManager) return false;
     dateManager->SetCurrencyDate();

@@ -42,6 +42,12 @@ void SaveWatch::Update() {
     engine::Engine& run = engine::Engine::Current();
     engine::Prefs* prefs = run.Find<engine::Prefs>();
     if (!prefs) return;
+    if (prefs->writing()) {
+        sinceHandOver_ += run.time().unscaledDeltaTime;
+        if (sinceHandOver_ >= kLandSeconds) prefs->Flush();
+    } else {
+        sinceHandOver_ = 0;
+    }
     if (prefs->heldWrites() > 0 && !prefs->readOnly()) {
         sinceRetry_ += run.time().unscaledDeltaTime;
         if (sinceRetry_ >= kRetrySeconds) {

@@ -1,7 +1,8 @@
 // Panel_NoSave: tells the player, over everything, that progress cannot be saved and why (a
 // read-only data folder, a full disk); "ok" or "close" takes it away. SaveWatch: a node of the run
 // that watches the store, shows the notice once each time saving starts to fail, and meanwhile
-// tries the held writes again every few seconds, so they are saved as soon as there is room.
+// tries the held writes again every few seconds, so they are saved as soon as there is room; a
+// store the store's writer still holds after half a second of play is waited for.
 #pragma once
 
 #include <string_view>
@@ -36,6 +37,9 @@ protected:
 class SaveWatch : public engine::Component {
 public:
     static constexpr float kRetrySeconds = 5;
+    // A store handed to the store's writer is on disk within this much play: the writer takes
+    // milliseconds, so only a run faster than real time (a script) waits for it here.
+    static constexpr float kLandSeconds = 0.5f;
 
 protected:
     void Update() override;
@@ -43,4 +47,5 @@ protected:
 private:
     engine::SaveTrouble shown_ = engine::SaveTrouble::None;
     float sinceRetry_ = 0;
+    float sinceHandOver_ = 0;
 };

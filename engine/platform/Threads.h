@@ -3,8 +3,8 @@
 // InstallThreads provides a MainThreadQueue and a WorkerPool whose results go to it, and drains the
 // queue at the start of every frame (FramePhase::Input), so a result posted by a worker is seen by
 // the next frame's Update. The run tears them down pool first: running tasks finish and may still
-// post, then the queue drops whatever was not drained. Only workers and the main thread exist; the
-// engine starts no other threads.
+// post, then the queue drops whatever was not drained. Besides the workers and the main thread,
+// only the preferences store starts a thread: its writer (engine/prefs).
 #pragma once
 
 #include <functional>

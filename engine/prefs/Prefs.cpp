@@ -1,8 +1,10 @@
 #include "engine/prefs/Prefs.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -22,6 +24,16 @@ namespace engine {
 namespace {
 
 constexpr int kSchemaVersion = 1;
+
+// False where the platform starts no threads (the browser build): a batch is then committed as it
+// ends, so that the copy of the data folder made after a store finds it written.
+constexpr bool kWriterThread =
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    false;
+#else
+    true;
+#endif
+
 // Stored as written; an exact match is the schema check. A column without a type keeps each value
 // in the storage class it was bound with, which is how text and integers stay apart.
 constexpr const char* kCreateTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
@@ -327,10 +339,20 @@ std::unique_ptr<Prefs> Prefs::Open(const std::filesystem::path& dir) {
                                path.string(), sqlite3_errmsg(db)));
         return OpenInMemory();
     }
+    if (kWriterThread) prefs->StartWriter();
     return prefs;
 }
 
 Prefs::~Prefs() {
+    assert(batchDepth_ == 0 && "a batch outlives its store");
+    if (writer_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        writer_.join(); // commits what was handed over first
+    }
     for (sqlite3_stmt* stmt : statements_)
         sqlite3_finalize(stmt);
     sqlite3_close_v2(db_);
@@ -407,9 +429,10 @@ bool Prefs::Step(Statement which, bool bound, const char* what, std::string_view
         const char* why = trouble == SaveTrouble::Full       ? " (no room on the disk)"
                           : trouble == SaveTrouble::ReadOnly ? " (the data folder takes no writes)"
                                                              : "";
+        std::lock_guard lock(mutex_);
         // Said once a key and a kind of trouble: a full disk refuses every save until it has room.
-        if (trouble != trouble_ || (what && !FindHeld(key)))
-            Log::Error(fmt::format("preferences: cannot {} \"{}\": {}{}", what ? what : "store again", key,
+        if (trouble != trouble_ || held_.find(key) == held_.end())
+            Log::Error(fmt::format("preferences: cannot {} \"{}\": {}{}", what, key,
                                    bound && db_ ? sqlite3_errmsg(db_) : "the value cannot be stored", why));
         trouble_ = trouble;
     }
@@ -417,47 +440,203 @@ bool Prefs::Step(Statement which, bool bound, const char* what, std::string_view
     return ok;
 }
 
-const Prefs::Held* Prefs::FindHeld(std::string_view key) const {
-    auto it = held_.find(key);
-    return it == held_.end() ? nullptr : &it->second;
+std::optional<Prefs::Held> Prefs::Pending(std::string_view key) const {
+    if (auto it = batch_.find(key); it != batch_.end()) return it->second;
+    std::lock_guard lock(mutex_);
+    for (const Changes* changes : {&queued_, &committing_, &held_})
+        if (auto it = changes->find(key); it != changes->end()) return it->second;
+    return std::nullopt;
 }
 
-bool Prefs::Write(std::string_view key, const Held& value, bool retrying) {
-    if (!retrying && !held_.empty() && !readOnly_) RetryHeld();
-    const char* what = retrying ? nullptr : value ? "store" : "delete";
-    bool ok = false;
-    if (!value) {
-        ok = Step(kDelete, Bound(kDelete, key) != nullptr, what, key);
-    } else if (const auto* text = std::get_if<std::string>(&*value)) {
-        sqlite3_stmt* stmt = Bound(kSet, key);
-        ok = Step(kSet, stmt && BindText(stmt, 2, *text) == SQLITE_OK, what, key);
-    } else {
-        sqlite3_stmt* stmt = Bound(kSet, key);
-        ok = Step(kSet, stmt && sqlite3_bind_int64(stmt, 2, std::get<int32_t>(*value)) == SQLITE_OK, what,
-                  key);
+size_t Prefs::heldWrites() const {
+    std::lock_guard lock(mutex_);
+    return held_.size();
+}
+
+SaveTrouble Prefs::saveTrouble() const {
+    if (readOnly_) return SaveTrouble::ReadOnly;
+    std::lock_guard lock(mutex_);
+    return trouble_;
+}
+
+bool Prefs::Write(std::string_view key, Held value) {
+    if (batchDepth_ > 0) {
+        CheckThread();
+        batch_.insert_or_assign(std::string(key), std::move(value));
+        return true;
     }
+    // A write outside a batch lands after every batch before it.
+    Flush();
+    if (heldWrites() > 0 && !readOnly_) RetryHeld();
+    const char* what = value ? "store" : "delete";
+    bool ok = false;
+    {
+        std::lock_guard db(dbMutex_);
+        if (!value) {
+            ok = Step(kDelete, Bound(kDelete, key) != nullptr, what, key);
+        } else if (const auto* text = std::get_if<std::string>(&*value)) {
+            sqlite3_stmt* stmt = Bound(kSet, key);
+            ok = Step(kSet, stmt && BindText(stmt, 2, *text) == SQLITE_OK, what, key);
+        } else {
+            sqlite3_stmt* stmt = Bound(kSet, key);
+            ok = Step(kSet, stmt && sqlite3_bind_int64(stmt, 2, std::get<int32_t>(*value)) == SQLITE_OK, what,
+                      key);
+        }
+    }
+    std::lock_guard lock(mutex_);
     if (ok) {
         if (auto it = held_.find(key); it != held_.end()) held_.erase(it);
         if (held_.empty()) trouble_ = SaveTrouble::None;
-    } else if (!retrying) {
-        held_.insert_or_assign(std::string(key), value);
+    } else {
+        held_.insert_or_assign(std::string(key), std::move(value));
     }
     return ok;
 }
 
 bool Prefs::RetryHeld() {
-    // Oldest trouble first does not matter: each key holds only its latest write.
-    const auto pending = held_;
-    for (const auto& [key, value] : pending)
-        if (!Write(key, value, true)) break; // the store still refuses; try again later
-    return held_.empty();
+    Flush();
+    // All in one commit, as a batch's writes were made: a store's records land together or not at all.
+    if (heldWrites() > 0) CommitQueued();
+    return heldWrites() == 0;
+}
+
+Prefs::Batch::Batch(Prefs* prefs) : prefs_(prefs) {
+    if (!prefs_) return;
+    prefs_->CheckThread();
+    ++prefs_->batchDepth_;
+}
+
+Prefs::Batch::~Batch() {
+    if (prefs_) prefs_->EndBatch();
+}
+
+void Prefs::EndBatch() {
+    assert(batchDepth_ > 0);
+    if (--batchDepth_ > 0 || batch_.empty()) return;
+    Submit(std::exchange(batch_, {}));
+}
+
+void Prefs::StartWriter() {
+    writer_ = std::thread([this] { WriterLoop(); });
+}
+
+void Prefs::Submit(Changes changes) {
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [key, value] : changes)
+            queued_.insert_or_assign(key, std::move(value));
+    }
+    if (writer_.joinable())
+        wake_.notify_one();
+    else
+        CommitQueued();
+}
+
+void Prefs::Flush() const {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return queued_.empty() && !busy_; });
+}
+
+bool Prefs::writing() const {
+    std::lock_guard lock(mutex_);
+    return !queued_.empty() || busy_;
+}
+
+void Prefs::WriterLoop() {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stop_ || !queued_.empty(); });
+            if (queued_.empty()) return;
+        }
+        CommitQueued();
+    }
+}
+
+// Names the first few keys of a failed commit for its log line.
+template <class Changes>
+static std::string KeysOf(const Changes& changes) {
+    constexpr size_t kNamed = 3;
+    std::string out;
+    size_t n = 0;
+    for (const auto& entry : changes) {
+        if (n == kNamed) break;
+        out += (n++ ? ", \"" : "\"") + entry.first + "\"";
+    }
+    if (changes.size() > kNamed) out += fmt::format(" and {} more", changes.size() - kNamed);
+    return out;
+}
+
+void Prefs::CommitQueued() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !busy_; }); // one commit at a time, whichever thread makes it
+    // Every batch handed over so far, over the held writes they are newer than: a commit covers
+    // whole batches, so the disk only ever shows the state after one of them.
+    committing_ = std::exchange(queued_, {});
+    for (const auto& [key, value] : held_)
+        committing_.try_emplace(key, value);
+    busy_ = true;
+    lock.unlock();
+    SaveTrouble trouble = SaveTrouble::None;
+    std::string error;
+    bool ok = false;
+    {
+        std::lock_guard db(dbMutex_);
+        ok = CommitTransaction(committing_, trouble, error);
+    }
+    lock.lock();
+    if (ok) {
+        held_.clear();
+        trouble_ = SaveTrouble::None;
+    } else {
+        const bool fresh = std::any_of(committing_.begin(), committing_.end(),
+                                       [this](const auto& entry) { return !held_.contains(entry.first); });
+        const char* why = trouble == SaveTrouble::Full       ? " (no room on the disk)"
+                          : trouble == SaveTrouble::ReadOnly ? " (the data folder takes no writes)"
+                                                             : "";
+        if (trouble != trouble_ || fresh)
+            Log::Error(fmt::format("preferences: cannot store {}: {}{}", KeysOf(committing_), error, why));
+        held_ = std::move(committing_);
+        trouble_ = trouble;
+    }
+    committing_.clear();
+    busy_ = false;
+    lock.unlock();
+    idle_.notify_all();
+}
+
+bool Prefs::CommitTransaction(const Changes& changes, SaveTrouble& trouble, std::string& error) {
+    // What SQLite reports is taken before the reset and the rollback, which would change it.
+    auto fail = [&](sqlite3_stmt* stmt) {
+        trouble = TroubleOf(db_, path_);
+        error = db_ ? sqlite3_errmsg(db_) : "there is no store";
+        if (stmt) Finish(stmt);
+        if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    if (!db_ || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(nullptr);
+    for (const auto& [key, value] : changes) {
+        sqlite3_stmt* stmt = statements_[value ? kSet : kDelete];
+        int rc = stmt ? BindText(stmt, 1, key) : SQLITE_MISUSE;
+        if (rc == SQLITE_OK && value) {
+            const auto* text = std::get_if<std::string>(&*value);
+            rc = text ? BindText(stmt, 2, *text) : sqlite3_bind_int64(stmt, 2, std::get<int32_t>(*value));
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) return fail(stmt);
+        Finish(stmt);
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(nullptr);
+    return true;
 }
 
 ValueType Prefs::TypeOf(std::string_view key) const {
-    if (const Held* held = FindHeld(key))
-        return !*held                                        ? ValueType::None
-               : std::holds_alternative<std::string>(**held) ? ValueType::Text
-                                                             : ValueType::Integer;
+    if (const std::optional<Held> pending = Pending(key))
+        return !*pending                                        ? ValueType::None
+               : std::holds_alternative<std::string>(**pending) ? ValueType::Text
+                                                                : ValueType::Integer;
+    std::lock_guard db(dbMutex_);
     sqlite3_stmt* stmt = Bound(kGet, key);
     if (!stmt) return ValueType::None;
     ValueType type = ValueType::None;
@@ -475,10 +654,11 @@ ValueType Prefs::TypeOf(std::string_view key) const {
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view fallback) const {
-    if (const Held* held = FindHeld(key)) {
-        const auto* text = *held ? std::get_if<std::string>(&**held) : nullptr;
-        return text ? *text : std::string(fallback);
+    if (std::optional<Held> pending = Pending(key)) {
+        auto* text = *pending ? std::get_if<std::string>(&**pending) : nullptr;
+        return text ? std::move(*text) : std::string(fallback);
     }
+    std::lock_guard db(dbMutex_);
     sqlite3_stmt* stmt = Bound(kGet, key);
     if (!stmt) return std::string(fallback);
     std::string out(fallback);
@@ -494,10 +674,11 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) co
 }
 
 int32_t Prefs::GetInt(std::string_view key, int32_t fallback) const {
-    if (const Held* held = FindHeld(key)) {
-        const auto* number = *held ? std::get_if<int32_t>(&**held) : nullptr;
+    if (const std::optional<Held> pending = Pending(key)) {
+        const auto* number = *pending ? std::get_if<int32_t>(&**pending) : nullptr;
         return number ? *number : fallback;
     }
+    std::lock_guard db(dbMutex_);
     sqlite3_stmt* stmt = Bound(kGet, key);
     if (!stmt) return fallback;
     int32_t out = fallback;
@@ -517,7 +698,8 @@ int32_t Prefs::GetInt(std::string_view key, int32_t fallback) const {
 }
 
 bool Prefs::HasKey(std::string_view key) const {
-    if (const Held* held = FindHeld(key)) return held->has_value();
+    if (const std::optional<Held> pending = Pending(key)) return pending->has_value();
+    std::lock_guard db(dbMutex_);
     sqlite3_stmt* stmt = Bound(kHas, key);
     if (!stmt) return false;
     int rc = sqlite3_step(stmt);
@@ -530,18 +712,31 @@ bool Prefs::HasKey(std::string_view key) const {
 bool Prefs::CopyValue(std::string_view from, std::string_view to) {
     const ValueType type = TypeOf(from);
     if (type == ValueType::None) return false;
-    if (FindHeld(from) || type != ValueType::Other) {
+    if (Pending(from) || type != ValueType::Other) {
         // A text or an integer goes through the ordinary write, held if it fails.
         if (type == ValueType::Text) return SetString(to, GetString(from));
         return SetInt(to, GetInt(from));
     }
-    if (!held_.empty()) RetryHeld();
-    sqlite3_stmt* stmt = Bound(kCopy, from);
-    return Step(kCopy, stmt && BindText(stmt, 2, to) == SQLITE_OK, "copy", from);
+    // Straight on disk, after every write before it.
+    Flush();
+    if (heldWrites() > 0) RetryHeld();
+    bool ok = false;
+    {
+        std::lock_guard db(dbMutex_);
+        sqlite3_stmt* stmt = Bound(kCopy, from);
+        ok = Step(kCopy, stmt && BindText(stmt, 2, to) == SQLITE_OK, "copy", from);
+    }
+    if (ok) {
+        // The copy is newer than any write of `to` not yet on disk.
+        if (auto it = batch_.find(to); it != batch_.end()) batch_.erase(it);
+        std::lock_guard lock(mutex_);
+        if (auto it = held_.find(to); it != held_.end()) held_.erase(it);
+    }
+    return ok;
 }
 
 bool Prefs::SameValue(std::string_view a, std::string_view b) const {
-    if (FindHeld(a) || FindHeld(b)) {
+    if (Pending(a) || Pending(b)) {
         auto typed = [this](std::string_view key) -> Held {
             switch (TypeOf(key)) {
             case ValueType::Text:
@@ -555,6 +750,7 @@ bool Prefs::SameValue(std::string_view a, std::string_view b) const {
         const Held x = typed(a), y = typed(b);
         return x && y && *x == *y;
     }
+    std::lock_guard db(dbMutex_);
     sqlite3_stmt* stmt = Bound(kSame, a);
     if (!stmt || BindText(stmt, 2, b) != SQLITE_OK) {
         if (stmt) Finish(stmt);
@@ -566,6 +762,8 @@ bool Prefs::SameValue(std::string_view a, std::string_view b) const {
 }
 
 int64_t Prefs::CountKeys(std::string_view exceptPrefix) const {
+    Flush();
+    std::lock_guard db(dbMutex_);
     sqlite3_stmt* stmt = Bound(kCount, exceptPrefix);
     if (!stmt) return 0;
     int64_t count = 0;
@@ -576,6 +774,8 @@ int64_t Prefs::CountKeys(std::string_view exceptPrefix) const {
 
 bool Prefs::SaveCopy(const std::filesystem::path& file) const {
     CheckThread();
+    Flush();
+    std::lock_guard db(dbMutex_);
     sqlite3_stmt* stmt = nullptr;
     int rc = db_ ? sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &stmt, nullptr) : SQLITE_MISUSE;
     const std::string name = file.string(); // bound without a copy: it must outlive the step
@@ -589,29 +789,42 @@ bool Prefs::SaveCopy(const std::filesystem::path& file) const {
 }
 
 bool Prefs::SetString(std::string_view key, std::string_view value) {
-    return Write(key, std::string(value), false);
+    return Write(key, std::string(value));
 }
 
 bool Prefs::SetInt(std::string_view key, int32_t value) {
-    return Write(key, value, false);
+    return Write(key, value);
 }
 
 bool Prefs::DeleteKey(std::string_view key) {
-    return Write(key, std::nullopt, false);
+    return Write(key, std::nullopt);
 }
 
 bool Prefs::DeleteAll() {
-    if (!Step(kDeleteAll, Bound(kDeleteAll, {}) != nullptr, "delete", "every key")) return false;
+    Flush();
+    {
+        std::lock_guard db(dbMutex_);
+        if (!Step(kDeleteAll, Bound(kDeleteAll, {}) != nullptr, "delete", "every key")) return false;
+    }
+    batch_.clear();
+    std::lock_guard lock(mutex_);
     held_.clear();
     trouble_ = SaveTrouble::None;
     return true;
 }
 
 bool Prefs::DeleteAllExcept(std::string_view keptPrefix) {
-    if (!Step(kDeleteAllExcept, Bound(kDeleteAllExcept, keptPrefix) != nullptr, "delete every key but",
-              keptPrefix))
-        return false;
-    std::erase_if(held_, [keptPrefix](const auto& entry) { return !entry.first.starts_with(keptPrefix); });
+    Flush();
+    {
+        std::lock_guard db(dbMutex_);
+        if (!Step(kDeleteAllExcept, Bound(kDeleteAllExcept, keptPrefix) != nullptr, "delete every key but",
+                  keptPrefix))
+            return false;
+    }
+    auto dropped = [keptPrefix](const auto& entry) { return !entry.first.starts_with(keptPrefix); };
+    std::erase_if(batch_, dropped);
+    std::lock_guard lock(mutex_);
+    std::erase_if(held_, dropped);
     if (held_.empty()) trouble_ = SaveTrouble::None;
     return true;
 }

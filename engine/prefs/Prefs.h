@@ -1,9 +1,10 @@
 // Prefs: the key-value preferences store, where everything the game remembers between runs lives.
 //
 // Values are text or 32-bit integers by text key, in one SQLite table (a database file "prefs.db"
-// in the data folder given to Open, with a write-ahead log). Every Set or Delete is its own
-// transaction and is on disk when it returns, so a crash or a kill at any moment leaves each key
-// with its old value or its new one. Types do not convert: GetInt of a key that holds text, and
+// in the data folder given to Open, with a write-ahead log). Every Set or Delete outside a Batch is
+// its own transaction and is on disk when it returns, so a crash or a kill at any moment leaves each
+// key with its old value or its new one (a batch's keys: all old or all new).
+// Types do not convert: GetInt of a key that holds text, and
 // GetString of a key that holds an integer, give the fallback (HasKey is true for either).
 // A store that cannot be read as ours (not a database, a failed quick check, another schema) is
 // renamed to "prefs.db.damaged-<UTC time>" (its -wal and -shm files with it), never deleted, and a
@@ -12,14 +13,21 @@
 // so. When even a fresh file cannot be opened the store lives in memory for the run, after an error line.
 // A write that fails (a full disk, a read-only folder) is held: reads see it, and every later write and
 // RetryHeld try it again, so it reaches the disk once there is room. saveTrouble() tells why writes fail.
-// One connection, used from the main thread only; there is no change notification, no iteration of keys
+// Writes made inside a Batch are one commit, made by a writer thread of the store (or at the batch's
+// end where there are no threads) so that a large store costs the main thread only its copy: reads see
+// them at once, commits land in the order of their batches, and every write outside a batch, every
+// Flush and the store's destruction wait for those handed over before. A write inside a batch returns
+// true; its failure is found by the commit and the write is then held like any other.
+// The store is used from the main thread only; there is no change notification, no iteration of keys
 // and no sharing between processes beyond what SQLite's locking gives.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +51,18 @@ enum class SaveTrouble { None, ReadOnly, Full, Failing };
 class Prefs {
 public:
     static constexpr const char* kFileName = "prefs.db";
+    // Groups the writes made while it lives into one commit (nested batches join the outermost);
+    // a batch of no store does nothing.
+    class Batch {
+    public:
+        explicit Batch(Prefs* prefs);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Prefs* prefs_;
+    };
 
     // Never null: falls back as described above.
     static std::unique_ptr<Prefs> Open(const std::filesystem::path& dir);
@@ -79,10 +99,14 @@ public:
 
     // Tries the held writes again; true when none is left.
     bool RetryHeld();
-    size_t heldWrites() const { return held_.size(); }
+    // Waits until every batch handed over is committed or held.
+    void Flush() const;
+    // True while a batch handed over is neither committed nor held.
+    bool writing() const;
+    size_t heldWrites() const;
     // Why the last write failed, None once writes go through again; ReadOnly for good in a
     // read-only folder.
-    SaveTrouble saveTrouble() const { return readOnly_ ? SaveTrouble::ReadOnly : trouble_; }
+    SaveTrouble saveTrouble() const;
 
     // The database file, or empty for a store in memory.
     const std::filesystem::path& path() const { return path_; }
@@ -105,22 +129,43 @@ private:
     };
     // A held write: the value to store, or none for a delete.
     using Held = std::optional<std::variant<std::string, int32_t>>;
+    using Changes = std::map<std::string, Held, std::less<>>;
     Prefs() = default;
     static std::unique_ptr<Prefs> OpenReadOnly(const std::filesystem::path& dir);
     bool Prepare();
     sqlite3_stmt* Bound(Statement which, std::string_view key) const;
     bool Step(Statement which, bool bound, const char* what, std::string_view key);
-    bool Write(std::string_view key, const Held& value, bool retrying);
-    const Held* FindHeld(std::string_view key) const;
+    bool Write(std::string_view key, Held value);
+    // The newest write of `key` not yet on disk (in the open batch, handed over or held), if any.
+    std::optional<Held> Pending(std::string_view key) const;
     void CheckThread() const;
+    void StartWriter();
+    void EndBatch();
+    void Submit(Changes changes);
+    void WriterLoop();
+    // Commits every batch handed over, with the held writes, in one transaction; holds them all
+    // when it fails.
+    void CommitQueued();
+    bool CommitTransaction(const Changes& changes, SaveTrouble& trouble, std::string& error);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statements_[kStatementCount] = {};
     std::filesystem::path path_;
     std::thread::id owner_;
     bool readOnly_ = false;
+    // The connection is shared by the main thread's reads and the writer's commits.
+    mutable std::mutex dbMutex_;
+    // Main thread only: the writes of the open batch.
+    int batchDepth_ = 0;
+    Changes batch_;
+    // Guarded by mutex_: batches handed over (merged, since a commit takes all of them), the one
+    // being committed (held writes included), the held writes and why they are held.
+    mutable std::mutex mutex_;
+    mutable std::condition_variable wake_, idle_;
+    Changes queued_, committing_, held_;
+    bool busy_ = false, stop_ = false;
     SaveTrouble trouble_ = SaveTrouble::None;
-    std::map<std::string, Held, std::less<>> held_;
+    std::thread writer_;
 };
 
 // Provides the store of `dir` to the run; an empty `dir` gives a store in memory.

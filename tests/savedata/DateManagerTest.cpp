@@ -516,6 +516,35 @@ TEST_F(DateManagerTest, SetLevelAddsOrReplacesTheModelsProgress) {
     EXPECT_EQ(stored->pros, (std::map<std::string, float>{{"a", 0.75f}, {"b", 1.0f}}));
 }
 
+// The store of progress as the game makes it: its records in one batch, committed by the store's
+// writer thread; the file holds the text the generic tree writer gives, byte for byte.
+TEST_F(DateManagerTest, StoredProgressIsTheTreeWritersTextOnDiskAfterTheWriterIsDone) {
+    engine::InstallPrefs(run, root / "data");
+    StartFresh();
+    WriteLevels("tree", {{"0", Cells(300, -5)}, {"1", Cells(40, 1000)}});
+    LoadAndWait("tree");
+    ASSERT_EQ(dm->gameDate.SceneMap.size(), 300u);
+    int n = 0;
+    for (auto& [id, state] : dm->gameDate.SceneMap)
+        state = n++ % 3 == 0 ? 1 : 0;
+    dm->gameDate.Level = 0;
+    dm->gameDate.userPoints = {{"0", {3, -1, 12}}};
+    dm->userDate.pro = 0.3f;
+    {
+        engine::Prefs::Batch batch(&prefs());
+        dm->SetCurrencyDate();
+        dm->SaveGameDate();
+        dm->SetLevel();
+    }
+    const std::string tree = recordjson::Dump(recordjson::ToValue(dm->gameDate));
+    EXPECT_EQ(prefs().GetString("GameDatetree"), tree) << "read back before the writer is done";
+    engine::InstallPrefs(run, ""); // the file's store goes, and waits for its writer
+    auto reopened = engine::Prefs::Open(root / "data");
+    EXPECT_EQ(reopened->GetString("GameDatetree"), tree);
+    EXPECT_EQ(reopened->GetString("userdate"), recordjson::Dump(recordjson::ToValue(dm->userDate)));
+    EXPECT_EQ(reopened->GetString("currency"), recordjson::Dump(recordjson::ToValue(dm->currency)));
+}
+
 TEST_F(DateManagerTest, SceneryRecordsRoundTripAndAnUnreadableOneChangesNothing) {
     StartFresh();
     dm->creatModel.usingNames = {"tree"};

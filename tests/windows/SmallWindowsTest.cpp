@@ -1,8 +1,12 @@
 // The finish window, the step panel, the settings, the rating window and feedback mail, the
 // guide, the check box, the screenshot saver and the templates of them all.
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
+
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include "WindowsFixture.h"
@@ -774,6 +778,32 @@ TEST_F(WindowsTest, TheNoSaveNoticeSaysWhyOnceInThePlayersLanguageAndSavingResum
     EXPECT_EQ(prefs.heldWrites(), 0u) << "the held writes went through on their own";
     EXPECT_EQ(engine::Prefs::Open(data)->GetString("userdate"), R"({"Gametimes":9})");
     EXPECT_FALSE(Shown<Panel_NoSave>());
+}
+
+// A run faster than real time (a script) could play on for seconds while a store is still in the
+// writer's hands: half a second of play after the hand-over, the store is waited for.
+TEST_F(WindowsTest, AStoreStillBeingWrittenAfterHalfASecondOfPlayIsWaitedFor) {
+    Start();
+    run().scene().CreateNode("SaveWatch")->AddComponent<SaveWatch>();
+    engine::Prefs& prefs = run().Get<engine::Prefs>();
+    sqlite3* other = nullptr; // holds the file's write lock, so that the writer waits for it
+    ASSERT_EQ(sqlite3_open(prefs.path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        engine::Prefs::Batch batch(&prefs);
+        prefs.SetString("userdate", R"({"Gametimes":4})");
+    }
+    Frames(2);
+    EXPECT_TRUE(prefs.writing()) << "not waited for at once";
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    Seconds(SaveWatch::kLandSeconds);
+    EXPECT_FALSE(prefs.writing());
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(engine::Prefs::Open(data)->GetString("userdate"), R"({"Gametimes":4})");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,10 +32,18 @@ int IntValue(int round, int iteration) {
     return round * 1000000 + iteration;
 }
 
-[[noreturn]] void WriteForever(const std::filesystem::path& dir, int round) {
+// Batched, every kBatch writes are one batch: a commit covers whole batches.
+constexpr int kBatch = 4;
+
+[[noreturn]] void WriteForever(const std::filesystem::path& dir, int round, bool batched) {
     Log::SetFilter(LogLevel::Error);
     auto prefs = Prefs::Open(dir);
+    std::optional<Prefs::Batch> batch;
     for (int t = 0;; ++t) {
+        if (batched && t % kBatch == 0) {
+            batch.reset();
+            batch.emplace(prefs.get());
+        }
         int key = t % kKeys, iteration = t / kKeys;
         std::string name = "key" + std::to_string(key);
         if (key % 2 == 0)
@@ -88,7 +97,11 @@ int WritesSeen(const Prefs& prefs, int round) {
     return count;
 }
 
-TEST(PrefsDurability, AKillAtAnyMomentLeavesEveryKeyWithItsOldOrItsNewValue) {
+// Written one by one, or in batches handed to the store's writer thread.
+class PrefsDurability : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PrefsDurability, AKillAtAnyMomentLeavesEveryKeyWithItsOldOrItsNewValue) {
+    const bool batched = GetParam();
     testing::TempDir tmp;
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> delayUs(0, 60000);
@@ -99,7 +112,7 @@ TEST(PrefsDurability, AKillAtAnyMomentLeavesEveryKeyWithItsOldOrItsNewValue) {
         SCOPED_TRACE("round " + std::to_string(round));
         pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) WriteForever(tmp.path(), round);
+        if (child == 0) WriteForever(tmp.path(), round, batched);
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -111,6 +124,9 @@ TEST(PrefsDurability, AKillAtAnyMomentLeavesEveryKeyWithItsOldOrItsNewValue) {
         ASSERT_FALSE(prefs->inMemory());
         ASSERT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
         int writes = WritesSeen(*prefs, round);
+        if (batched && writes > 0) {
+            ASSERT_EQ(writes % kBatch, 0) << "a batch is on disk whole or not at all";
+        }
         Expected now = writes < 0 ? state : After(state, round, writes);
         for (int key = 0; key < kKeys; ++key)
             ASSERT_TRUE(Holds(*prefs, now, key)) << "key " << key << " after " << writes << " writes";
@@ -121,6 +137,9 @@ TEST(PrefsDurability, AKillAtAnyMomentLeavesEveryKeyWithItsOldOrItsNewValue) {
     EXPECT_GE(roundsWithWrites, kRounds / 2);
     RecordProperty("writes", totalWrites);
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsDurability, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "Batched" : "OneByOne"; });
 
 } // namespace
 } // namespace engine

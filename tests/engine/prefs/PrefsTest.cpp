@@ -384,6 +384,11 @@ TEST(Prefs, AReadOnlyFolderGivesItsStoreReadOnlyOrAnEmptyOneAndSaysWritesFail) {
             if (saved->GetString("userdate") != R"({"Gametimes":9})") std::_Exit(12);
             if (saved->SetString("userdate", "{}") || saved->saveTrouble() != SaveTrouble::ReadOnly)
                 std::_Exit(13);
+            {
+                Prefs::Batch batch(saved.get());
+                saved->SetString("guide", "{}");
+            }
+            if (saved->heldWrites() != 2 || saved->GetString("guide") != "{}") std::_Exit(15);
             auto empty = Prefs::Open(tmp / "empty");
             if (!empty->readOnly() || !empty->inMemory() || empty->saveTrouble() != SaveTrouble::ReadOnly)
                 std::_Exit(14);
