@@ -22,6 +22,8 @@ public:
     virtual engine::Node* AnchorNode() const = 0;
     // Calls `visit` with the world position of every cell of the picture.
     virtual void ForEachCell(const std::function<void(engine::Vec3)>& visit) const = 0;
+    // The ray meets a cell of the picture first, as a tap along it would.
+    virtual bool CellAlong(const engine::Ray& ray) = 0;
     virtual GameScene OpenScene() const = 0;
     // The guide has been seen; the picture's opening flash has run; a drag is painting.
     virtual bool GuideOver() = 0;

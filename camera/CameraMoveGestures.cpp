@@ -7,7 +7,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "hub/GameRespons.h"
@@ -133,10 +132,9 @@ void CameraMove::TapToZoom(engine::Input& input) {
 
 engine::Routine CameraMove::Move_Zoom_size(Vec2 point) {
     engine::Engine& run = engine::Engine::Current();
-    engine::RaycastHit hit;
-    const bool onBox = MainCamera &&
-                       engine::Physics::Of(run).Raycast(MainCamera->ScreenPointToRay(point), &hit) &&
-                       hit.node && hit.node->CompareTag("box");
+    // On the picture the zoom closes in on the tapped cell, elsewhere on the screen's centre.
+    CameraGame* game = CameraGame::Current();
+    const bool onBox = MainCamera && game && game->CellAlong(MainCamera->ScreenPointToRay(point));
     const engine::Screen& screen = engine::Screen::Of(run);
     const Vec2 center = onBox ? point : Vec2{screen.width * 0.5f, screen.height * 0.5f};
     float elapsed = 0;

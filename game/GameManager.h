@@ -387,6 +387,7 @@ public:
     engine::Node* PanNode() const override { return boxs; }
     engine::Node* AnchorNode() const override { return boxs_parent; }
     void ForEachCell(const std::function<void(engine::Vec3)>& visit) const override;
+    bool CellAlong(const engine::Ray& ray) override;
     GameScene OpenScene() const override { return curentGameScene; }
     bool GuideOver() override { return IsGuid(); }
     bool Flashed() const override { return FlashSceneing; }

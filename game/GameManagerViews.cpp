@@ -12,6 +12,11 @@ void GameManager::ForEachCell(const std::function<void(engine::Vec3)>& visit) co
             if (box) visit(toWorld.MultiplyPoint3x4(box->pos));
 }
 
+bool GameManager::CellAlong(const engine::Ray& ray) {
+    const Pick pick = PickAlong(ray);
+    return pick.cell || (pick.other && pick.otherTag == "box");
+}
+
 engine::Vec3 GameManager::CellPosition(const SceneBox& box) const {
     return boxs ? boxs->TransformPoint(box.pos) : box.pos;
 }

@@ -32,6 +32,25 @@ TEST_F(ColouringTest, TapOnACellOfTheSelectedNumberPaintsIt) {
     EXPECT_EQ(game->curentState, CurentState::GamingState);
 }
 
+// A tap on the zoomed-out picture zooms in about the tapped cell, which stays under the finger;
+// only a tap beside the picture zooms in on the screen's centre.
+TEST_F(ColouringTest, ATapOnTheZoomedOutPictureClosesInOnTheTappedCell) {
+    game->GetuserDate().IsGuide = true; // a player past the first guide
+    Open(kModel);
+    SceneBox* top = game->SceneBoxs.front();
+    for (SceneBox* box : game->SceneBoxs)
+        if (box->pos.y > top->pos.y) top = box;
+    const engine::Vec2 tap = ScreenOf(*top);
+    const float before = camera()->orthographicSize;
+    Tap(tap);
+    Frames(40);
+    EXPECT_LT(camera()->orthographicSize, before * 0.5f) << "the tap zoomed in";
+    const engine::Vec2 after = ScreenOf(*top);
+    EXPECT_NEAR(after.x, tap.x, 2);
+    EXPECT_NEAR(after.y, tap.y, 2);
+    EXPECT_EQ(game->CurrentCount, 0) << "the zooming tap paints nothing";
+}
+
 // A box whose right-hand neighbour is not a cell of its number, so that a tap just past its right
 // edge can only paint it through the retry to the left.
 SceneBox* BoxWithFreeRightSide(const std::vector<SceneBox*>& boxes) {
