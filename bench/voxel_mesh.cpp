@@ -27,6 +27,11 @@ struct Model {
     VoxelPalettePtr palette;
 };
 
+std::vector<uint8_t> FileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The sample files of the voxel editor (the ogt-* files come from another writer and are left out).
 const std::vector<Model>& EditorModels() {
     static std::vector<Model> models = [] {
@@ -37,9 +42,7 @@ const std::vector<Model>& EditorModels() {
         for (const auto& e : fs::directory_iterator(dir)) {
             if (e.path().extension() != ".vox" || e.path().filename().string().rfind("ogt-", 0) == 0)
                 continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                       std::istreambuf_iterator<char>());
+            std::vector<uint8_t> bytes = FileBytes(e.path());
             VoxelParse reader;
             Model m;
             m.grid = reader.ParseExternal(&bytes, m.palette);
@@ -198,9 +201,7 @@ BENCHMARK(BM_CaculatePaintedNumber_65536)->Unit(benchmark::kMillisecond);
 // arrays (the counters are the figures; the time is one whole load through the controller).
 void BM_LoadedModelMemory(benchmark::State& state) {
     engine::Log::SetFilter(engine::LogLevel::Error);
-    fs::path file = fs::path(TESSERA_SHARED_DIR) / "vox" / "monument-monu3.vox";
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = FileBytes(fs::path(TESSERA_SHARED_DIR) / "vox" / "monument-monu3.vox");
     if (bytes.empty()) {
         state.SkipWithError("no sample file");
         return;
@@ -234,9 +235,7 @@ BENCHMARK(BM_LoadedModelMemory)->Unit(benchmark::kMillisecond);
 // the mesh memory kept between loads is reused.
 void BM_ControllerLoad_MainThread(benchmark::State& state) {
     engine::Log::SetFilter(engine::LogLevel::Error);
-    fs::path file = fs::path(TESSERA_SHARED_DIR) / "vox" / "monument-monu3.vox";
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = FileBytes(fs::path(TESSERA_SHARED_DIR) / "vox" / "monument-monu3.vox");
     if (bytes.empty()) {
         state.SkipWithError("no sample file");
         return;
