@@ -321,6 +321,9 @@ private:
     bool ResumeFailed();
     void CountColoursLeft();
     void NotePainted(const std::string& number);
+    // The 3D model is first seen at the finish: once a single colour is left on the last level,
+    // its meshes are made on a worker, so that the open model does not hold them meanwhile.
+    void PrepareModelNearFinish();
     SDKDate sdkDate_;
     CellStates cellStates_;  // writes the level's cells into the stored progress
     std::string askedModel_; // opened when the start-up ends

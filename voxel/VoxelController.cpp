@@ -85,12 +85,12 @@ void VoxelController::GenerateVoxelUnLimit() {
     runTimeVoxel->AddComponent<VoxelRootWatch>();
     VoxelHelper::setDebugInfo(DebugAO, CalculateAO, AO_COLOR, AOStrength);
     modelShown_ = true;
-    modelBuild_ = ModelMeshBuild::Start(allBlocks, custom_palette ? *custom_palette : VoxelPalette{},
-                                        VoxelAO{CalculateAO, DebugAO, AO_COLOR, AOStrength},
-                                        std::move(modelStorage_), [](ModelMeshBuild* build) {
-                                            VoxelController* c = VoxelController::InstanceNotAutoCreate();
-                                            if (c && c->modelBuild_.get() == build) c->FinishModelMesh();
-                                        });
+    modelBuild_ = ModelMeshBuild::Prepare(allBlocks, custom_palette ? *custom_palette : VoxelPalette{},
+                                          VoxelAO{CalculateAO, DebugAO, AO_COLOR, AOStrength},
+                                          std::move(modelStorage_), [](ModelMeshBuild* build) {
+                                              VoxelController* c = VoxelController::InstanceNotAutoCreate();
+                                              if (c && c->modelBuild_.get() == build) c->FinishModelMesh();
+                                          });
     modelStorage_ = {};
     // Built at once where the run has no workers; running out of memory then fails the load, as it
     // would without a worker. A worker's build that runs out only leaves the 3D model out.
@@ -98,6 +98,10 @@ void VoxelController::GenerateVoxelUnLimit() {
         if (modelBuild_->outOfMemory()) throw std::bad_alloc();
         FinishModelMesh();
     }
+}
+
+void VoxelController::PrepareModelMesh() {
+    if (modelBuild_) modelBuild_->Begin();
 }
 
 void VoxelController::FinishModelMesh() {

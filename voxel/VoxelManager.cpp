@@ -146,6 +146,10 @@ void VoxelManager::ShowLevel(int level) {
     if (VoxelController* c = ControllerFor("ShowLevel")) c->ShowTransparentVoxel(level >= 256);
 }
 
+void VoxelManager::PrepareModel() {
+    if (VoxelController* c = ControllerFor("PrepareModel")) c->PrepareModelMesh();
+}
+
 void VoxelManager::ChangeNumberAlpha(float alpha) {
     if (VoxelController* c = ControllerFor("ChangeNumberAlpha"))
         c->ChangePaintedNumberAlpha(std::clamp(alpha, 0.0f, 1.0f));

@@ -47,6 +47,8 @@ public:
     void OnNumberAlpha(float alpha);
 
     void ShowLevel(int level);
+    // The finish is near: the 3D model's meshes are made on a worker from now.
+    void PrepareModel();
 
     // Why the last LoadModle built no model: an unknown name, a listed file that is missing, a file
     // that does not read or shows too many faces, or a load before Game_Start. Empty when the last
