@@ -84,7 +84,10 @@ public:
     float wait = 0.05f;
 
     // model and cubes
-    LevelMap* infos = nullptr; // the data manager's level map, shared
+    // The data manager's level map, shared. Its cells are emptied once the boxes are made from
+    // them, keeping its levels; levelSizes keeps how many cells each level had.
+    LevelMap* infos = nullptr;
+    std::map<std::string, int> levelSizes;
     std::vector<SceneBox*> SceneBoxs;
     std::map<int, std::vector<SceneBox*>> SceneBoxsDir;
     engine::Node* boxs = nullptr;

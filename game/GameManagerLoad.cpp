@@ -258,6 +258,12 @@ void GameManager::BuildModel(float progress) {
         }
         if (!level.empty()) SceneBoxsDir[level.front()->hight] = std::move(level);
     }
+    // The boxes hold all the open reads of the cells from now on.
+    levelSizes.clear();
+    for (auto& [key, cells] : *infos) {
+        levelSizes[key] = int(cells.size());
+        std::vector<VoxelInfo>().swap(cells);
+    }
     std::vector<Vec3> positions(boxStore_.size());
     for (size_t i = 0; i < boxStore_.size(); ++i)
         positions[i] = boxStore_[i].pos;
@@ -404,9 +410,9 @@ void GameManager::InitPRO(float progress) {
     totallcolor = 0;
     colorend = 0;
     if (!infos) return;
-    for (const auto& [key, cells] : *infos) {
-        totallcolor += int(cells.size());
-        if (LevelOf(key) < Index_Hight) colorend += int(cells.size());
+    for (const auto& [key, cells] : levelSizes) {
+        totallcolor += cells;
+        if (LevelOf(key) < Index_Hight) colorend += cells;
     }
     if (progress == 1) {
         colorend = totallcolor;
@@ -446,6 +452,7 @@ void GameManager::ClearModel() {
     boxs = boxs_parent = plan = nullptr;
     SceneBoxs.clear();
     SceneBoxsDir.clear();
+    levelSizes.clear();
     colors_Scene.Clear();
     cellGrid_.Clear();
     boxStore_ = {};
