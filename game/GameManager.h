@@ -327,6 +327,8 @@ private:
     // The 3D model is first seen at the finish: once a single colour is left on the last level,
     // its meshes are made on a worker, so that the open model does not hold them meanwhile.
     void PrepareModelNearFinish();
+    // Gives the allocator's freed pages back to the system after the open's temporaries are gone.
+    static void ReturnFreedMemory();
     SDKDate sdkDate_;
     CellStates cellStates_;  // writes the level's cells into the stored progress
     std::string askedModel_; // opened when the start-up ends

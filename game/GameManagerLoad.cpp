@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <fmt/format.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "camera/CameraMove.h"
 #include "config/ExcelDataMgr.h"
@@ -152,6 +155,7 @@ engine::Routine GameManager::Load(std::string name) {
     }
 
     BuildModel(pro);
+    ReturnFreedMemory();
     GameRespons::Camera_pos.Raise(name, pro);
     co_await engine::NextFrame{};
 
@@ -188,6 +192,14 @@ engine::Routine GameManager::Load(std::string name) {
     resuming_ = false;
     curentGameScene = GameScene::ColouringScene;
     GameRespons::ChanggeUILaout.Raise();
+}
+
+void GameManager::ReturnFreedMemory() {
+#ifdef __GLIBC__
+    // The level data's text, its parse and the model's file are freed by now, but the allocator
+    // keeps their pages; an open model should not hold several megabytes it no longer uses.
+    ::malloc_trim(0);
+#endif
 }
 
 void GameManager::FailLoad(const std::string& why) {
