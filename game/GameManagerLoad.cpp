@@ -264,7 +264,7 @@ void GameManager::BuildModel(float progress) {
         for (uint32_t i : byHeight) {
             const VoxelInfo& v = cells[i];
             engine::Color32 c{v.r, v.g, v.b, 255};
-            level[i] = &boxStore_.emplace_back(std::to_string(v.Index), c,
+            level[i] = &boxStore_.emplace_back(CellNumber(v.Index), c,
                                                Vec3(float(v.x), float(v.y), float(v.z)), hight, v.ISdyeing,
                                                v.id, Vec3(v.r / 255.0f, v.g / 255.0f, v.b / 255.0f));
         }
@@ -411,9 +411,7 @@ void GameManager::ReColorUI() {
         if (colors_Scene.Contains(t.color)) continue;
         colorTotall = t.count;
         colorColoringnull = t.painted;
-        int number = 0;
-        std::from_chars(t.first->number.data(), t.first->number.data() + t.first->number.size(), number);
-        colors_Scene.Add(t.color, number, colorTotall, colorColoringnull);
+        colors_Scene.Add(t.color, t.first->number.value(), colorTotall, colorColoringnull);
     }
     GameRespons::ReColors.Raise(colors_Scene);
 }

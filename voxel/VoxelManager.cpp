@@ -183,11 +183,14 @@ void VoxelManager::PaintNumbers(const std::vector<NumberedCell>& cells) {
         }
         if (!chunk) continue;
         // A number text that is not a whole number shows as 0, with one error line.
-        int number = 0;
-        auto [end, ec] = std::from_chars(cell.number.data(), cell.number.data() + cell.number.size(), number);
-        if (ec != std::errc() || end != cell.number.data() + cell.number.size()) {
-            Log::Error(fmt::format("cell number \"{}\" is not a number", cell.number));
-            number = 0;
+        int number = cell.value;
+        if (!cell.hasValue) {
+            const char* last = cell.number.data() + cell.number.size();
+            auto [end, ec] = std::from_chars(cell.number.data(), last, number);
+            if (ec != std::errc() || end != last) {
+                Log::Error(fmt::format("cell number \"{}\" is not a number", cell.number));
+                number = 0;
+            }
         }
         controller->PaintedNumberByBlock(number, block, *chunk->uv);
     }
