@@ -47,6 +47,8 @@ double LiveHeapBytes() {
 
 // Run in a child process: opens one model after the start-up and prints the main-thread
 // milliseconds of the open, the resident bytes and the live heap bytes it added, and the cells.
+// TESSERA_BENCH_EXIT_BEFORE or _AFTER ends the child at once before or after the open, so that two
+// heap profiles of it (heaptrack) differ by what the open holds, owner by owner.
 int FreshOpen(const std::string& name) {
     Game g;
     const double residentBefore = ResidentMiB();
