@@ -71,8 +71,10 @@ public:
     // the reason in `error`, when the file cannot be read or shows more faces than
     // VoxelHelper::modelFaceBudget; nothing is built then. Running out of memory while building is
     // such a failure too (what was built goes), never an exception.
-    bool ParseExternal(const VoxelBytes* voxelBytes, std::string* error = nullptr);
-    void GenerateVoxelUnLimit();
+    // `modelWanted`: the 3D model is shown straight after (a finished model), so a worker begins
+    // its meshes at once.
+    bool ParseExternal(const VoxelBytes* voxelBytes, std::string* error = nullptr, bool modelWanted = false);
+    void GenerateVoxelUnLimit(bool modelWanted = false);
     engine::Node* createVoxelMesh(int subMesh, const engine::MaterialPtr& material, engine::Node* parent);
     // Shows or hides the 3D model; showing it first finishes its meshes.
     void ShowTransparentVoxel(bool shown);

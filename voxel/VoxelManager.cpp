@@ -95,7 +95,7 @@ void VoxelManager::LoadModle(const std::string& name, int level) {
         return;
     }
     std::string error;
-    if (!controller->ParseExternal(bytes, &error)) {
+    if (!controller->ParseExternal(bytes, &error, level > 255)) {
         loadError_ = fmt::format("voxel model \"{}\" cannot be read: {}", name, error);
         Log::Error(loadError_);
         return;

@@ -172,6 +172,21 @@ TEST(ModelMeshWorker, AModelWantedAtOnceIsThereWithAndWithoutWorkerThreads) {
     }
 }
 
+// A model opened finished is shown straight after its load: its worker begins at the load.
+TEST(ModelMeshWorker, AModelWantedAtItsLoadIsBuiltWithoutBeingAskedAgain) {
+    const std::vector<uint8_t> bytes = ShippedModel("小房子");
+    for (bool wanted : {false, true}) {
+        SCOPED_TRACE(wanted);
+        WorkerRun w(1);
+        VoxelController* c = VoxelController::Instance();
+        std::string error;
+        ASSERT_TRUE(c->ParseExternal(&bytes, &error, wanted)) << error;
+        w.Settle();
+        EXPECT_EQ(c->ModelMeshPending(), !wanted);
+        EXPECT_EQ(c->runTimeTransParent.empty(), !wanted);
+    }
+}
+
 TEST(ModelMeshWorker, AModelHiddenBeforeItsMeshesCameStaysHiddenUntilShown) {
     WorkerRun w(1);
     VoxelController* c = w.Load(ShippedModel("小房子"));
