@@ -114,6 +114,7 @@ bool ModelViewer::Load(const std::string& name) {
     sizeY_ = voxel_->sizeY;
     sizeZ_ = voxel_->sizeZ;
     voxel_->AdjustPos({}, nullptr, box_);
+    voxel_->PrepareModelMesh(); // the viewer turns to the 3D model at any time
     ApplyNumbers(name);
     loaded_ = true;
     ApplyLook();

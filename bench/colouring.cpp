@@ -6,7 +6,10 @@
 // cell, and a colouring frame while the wheel zooms.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "bench/BenchGame.h"
@@ -35,14 +38,27 @@ struct Game : bench::BenchGame {
 
 constexpr const char* kFreshOpen = "--fresh-open=";
 
+// The bytes the allocator has handed out and not had back, in every arena and mapping: what the
+// program holds, without the freed memory the allocator keeps resident.
+double LiveHeapBytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
 // Run in a child process: opens one model after the start-up and prints the main-thread
-// milliseconds of the open, the resident bytes it added and the cells.
+// milliseconds of the open, the resident bytes and the live heap bytes it added, and the cells.
+// TESSERA_BENCH_EXIT_BEFORE or _AFTER ends the child at once before or after the open, so that two
+// heap profiles of it (heaptrack) differ by what the open holds, owner by owner.
 int FreshOpen(const std::string& name) {
     Game g;
-    const double before = ResidentMiB();
+    const double residentBefore = ResidentMiB();
+    const double heapBefore = LiveHeapBytes();
+    if (std::getenv("TESSERA_BENCH_EXIT_BEFORE")) std::_Exit(0);
     const double seconds = g.Open(name);
-    const double added = (ResidentMiB() - before) * 1024 * 1024;
-    std::printf("%f %f %d\n", seconds * 1e3, added, g.game->CurrentScene);
+    if (std::getenv("TESSERA_BENCH_EXIT_AFTER")) std::_Exit(0);
+    const double resident = (ResidentMiB() - residentBefore) * 1024 * 1024;
+    const double heap = LiveHeapBytes() - heapBefore;
+    std::printf("%f %f %f %d\n", seconds * 1e3, resident, heap, g.game->CurrentScene);
     return g.game->LoadError().empty() ? 0 : 1;
 }
 
@@ -52,9 +68,9 @@ void BM_OpenModel(benchmark::State& state, std::string name) {
         const std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' '" +
                                     std::string(kFreshOpen) + name + "'";
         FILE* child = ::popen(command.c_str(), "r");
-        double ms = 0, bytes = 0;
+        double ms = 0, resident = 0, heap = 0;
         int cells = 0;
-        const bool read = child && std::fscanf(child, "%lf %lf %d", &ms, &bytes, &cells) == 3;
+        const bool read = child && std::fscanf(child, "%lf %lf %lf %d", &ms, &resident, &heap, &cells) == 4;
         if (child) ::pclose(child);
         if (!read || cells <= 0) {
             state.SkipWithError("the fresh open failed");
@@ -62,8 +78,10 @@ void BM_OpenModel(benchmark::State& state, std::string name) {
         }
         state.SetIterationTime(ms / 1e3);
         state.counters["cells"] = cells;
-        state.counters["addedMiB"] = bytes / (1024 * 1024);
-        state.counters["bytesPerCell"] = bytes / cells;
+        state.counters["residentMiB"] = resident / (1024 * 1024);
+        state.counters["residentPerCell"] = resident / cells;
+        state.counters["heapMiB"] = heap / (1024 * 1024);
+        state.counters["heapPerCell"] = heap / cells;
     }
 }
 BENCHMARK_CAPTURE(BM_OpenModel, largest_shipped, kLargest)

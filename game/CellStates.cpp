@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "game/SceneBox.h"
@@ -34,25 +35,36 @@ void CellStates::Order(const std::vector<SceneBox*>& boxes) {
                  }) != byKey_.end();
 }
 
-void CellStates::StoreAll(std::map<std::string, int32_t>& map) {
+void CellStates::StoreAll(CellStateMap& map) {
+    // Keys the map lacks (a level's cells the first time it is stored) go in together at the end.
+    std::vector<CellStateMap::value_type> added;
     auto at = map.begin();
     for (uint32_t index : byKey_) {
         const Key key(source_[index].id);
         const int32_t state = written_[index];
+        // A second cell of one id comes straight after the first.
+        if (!added.empty() && added.back().first == key.view()) {
+            added.back().second = state;
+            continue;
+        }
+        if (at != map.begin() && std::prev(at)->first == key.view()) {
+            std::prev(at)->second = state;
+            continue;
+        }
         // Mostly the level's cells follow each other in the map: the next entry is the cell's.
+        while (at != map.end() && std::string_view(at->first) < key.view())
+            ++at;
         if (at == map.end() || at->first != key.view()) {
-            while (at != map.end() && std::string_view(at->first) < key.view())
-                ++at;
-            if (at == map.end() || at->first != key.view())
-                at = map.emplace_hint(at, std::string(key.view()), state);
+            added.emplace_back(std::string(key.view()), state);
+            continue;
         }
         at->second = state;
-        ++at; // a second cell of one id finds its entry through the hint
+        ++at;
     }
+    map.Merge(std::move(added));
 }
 
-void CellStates::Store(const std::vector<SceneBox*>& boxes, std::map<std::string, int32_t>& map,
-                       uint64_t mapResets) {
+void CellStates::Store(const std::vector<SceneBox*>& boxes, CellStateMap& map, uint64_t mapResets) {
     bool sameCells = boxes.size() == source_.size();
     for (size_t i = 0; sameCells && i < boxes.size(); ++i)
         sameCells = boxes[i] == source_[i].box && boxes[i]->id == source_[i].id;

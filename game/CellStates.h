@@ -10,15 +10,15 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <string>
 #include <vector>
+
+#include "savedata/CellStateMap.h"
 
 class SceneBox;
 
 class CellStates {
 public:
-    void Store(const std::vector<SceneBox*>& boxes, std::map<std::string, int32_t>& map, uint64_t mapResets);
+    void Store(const std::vector<SceneBox*>& boxes, CellStateMap& map, uint64_t mapResets);
 
 private:
     struct Cell {
@@ -26,13 +26,13 @@ private:
         int32_t id;
     };
     void Order(const std::vector<SceneBox*>& boxes);
-    void StoreAll(std::map<std::string, int32_t>& map);
+    void StoreAll(CellStateMap& map);
 
     std::vector<Cell> source_;     // the cells in the controller's order, as the key order was made for
     std::vector<uint32_t> byKey_;  // indices into source_ in the order of their keys
     std::vector<int32_t> written_; // the states last written, as source_
     bool sharedIds_ = false;       // two cells have one id
-    const std::map<std::string, int32_t>* map_ = nullptr;
+    const CellStateMap* map_ = nullptr;
     size_t mapSize_ = 0;
     uint64_t mapResets_ = 0;
 };

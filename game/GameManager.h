@@ -84,7 +84,10 @@ public:
     float wait = 0.05f;
 
     // model and cubes
-    LevelMap* infos = nullptr; // the data manager's level map, shared
+    // The data manager's level map, shared. Its cells are emptied once the boxes are made from
+    // them, keeping its levels; levelSizes keeps how many cells each level had.
+    LevelMap* infos = nullptr;
+    std::map<std::string, int> levelSizes;
     std::vector<SceneBox*> SceneBoxs;
     std::map<int, std::vector<SceneBox*>> SceneBoxsDir;
     engine::Node* boxs = nullptr;
@@ -321,6 +324,11 @@ private:
     bool ResumeFailed();
     void CountColoursLeft();
     void NotePainted(const std::string& number);
+    // The 3D model is first seen at the finish: once a single colour is left on the last level,
+    // its meshes are made on a worker, so that the open model does not hold them meanwhile.
+    void PrepareModelNearFinish();
+    // Gives the allocator's freed pages back to the system after the open's temporaries are gone.
+    static void ReturnFreedMemory();
     SDKDate sdkDate_;
     CellStates cellStates_;  // writes the level's cells into the stored progress
     std::string askedModel_; // opened when the start-up ends

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <fmt/format.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "camera/CameraMove.h"
 #include "config/ExcelDataMgr.h"
@@ -152,6 +155,7 @@ engine::Routine GameManager::Load(std::string name) {
     }
 
     BuildModel(pro);
+    ReturnFreedMemory();
     GameRespons::Camera_pos.Raise(name, pro);
     co_await engine::NextFrame{};
 
@@ -188,6 +192,14 @@ engine::Routine GameManager::Load(std::string name) {
     resuming_ = false;
     curentGameScene = GameScene::ColouringScene;
     GameRespons::ChanggeUILaout.Raise();
+}
+
+void GameManager::ReturnFreedMemory() {
+#ifdef __GLIBC__
+    // The level data's text, its parse and the model's file are freed by now, but the allocator
+    // keeps their pages; an open model should not hold several megabytes it no longer uses.
+    ::malloc_trim(0);
+#endif
 }
 
 void GameManager::FailLoad(const std::string& why) {
@@ -252,11 +264,17 @@ void GameManager::BuildModel(float progress) {
         for (uint32_t i : byHeight) {
             const VoxelInfo& v = cells[i];
             engine::Color32 c{v.r, v.g, v.b, 255};
-            level[i] = &boxStore_.emplace_back(std::to_string(v.Index), c,
+            level[i] = &boxStore_.emplace_back(CellNumber(v.Index), c,
                                                Vec3(float(v.x), float(v.y), float(v.z)), hight, v.ISdyeing,
                                                v.id, Vec3(v.r / 255.0f, v.g / 255.0f, v.b / 255.0f));
         }
         if (!level.empty()) SceneBoxsDir[level.front()->hight] = std::move(level);
+    }
+    // The boxes hold all the open reads of the cells from now on.
+    levelSizes.clear();
+    for (auto& [key, cells] : *infos) {
+        levelSizes[key] = int(cells.size());
+        std::vector<VoxelInfo>().swap(cells);
     }
     std::vector<Vec3> positions(boxStore_.size());
     for (size_t i = 0; i < boxStore_.size(); ++i)
@@ -393,9 +411,7 @@ void GameManager::ReColorUI() {
         if (colors_Scene.Contains(t.color)) continue;
         colorTotall = t.count;
         colorColoringnull = t.painted;
-        int number = 0;
-        std::from_chars(t.first->number.data(), t.first->number.data() + t.first->number.size(), number);
-        colors_Scene.Add(t.color, number, colorTotall, colorColoringnull);
+        colors_Scene.Add(t.color, t.first->number.value(), colorTotall, colorColoringnull);
     }
     GameRespons::ReColors.Raise(colors_Scene);
 }
@@ -404,9 +420,9 @@ void GameManager::InitPRO(float progress) {
     totallcolor = 0;
     colorend = 0;
     if (!infos) return;
-    for (const auto& [key, cells] : *infos) {
-        totallcolor += int(cells.size());
-        if (LevelOf(key) < Index_Hight) colorend += int(cells.size());
+    for (const auto& [key, cells] : levelSizes) {
+        totallcolor += cells;
+        if (LevelOf(key) < Index_Hight) colorend += cells;
     }
     if (progress == 1) {
         colorend = totallcolor;
@@ -446,6 +462,7 @@ void GameManager::ClearModel() {
     boxs = boxs_parent = plan = nullptr;
     SceneBoxs.clear();
     SceneBoxsDir.clear();
+    levelSizes.clear();
     colors_Scene.Clear();
     cellGrid_.Clear();
     boxStore_ = {};

@@ -195,11 +195,12 @@ void GameManager::ShowCurrentColorforSelect() {
     // changes from one box to the next.
     float lastGrey = -1;
     engine::Color fill;
+    const std::optional<CellNumber> current = CellNumber::Of(CurrentNumber);
     for (SceneBox* box : SceneBoxs) {
         if (box->IsColouring == 1) continue;
-        if (box->number != CurrentNumber) {
-            if (box->colorGary.x != lastGrey) {
-                lastGrey = box->colorGary.x;
+        if (box->number != current) {
+            if (box->colorGary != lastGrey) {
+                lastGrey = box->colorGary;
                 const float grey = lastGrey + (1 - lastGrey) * t;
                 const auto g = uint8_t(std::lround(grey * 255));
                 NullColor = engine::Color32{g, g, g, 255};

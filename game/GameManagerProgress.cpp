@@ -109,9 +109,9 @@ bool GameManager::StoreMapInfo() {
 
     totallcolor = 0;
     colorend = 0;
-    for (const auto& [key, cells] : *infos) {
-        totallcolor += int(cells.size());
-        if (std::atoi(key.c_str()) < level) colorend += int(cells.size());
+    for (const auto& [key, cells] : levelSizes) {
+        totallcolor += cells;
+        if (std::atoi(key.c_str()) < level) colorend += cells;
     }
     for (const SceneBox* box : SceneBoxs)
         if (box->IsColouring == 1) colorend += 1;

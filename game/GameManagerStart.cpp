@@ -197,12 +197,24 @@ void GameManager::CountColoursLeft() {
     coloursLeft_.clear();
     for (const SceneBox* box : SceneBoxs)
         if (box->IsColouring == 0) ++coloursLeft_[box->number];
+    PrepareModelNearFinish();
 }
 
 void GameManager::NotePainted(const std::string& number) {
     ++paintedSinceStore_;
     auto left = coloursLeft_.find(number);
-    if (left != coloursLeft_.end() && --left->second == 0) colourFinished_ = true;
+    if (left != coloursLeft_.end() && --left->second == 0) {
+        colourFinished_ = true;
+        PrepareModelNearFinish();
+    }
+}
+
+void GameManager::PrepareModelNearFinish() {
+    if (!infos || Index_Hight + BoxHight < int(infos->size())) return; // not the last level
+    int colours = 0;
+    for (const auto& [number, left] : coloursLeft_)
+        if (left > 0 && ++colours > 1) return;
+    if (VoxelManager* voxels = VoxelManager::InstanceNotAutoCreate()) voxels->PrepareModel();
 }
 
 void GameManager::OnApplicationPause(bool paused) {

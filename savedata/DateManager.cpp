@@ -504,6 +504,7 @@ void DateManager::FinishModelLoad(const std::string& name) {
             for (const VoxelInfo& v : voxelInfos.begin()->second)
                 keys.emplace_back(textOrder(v.id), v.id);
             SortByOrder(keys);
+            gameDate.SceneMap.reserve(keys.size());
             for (const auto& [order, id] : keys)
                 gameDate.SceneMap.emplace_hint(gameDate.SceneMap.end(), std::to_string(id), 0);
         }

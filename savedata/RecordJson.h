@@ -204,6 +204,7 @@ bool FromValue(const nlohmann::json& j, T& out, Problems* problems, std::string_
     } else if constexpr (requires { typename T::value_type::first_type; }) { // map
         if (!j.is_object()) return false;
         T m;
+        if constexpr (requires { m.reserve(j.size()); }) m.reserve(j.size());
         for (auto it = j.begin(); it != j.end(); ++it) {
             typename T::mapped_type val{};
             if (FromValue(it.value(), val, problems, path))

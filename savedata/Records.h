@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hub/GameStates.h"
+#include "savedata/CellStateMap.h"
 
 struct VersionforClearLoaclData {
     int32_t version = 0;
@@ -140,7 +141,7 @@ struct GameDate {
     int32_t Index_Hight = 0;
     int32_t BoxHight = 1;
     int32_t Layer = 1;
-    std::map<std::string, int32_t> SceneMap;
+    CellStateMap SceneMap;
     std::map<std::string, std::vector<int32_t>> userPoints;
 
     template <class V>

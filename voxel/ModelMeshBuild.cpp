@@ -42,22 +42,45 @@ void VoxelModelStorage::Trim(size_t keptBytes) {
     if (Bytes() > keptBytes) *this = {};
 }
 
+namespace {
+
+engine::WorkerPool* Pool() {
+    engine::Engine* run = engine::Engine::TryCurrent();
+    return run ? run->Find<engine::WorkerPool>() : nullptr;
+}
+
+} // namespace
+
 std::shared_ptr<ModelMeshBuild> ModelMeshBuild::Start(VoxelGridPtr grid, const VoxelPalette& palette,
                                                       VoxelAO ao, VoxelModelStorage storage,
                                                       std::function<void(ModelMeshBuild*)> ready) {
+    auto build = Prepare(std::move(grid), palette, ao, std::move(storage), std::move(ready));
+    build->Begin();
+    return build;
+}
+
+std::shared_ptr<ModelMeshBuild> ModelMeshBuild::Prepare(VoxelGridPtr grid, const VoxelPalette& palette,
+                                                        VoxelAO ao, VoxelModelStorage storage,
+                                                        std::function<void(ModelMeshBuild*)> ready) {
     auto build = std::make_shared<ModelMeshBuild>();
     build->grid_ = std::move(grid);
     build->palette_ = palette;
     build->ao_ = ao;
     build->storage_ = std::move(storage);
     build->ready_ = std::move(ready);
-    engine::Engine* run = engine::Engine::TryCurrent();
-    engine::WorkerPool* pool = run ? run->Find<engine::WorkerPool>() : nullptr;
-    if (!pool || !pool->Submit([build] { build->Run(); })) {
-        std::unique_lock lock(build->mutex_);
-        build->BuildIfQueued(lock);
-    }
+    if (!Pool()) build->Begin();
     return build;
+}
+
+void ModelMeshBuild::Begin() {
+    std::unique_lock lock(mutex_);
+    if (handedOver_ || stage_ != Stage::Queued) return;
+    handedOver_ = true;
+    engine::WorkerPool* pool = Pool();
+    lock.unlock();
+    if (pool && pool->Submit([self = shared_from_this()] { self->Run(); })) return;
+    lock.lock();
+    BuildIfQueued(lock);
 }
 
 void ModelMeshBuild::Run() {

@@ -1,10 +1,11 @@
 // ModelMeshBuild: the 3D model's meshes, made on a worker while the main thread goes on.
 //
 // The 3D model is seen only once a model is finished, so its build has no place on the open's
-// critical path. Start hands it to the run's worker pool (a run without a pool, or one that is
-// shutting down, builds at once); Wait, on the main thread, gives the finished meshes: it builds
-// them right there when no worker has begun, waits for the one that has, and is instant after
-// that. Cancel gives up a build nobody needs: one not begun never runs, one running is waited for
+// critical path, nor its meshes in the open model's memory. Start hands it to the run's worker pool
+// (a run without a pool, or one that is shutting down, builds at once); Prepare only holds it until
+// Begin does so, for a build wanted later. Wait, on the main thread, gives the finished meshes: it
+// builds them right there when no worker has begun, waits for the one that has, and is instant
+// after that. Cancel gives up a build nobody needs: one not begun never runs, one running is waited for
 // and its meshes dropped, so a model closed early is safe. The grid stays alive with the build, is
 // only read there and let go on the main thread (a model grid gives its storage to the reader's
 // spare when it goes); palette and settings are copied in, as the reader rewrites its palette on
@@ -44,6 +45,12 @@ public:
     static std::shared_ptr<ModelMeshBuild> Start(VoxelGridPtr grid, const VoxelPalette& palette, VoxelAO ao,
                                                  VoxelModelStorage storage,
                                                  std::function<void(ModelMeshBuild*)> ready);
+    // As Start, but the build waits for Begin (or Wait) where the run has workers.
+    static std::shared_ptr<ModelMeshBuild> Prepare(VoxelGridPtr grid, const VoxelPalette& palette, VoxelAO ao,
+                                                   VoxelModelStorage storage,
+                                                   std::function<void(ModelMeshBuild*)> ready);
+    // Hands a prepared build to a worker; nothing for one already handed over, begun or done.
+    void Begin();
     // The meshes, one per sub-mesh, each with colours, normals and bounds; empty when the build ran
     // out of memory (said in an error line). Once only; main thread.
     Meshes Wait();
@@ -67,5 +74,5 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable done_;
     Stage stage_ = Stage::Queued;
-    bool cancelled_ = false, taken_ = false, outOfMemory_ = false;
+    bool cancelled_ = false, taken_ = false, outOfMemory_ = false, handedOver_ = false;
 };

@@ -28,13 +28,12 @@ void SubmitSpan(const std::vector<T>& working, std::vector<T>& target, engine::M
 
 std::unique_ptr<PaintedChunk> PaintedChunk::Create(engine::Node* go, std::shared_ptr<engine::Mesh> mesh,
                                                    std::vector<engine::Color32> colors,
-                                                   std::vector<engine::Vec2> uv,
                                                    std::vector<engine::Vec2> uv2) {
     auto chunk = std::make_unique<PaintedChunk>();
     chunk->go = go;
     chunk->mesh = std::move(mesh);
     chunk->colors = std::move(colors);
-    chunk->uv = std::move(uv);
+    chunk->uv = chunk->mesh ? &chunk->mesh->uv : nullptr;
     chunk->uv2 = std::move(uv2);
     return chunk;
 }
@@ -47,7 +46,6 @@ void PaintedChunk::SubmitCol() {
 
 void PaintedChunk::SubmitUV() {
     if (!uv || !mesh) return;
-    mesh->uv = *uv;
     mesh->Submit(engine::MeshStream::Uv);
 }
 
@@ -60,6 +58,7 @@ void PaintedChunk::SubmitUV2() {
 void PaintedChunk::Destroy() {
     if (mesh) mesh->Clear();
     mesh.reset();
+    uv = nullptr;
     if (go) {
         if (auto* renderer = go->GetComponent<engine::MeshRenderer>()) renderer->sharedMesh.reset();
         if (go->scene()) go->scene()->Destroy(go);

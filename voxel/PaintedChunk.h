@@ -1,13 +1,14 @@
 // PaintedChunk: one sub-mesh of the painting face and the working arrays that feed it.
 //
-// The per-cell operations edit `colors`, `uv` and `uv2` in place; nothing reaches the mesh (and so
-// the screen) until SubmitCol, SubmitUV or SubmitUV2 copies an array in and moves the mesh's
-// version on. Edits therefore cost four array entries each and uploads happen once per batch.
+// The per-cell operations edit `colors` and `uv2` in place; nothing of them reaches the mesh (and
+// so the screen) until SubmitCol or SubmitUV2 copies an array in and moves the mesh's version on.
+// Edits therefore cost four array entries each and uploads happen once per batch.
 // Edits of `colors` and `uv2` say which vertices they touched (MarkColors, MarkUV2): a submit
 // copies and uploads only the span that covers them, so painting one cell sends four colours,
 // not the chunk. An edit that is not marked stays out of the mesh until a marked one covers it;
 // code that rewrites a whole array marks it all. `uv` (the numbers, written rarely and
-// often replaced as a whole) is always submitted whole.
+// often replaced as a whole) is the mesh's own array, not a copy: whoever writes it submits it
+// whole (SubmitUV) before the frame ends.
 #pragma once
 
 #include <algorithm>
@@ -32,13 +33,14 @@ class PaintedChunk {
 public:
     engine::Node* go = nullptr;
     std::shared_ptr<engine::Mesh> mesh;
-    std::optional<std::vector<engine::Vec2>> uv;
+    std::vector<engine::Vec2>* uv = nullptr; // the mesh's; none once the chunk is destroyed
     std::optional<std::vector<engine::Vec2>> uv2;
     std::optional<std::vector<engine::Color32>> colors;
 
+    // `mesh` holds the numbers in its uv array already.
     static std::unique_ptr<PaintedChunk> Create(engine::Node* go, std::shared_ptr<engine::Mesh> mesh,
                                                 std::vector<engine::Color32> colors,
-                                                std::vector<engine::Vec2> uv, std::vector<engine::Vec2> uv2);
+                                                std::vector<engine::Vec2> uv2);
 
     // Vertices [first, first + count) of `colors` / `uv2` were edited since their last submit.
     void MarkColors(size_t first, size_t count) { colorsEdited_.Add(first, count); }

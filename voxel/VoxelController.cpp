@@ -48,7 +48,7 @@ void VoxelController::OnDestroy() {
     runTimePaintingFaceVoxel = nullptr;
 }
 
-bool VoxelController::ParseExternal(const VoxelBytes* voxelBytes, std::string* error) {
+bool VoxelController::ParseExternal(const VoxelBytes* voxelBytes, std::string* error, bool modelWanted) {
     if (!voxelParse) return true;
     std::string failure;
     try {
@@ -63,7 +63,7 @@ bool VoxelController::ParseExternal(const VoxelBytes* voxelBytes, std::string* e
             sizeY = allBlocks ? allBlocks->GetLength(1) : 0;
             sizeZ = allBlocks ? allBlocks->GetLength(2) : 0;
             ParsePaintingFace(FaceType::Front);
-            GenerateVoxelUnLimit();
+            GenerateVoxelUnLimit(modelWanted);
             GeneratePaintingFaceVoxel();
         }
     } catch (const std::bad_alloc&) {
@@ -76,7 +76,7 @@ bool VoxelController::ParseExternal(const VoxelBytes* voxelBytes, std::string* e
     return failure.empty();
 }
 
-void VoxelController::GenerateVoxelUnLimit() {
+void VoxelController::GenerateVoxelUnLimit(bool modelWanted) {
     // A model loaded over one whose meshes are still coming keeps that one whole, as a load
     // removes nothing.
     FinishModelMesh();
@@ -85,19 +85,25 @@ void VoxelController::GenerateVoxelUnLimit() {
     runTimeVoxel->AddComponent<VoxelRootWatch>();
     VoxelHelper::setDebugInfo(DebugAO, CalculateAO, AO_COLOR, AOStrength);
     modelShown_ = true;
-    modelBuild_ = ModelMeshBuild::Start(allBlocks, custom_palette ? *custom_palette : VoxelPalette{},
-                                        VoxelAO{CalculateAO, DebugAO, AO_COLOR, AOStrength},
-                                        std::move(modelStorage_), [](ModelMeshBuild* build) {
-                                            VoxelController* c = VoxelController::InstanceNotAutoCreate();
-                                            if (c && c->modelBuild_.get() == build) c->FinishModelMesh();
-                                        });
+    modelBuild_ = ModelMeshBuild::Prepare(allBlocks, custom_palette ? *custom_palette : VoxelPalette{},
+                                          VoxelAO{CalculateAO, DebugAO, AO_COLOR, AOStrength},
+                                          std::move(modelStorage_), [](ModelMeshBuild* build) {
+                                              VoxelController* c = VoxelController::InstanceNotAutoCreate();
+                                              if (c && c->modelBuild_.get() == build) c->FinishModelMesh();
+                                          });
     modelStorage_ = {};
+    // Meanwhile the painting face is built here.
+    if (modelWanted) modelBuild_->Begin();
     // Built at once where the run has no workers; running out of memory then fails the load, as it
     // would without a worker. A worker's build that runs out only leaves the 3D model out.
     if (modelBuild_->finished()) {
         if (modelBuild_->outOfMemory()) throw std::bad_alloc();
         FinishModelMesh();
     }
+}
+
+void VoxelController::PrepareModelMesh() {
+    if (modelBuild_) modelBuild_->Begin();
 }
 
 void VoxelController::FinishModelMesh() {

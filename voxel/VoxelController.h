@@ -8,10 +8,12 @@
 // and reach the screen only when submitted. The controller does no per-frame work.
 //
 // The 3D model is seen only after the finish (or at once for a model opened complete), so the
-// load makes its root node and leaves its meshes to a worker (ModelMeshBuild). The sub-mesh nodes
-// of `runTimeTransParent` appear when the worker is done (the next frame's start) or when the
-// model is first wanted, whichever comes first: FinishModelMesh, which ShowTransparentVoxel(true)
-// runs, waits for the worker or builds right there. A model cleared before its meshes came
+// load makes its root node and leaves its meshes to a worker (ModelMeshBuild) that begins when
+// PrepareModelMesh says the model will soon be wanted: an open model being coloured does not hold
+// them. The sub-mesh nodes of `runTimeTransParent` appear when the worker is done (the next
+// frame's start) or when the model is first wanted, whichever comes first: FinishModelMesh, which
+// ShowTransparentVoxel(true) runs, waits for the worker or builds right there. A run without
+// workers builds them at the load. A model cleared before its meshes came
 // cancels their build. Mesh arrays of a cleared model are kept for the next load up to
 // kKeptMeshBytes each for the model and the painting face, and let go beyond that.
 //
@@ -69,11 +71,16 @@ public:
     // the reason in `error`, when the file cannot be read or shows more faces than
     // VoxelHelper::modelFaceBudget; nothing is built then. Running out of memory while building is
     // such a failure too (what was built goes), never an exception.
-    bool ParseExternal(const VoxelBytes* voxelBytes, std::string* error = nullptr);
-    void GenerateVoxelUnLimit();
+    // `modelWanted`: the 3D model is shown straight after (a finished model), so a worker begins
+    // its meshes at once.
+    bool ParseExternal(const VoxelBytes* voxelBytes, std::string* error = nullptr, bool modelWanted = false);
+    void GenerateVoxelUnLimit(bool modelWanted = false);
     engine::Node* createVoxelMesh(int subMesh, const engine::MaterialPtr& material, engine::Node* parent);
     // Shows or hides the 3D model; showing it first finishes its meshes.
     void ShowTransparentVoxel(bool shown);
+    // Has a worker build the 3D model's meshes, which will soon be wanted; nothing when they are
+    // built or being built.
+    void PrepareModelMesh();
     // Makes the 3D model's sub-mesh nodes now if their meshes are still being built (waiting for
     // the worker, or building here when none has begun). Nothing when there is nothing pending.
     void FinishModelMesh();

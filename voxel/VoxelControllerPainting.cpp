@@ -41,14 +41,14 @@ void VoxelController::GeneratePaintingFaceVoxel() {
         mesh->vertices = std::move(positions_[i]);
         mesh->triangles = std::move(indices_[i]);
         mesh->colors = colors_[i];
-        mesh->uv = uvs_[i];
         mesh->uv2 = uvs_[i];
+        std::vector<Vec2> uv2 = uvs_[i];
+        mesh->uv = std::move(uvs_[i]);
         mesh->RecalculateBounds();
         mesh->MarkFrequentlyUpdated();
         sub->GetComponent<engine::MeshRenderer>()->sharedMesh = mesh;
-        std::vector<Vec2> uv2 = uvs_[i];
-        paintingChunkDict[int(i)] = PaintedChunk::Create(sub, std::move(mesh), std::move(colors_[i]),
-                                                         std::move(uvs_[i]), std::move(uv2));
+        paintingChunkDict[int(i)] =
+            PaintedChunk::Create(sub, std::move(mesh), std::move(colors_[i]), std::move(uv2));
     }
     paintingCells_.Build(*paintingBlocks, paintingChunkDict);
     runTimePaintingFaceVoxel->SetLocalPosition(runTimePaintingFaceVoxel->localPosition() -

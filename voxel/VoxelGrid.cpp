@@ -123,15 +123,30 @@ VoxelGridPtr VoxelGrid::FromEntries(int sizeX, int sizeY, int sizeZ, const std::
 VoxelGridPtr VoxelGrid::FrontLayer(const VoxelGridPtr& model) {
     auto layer = std::shared_ptr<VoxelGrid>(new VoxelGrid(model->sizeX_, model->sizeY_, 1, LayerTag{}));
     layer->owner_ = model;
-    // Each column's front block gets its record here: one growth of the table, not many.
-    if (model->colours_)
-        model->records_.reserve(model->records_.size() + size_t(model->sizeX_) * model->sizeY_);
-    for (int y = 0; y < model->sizeY_; ++y)
-        for (int x = 0; x < model->sizeX_; ++x) {
-            uint32_t begin = model->Linear(x, y, 0), end = begin + uint32_t(model->sizeZ_);
-            uint32_t front = model->NextOccupied(begin, end);
-            if (front < end) layer->MarkShared(layer->Linear(x, y, 0), model->GetLinear(front));
-        }
+    auto eachFront = [&model](auto&& visit) {
+        for (int y = 0; y < model->sizeY_; ++y)
+            for (int x = 0; x < model->sizeX_; ++x) {
+                uint32_t begin = model->Linear(x, y, 0), end = begin + uint32_t(model->sizeZ_);
+                uint32_t front = model->NextOccupied(begin, end);
+                if (front < end) visit(x, y, front);
+            }
+    };
+    // A model grid's first layer makes its front records in one array of the exact size, in cell
+    // order, rather than a node each; a later layer finds them there.
+    if (model->colours_ && model->records_.empty() && model->ordered_.empty()) {
+        size_t fronts = 0;
+        eachFront([&fronts](int, int, uint32_t) { ++fronts; });
+        model->ordered_.reserve(fronts);
+        eachFront([&](int x, int y, uint32_t cell) {
+            VoxelBlock record;
+            record.colorIndex = model->colours_[cell];
+            layer->MarkShared(layer->Linear(x, y, 0), &model->ordered_.emplace_back(cell, record).record);
+        });
+    } else {
+        eachFront([&](int x, int y, uint32_t front) {
+            layer->MarkShared(layer->Linear(x, y, 0), model->GetLinear(front));
+        });
+    }
     layer->Seal();
     return layer;
 }
@@ -139,6 +154,9 @@ VoxelGridPtr VoxelGrid::FrontLayer(const VoxelGridPtr& model) {
 VoxelBlock* VoxelGrid::GetLinear(uint32_t cell) const {
     if (!OccupiedLinear(cell)) return nullptr;
     if (!colours_) return refs_[Ordinal(cell)];
+    auto at = std::lower_bound(ordered_.begin(), ordered_.end(), cell,
+                               [](const OrderedRecord& r, uint32_t c) { return r.cell < c; });
+    if (at != ordered_.end() && at->cell == cell) return &at->record;
     auto [it, made] = records_.try_emplace(cell);
     if (made) it->second.colorIndex = colours_[cell];
     return &it->second;
@@ -171,6 +189,7 @@ uint32_t VoxelGrid::NextOccupied(uint32_t cell, uint32_t end) const {
 size_t VoxelGrid::MemoryBytes() const {
     size_t bytes = wordCapacity_ * sizeof(uint64_t) + cellCapacity_ + rank_.capacity() * sizeof(uint32_t) +
                    refs_.capacity() * sizeof(VoxelBlock*);
+    bytes += ordered_.capacity() * sizeof(OrderedRecord);
     // A map node holds the key, the record and the bucket chain's pointer (plus the cached hash).
     bytes += records_.size() * (sizeof(void*) * 2 + sizeof(uint32_t) + sizeof(VoxelBlock)) +
              records_.bucket_count() * sizeof(void*);

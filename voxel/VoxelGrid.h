@@ -160,7 +160,14 @@ private:
     uint8_t* colours_ = nullptr;
     size_t wordCapacity_ = 0, cellCapacity_ = 0;
     std::shared_ptr<Spare> spare_;
-    // The records made so far; the map's nodes never move, which keeps handed-out records in place.
+    // The records made so far: the front layer's, made together by increasing cell in an array
+    // that never grows afterwards, then any others in a map whose nodes never move. Both keep
+    // handed-out records in place.
+    struct OrderedRecord {
+        uint32_t cell;
+        VoxelBlock record;
+    };
+    mutable std::vector<OrderedRecord> ordered_;
     mutable std::unordered_map<uint32_t, VoxelBlock> records_;
     // Layers: occupied cells before each bit word, the record of each occupied cell, its owner.
     std::vector<uint32_t> rank_;

@@ -95,7 +95,7 @@ void VoxelManager::LoadModle(const std::string& name, int level) {
         return;
     }
     std::string error;
-    if (!controller->ParseExternal(bytes, &error)) {
+    if (!controller->ParseExternal(bytes, &error, level > 255)) {
         loadError_ = fmt::format("voxel model \"{}\" cannot be read: {}", name, error);
         Log::Error(loadError_);
         return;
@@ -146,6 +146,10 @@ void VoxelManager::ShowLevel(int level) {
     if (VoxelController* c = ControllerFor("ShowLevel")) c->ShowTransparentVoxel(level >= 256);
 }
 
+void VoxelManager::PrepareModel() {
+    if (VoxelController* c = ControllerFor("PrepareModel")) c->PrepareModelMesh();
+}
+
 void VoxelManager::ChangeNumberAlpha(float alpha) {
     if (VoxelController* c = ControllerFor("ChangeNumberAlpha"))
         c->ChangePaintedNumberAlpha(std::clamp(alpha, 0.0f, 1.0f));
@@ -179,11 +183,14 @@ void VoxelManager::PaintNumbers(const std::vector<NumberedCell>& cells) {
         }
         if (!chunk) continue;
         // A number text that is not a whole number shows as 0, with one error line.
-        int number = 0;
-        auto [end, ec] = std::from_chars(cell.number.data(), cell.number.data() + cell.number.size(), number);
-        if (ec != std::errc() || end != cell.number.data() + cell.number.size()) {
-            Log::Error(fmt::format("cell number \"{}\" is not a number", cell.number));
-            number = 0;
+        int number = cell.value;
+        if (!cell.hasValue) {
+            const char* last = cell.number.data() + cell.number.size();
+            auto [end, ec] = std::from_chars(cell.number.data(), last, number);
+            if (ec != std::errc() || end != last) {
+                Log::Error(fmt::format("cell number \"{}\" is not a number", cell.number));
+                number = 0;
+            }
         }
         controller->PaintedNumberByBlock(number, block, *chunk->uv);
     }

@@ -47,6 +47,8 @@ public:
     void OnNumberAlpha(float alpha);
 
     void ShowLevel(int level);
+    // The finish is near: the 3D model's meshes are made on a worker from now.
+    void PrepareModel();
 
     // Why the last LoadModle built no model: an unknown name, a listed file that is missing, a file
     // that does not read or shows too many faces, or a load before Game_Start. Empty when the last
@@ -66,10 +68,13 @@ public:
     void SubmitPaintedChunkColors();
     void SubmitPaintedChunkBlockAlpha();
 
-    // The numbering core: positions and number texts of the boxes, in list order.
+    // The numbering core: positions and number texts (or, for boxes that hold it so, values) of
+    // the boxes, in list order.
     struct NumberedCell {
         engine::Vec3 pos;
         std::string_view number;
+        int32_t value = 0;
+        bool hasValue = false;
     };
     void PaintNumbers(const std::vector<NumberedCell>& cells);
 
@@ -113,7 +118,11 @@ void VoxelManager::CaculatePaintedNumber(const BoxList& boxes) {
         if constexpr (std::is_pointer_v<std::decay_t<decltype(entry)>>)
             if (!entry) continue;
         const auto& box = Deref(entry);
-        cells.push_back({engine::Vec3(box.pos.x, box.pos.y, box.pos.z), std::string_view(box.number)});
+        const engine::Vec3 pos(box.pos.x, box.pos.y, box.pos.z);
+        if constexpr (std::is_convertible_v<decltype(box.number), std::string_view>)
+            cells.push_back({pos, std::string_view(box.number)});
+        else
+            cells.push_back({pos, {}, box.number.value(), true});
     }
     PaintNumbers(cells);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using CellMap = std::map<std::string, int32_t>;
+using CellMap = CellStateMap;
 
 struct Cells {
     std::vector<std::unique_ptr<SceneBox>> owned;

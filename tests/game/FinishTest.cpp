@@ -3,6 +3,7 @@
 // the progress save's floor, the milestones, the scenery progress and the shipped models' replays.
 #include "tests/game/ColouringFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -206,6 +207,32 @@ TEST_F(FinishTest, AtTheReplaysEndThePictureGivesWayToTheModel) {
         ASSERT_FALSE(voxel->runTimeTransParent.empty());
         EXPECT_TRUE(voxel->runTimeTransParent.front()->activeInHierarchy()) << "the 3D model is shown";
     }
+}
+
+// The 3D model is first seen at the finish: the open model holds no mesh of it while two or more
+// colours are left, and a worker makes it once a single colour is left, hidden until the finish.
+TEST_F(FinishTest, TheModelsMeshesAreMadeOnceASingleColourIsLeft) {
+    Open(kSmall);
+    VoxelController* voxel = VoxelController::Instance();
+    std::vector<std::string> numbers;
+    for (const SceneBox* box : game->SceneBoxs)
+        if (std::find(numbers.begin(), numbers.end(), box->number) == numbers.end())
+            numbers.push_back(box->number);
+    ASSERT_GE(numbers.size(), 3u);
+    for (size_t i = 0; i + 1 < numbers.size(); ++i) {
+        SCOPED_TRACE(numbers[i]);
+        Frames(5);
+        EXPECT_TRUE(voxel->ModelMeshPending());
+        EXPECT_TRUE(voxel->runTimeTransParent.empty());
+        game->CurrentNumber = numbers[i];
+        game->GetAllNumber(numbers[i]);
+        ASSERT_TRUE(Until([&] { return !FirstUnpainted(numbers[i]); }));
+    }
+    ASSERT_TRUE(Until([&] { return !voxel->ModelMeshPending(); }));
+    ASSERT_FALSE(voxel->runTimeTransParent.empty());
+    for (engine::Node* sub : voxel->runTimeTransParent)
+        EXPECT_FALSE(sub->activeSelf()) << "hidden until the finish";
+    EXPECT_TRUE(FirstUnpainted(numbers.back()));
 }
 
 TEST_F(FinishTest, TheReplayFollowsTheSavedOrderWhenItNamesEveryCubeOnceElseTheDepthOrder) {

@@ -176,6 +176,21 @@ TEST_F(ColouringTest, TheColourSummaryKeepsTheFirstNumberMetForOneColour) {
     EXPECT_EQ((*counts)[2], 1);
 }
 
+// The boxes are the open model's only copy of its cells; the level map keeps its levels, and the
+// progress still counts every cell.
+TEST_F(ColouringTest, AnOpenModelHoldsItsCellsInItsBoxesAloneAndCountsThemAll) {
+    Open(kMedium);
+    const LevelMap& levels = game->dateManager->voxelInfos;
+    ASSERT_FALSE(levels.empty());
+    for (const auto& [level, cells] : levels)
+        EXPECT_TRUE(cells.empty() && cells.capacity() == 0) << "level " << level;
+    EXPECT_EQ(game->totallcolor, 544);
+    game->SceneBoxs.front()->IsColouring = 1;
+    ASSERT_TRUE(game->StoreMapInfo());
+    EXPECT_EQ(game->totallcolor, 544);
+    EXPECT_FLOAT_EQ(game->GetuserDate().pro, 1.0f / 544);
+}
+
 TEST_F(ColouringTest, ProgressBelowATenthOfAPercentShowsAsATenth) {
     struct Case {
         int painted, total;

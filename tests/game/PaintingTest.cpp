@@ -207,7 +207,7 @@ TEST_F(ColouringTest, TheGreysFadeWithTheZoomAndTheNumbersShowWholeOnceTapsCount
         for (const SceneBox* box : game->SceneBoxs)
             if (box->IsColouring != 1) lastGrey = box;
         ASSERT_NE(lastGrey, nullptr);
-        const float grey = lastGrey->colorGary.x + (1 - lastGrey->colorGary.x) * c.t;
+        const float grey = lastGrey->colorGary + (1 - lastGrey->colorGary) * c.t;
         EXPECT_NEAR(game->NullColor.r, grey * 255, 1.0);
         EXPECT_EQ(game->NullColor.r, game->NullColor.b);
     }

@@ -158,7 +158,7 @@ TEST_F(DateManagerTest, FirstPlayMarksTheModelAndMapsOnlyTheFirstLevel) {
     EXPECT_FALSE(prefs().HasKey("GameDate小狗"));
     EXPECT_EQ(dm->userDate.Level, "小狗");
     EXPECT_EQ(dm->voxelInfos.size(), 2u);
-    EXPECT_EQ(dm->gameDate.SceneMap, (std::map<std::string, int32_t>{{"10", 0}, {"11", 0}, {"12", 0}}));
+    EXPECT_EQ(dm->gameDate.SceneMap, (CellStateMap{{"10", 0}, {"11", 0}, {"12", 0}}));
     dm->SaveGameDate();
     EXPECT_TRUE(prefs().HasKey("GameDate小狗"));
 }

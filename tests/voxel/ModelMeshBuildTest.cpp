@@ -91,7 +91,11 @@ TEST(ModelMeshWorker, MeshesEqualAMainThreadBuildWithColoursWithinOneStepOfTheFl
         ASSERT_FALSE(k.bytes.empty());
         WorkerRun w(2);
         VoxelController* c = w.Load(k.bytes);
-        w.Settle(); // no one asked: the worker's finish brings the nodes by itself
+        w.Settle();
+        ASSERT_TRUE(c->ModelMeshPending()) << "an open model holds no 3D mesh until the finish is near";
+        ASSERT_TRUE(c->runTimeTransParent.empty());
+        c->PrepareModelMesh();
+        w.Settle(); // no one asked for the model: the worker's finish brings the nodes by itself
         ASSERT_FALSE(c->ModelMeshPending());
         ASSERT_FALSE(c->runTimeTransParent.empty());
 
@@ -168,10 +172,26 @@ TEST(ModelMeshWorker, AModelWantedAtOnceIsThereWithAndWithoutWorkerThreads) {
     }
 }
 
+// A model opened finished is shown straight after its load: its worker begins at the load.
+TEST(ModelMeshWorker, AModelWantedAtItsLoadIsBuiltWithoutBeingAskedAgain) {
+    const std::vector<uint8_t> bytes = ShippedModel("小房子");
+    for (bool wanted : {false, true}) {
+        SCOPED_TRACE(wanted);
+        WorkerRun w(1);
+        VoxelController* c = VoxelController::Instance();
+        std::string error;
+        ASSERT_TRUE(c->ParseExternal(&bytes, &error, wanted)) << error;
+        w.Settle();
+        EXPECT_EQ(c->ModelMeshPending(), !wanted);
+        EXPECT_EQ(c->runTimeTransParent.empty(), !wanted);
+    }
+}
+
 TEST(ModelMeshWorker, AModelHiddenBeforeItsMeshesCameStaysHiddenUntilShown) {
     WorkerRun w(1);
     VoxelController* c = w.Load(ShippedModel("小房子"));
     c->ShowTransparentVoxel(false); // as an open of an unfinished model does
+    c->PrepareModelMesh();
     w.Settle();
     ASSERT_FALSE(c->runTimeTransParent.empty());
     for (Node* sub : c->runTimeTransParent)
@@ -185,17 +205,25 @@ TEST(ModelMeshWorker, AModelHiddenBeforeItsMeshesCameStaysHiddenUntilShown) {
 // touch freed memory (the sanitizer build runs this too) or stop the next model.
 TEST(ModelMeshWorker, AModelGoneWhileItsMeshesAreBuiltLeavesNothingAndTheNextLoadWorks) {
     const std::vector<uint8_t> big = Lattice(60), next = ShippedModel("小房子");
-    enum class Way { ClearedWhileQueued, ClearedWhileBuilding, BoxNodeDestroyed, RunEnds };
-    for (Way way :
-         {Way::ClearedWhileQueued, Way::ClearedWhileBuilding, Way::BoxNodeDestroyed, Way::RunEnds}) {
+    enum class Way {
+        ClearedBeforeHandedOver,
+        ClearedWhileQueued,
+        ClearedWhileBuilding,
+        BoxNodeDestroyed,
+        RunEnds
+    };
+    for (Way way : {Way::ClearedBeforeHandedOver, Way::ClearedWhileQueued, Way::ClearedWhileBuilding,
+                    Way::BoxNodeDestroyed, Way::RunEnds}) {
         SCOPED_TRACE(int(way));
         auto w = std::make_unique<WorkerRun>(1);
         std::promise<void> release;
         if (way == Way::ClearedWhileQueued) // the only worker is busy, so the build waits in the queue
             w->run.Get<engine::WorkerPool>().Submit([gate = release.get_future().share()] { gate.wait(); });
         VoxelController* c = w->Load(big);
+        if (way != Way::ClearedBeforeHandedOver) c->PrepareModelMesh();
         ASSERT_TRUE(c->ModelMeshPending());
         switch (way) {
+        case Way::ClearedBeforeHandedOver:
         case Way::ClearedWhileQueued:
         case Way::ClearedWhileBuilding:
             c->ClearRunTimeVoxel();

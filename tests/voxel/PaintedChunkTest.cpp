@@ -120,7 +120,16 @@ TEST(PaintedChunkSubmitTest, MarkedSpansAndReplacedArraysReachTheMesh) {
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->colors.assign(8, engine::Color32{255, 255, 255, 255});
     mesh->uv2.assign(8, Vec2{});
-    auto chunk = PaintedChunk::Create(nullptr, mesh, mesh->colors, {}, mesh->uv2);
+    mesh->uv.assign(8, Vec2{});
+    auto chunk = PaintedChunk::Create(nullptr, mesh, mesh->colors, mesh->uv2);
+
+    // The numbers are the mesh's own array, held once: a submit sends it whole.
+    ASSERT_EQ(chunk->uv, &mesh->uv);
+    (*chunk->uv)[5] = Vec2{0.25f, 0.5f};
+    uint64_t numbered = mesh->version();
+    chunk->SubmitUV();
+    EXPECT_EQ(mesh->uv[5], (Vec2{0.25f, 0.5f}));
+    EXPECT_TRUE(mesh->ChangedSince(numbered, MeshStream::Uv).all());
 
     // An unmarked edit waits; marking it all sends it.
     (*chunk->colors)[6] = engine::Color32{0, 0, 0, 255};
@@ -143,6 +152,9 @@ TEST(PaintedChunkSubmitTest, MarkedSpansAndReplacedArraysReachTheMesh) {
     chunk->MarkUV2(2, 10);
     chunk->SubmitUV2();
     EXPECT_EQ(mesh->ChangedSince(version, MeshStream::Uv2), (MeshRange{2, 2}));
+
+    chunk->Destroy();
+    EXPECT_EQ(chunk->uv, nullptr) << "nothing to write into once the mesh is gone";
 }
 
 } // namespace

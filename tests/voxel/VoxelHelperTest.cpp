@@ -286,6 +286,46 @@ TEST(VoxelHelper, BuiltNormalsAreTheMeshsRecalculatedOnes) {
     expectSame(b.positions, b.indices, normals, "painting face");
 }
 
+// A layer refers to the model grid's own records: the model and every layer of it hand out one
+// record per block, whether it was asked for before the layer or after, and it never moves. The
+// front records cost a small fixed size each, not a table node.
+TEST(VoxelGridRecords, LayersShareTheModelsRecordsWhichStayInPlace) {
+    std::vector<VoxelGrid::Entry> entries;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            if ((x * 7 + y) % 5 != 0) entries.push_back({x, y, (x + y) % 3, uint8_t(1 + (x + y) % 9)});
+    entries.push_back({3, 0, 2, 5}); // behind the front block of its column
+    for (bool askedFirst : {false, true}) {
+        SCOPED_TRACE(askedFirst);
+        auto model = VoxelGrid::FromEntries(50, 40, 3, entries);
+        VoxelBlock* early = askedFirst ? model->Get(4, 4, 2) : nullptr;
+        const size_t before = model->MemoryBytes();
+        auto front = VoxelGrid::FrontLayer(model);
+        if (!askedFirst) {
+            EXPECT_LE(model->MemoryBytes() - before, front->Count() * 16);
+        }
+        auto again = VoxelGrid::FrontLayer(model);
+        ASSERT_EQ(front->Count(), uint32_t(entries.size() - 1));
+        for (const VoxelGrid::Entry& e : entries) {
+            if (e.x == 3 && e.y == 0 && e.z == 2) continue;
+            VoxelBlock* record = model->Get(e.x, e.y, e.z);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(front->Get(e.x, e.y, 0), record) << e.x << "," << e.y;
+            EXPECT_EQ(again->Get(e.x, e.y, 0), record) << e.x << "," << e.y;
+            EXPECT_EQ(record->colorIndex, e.colorIndex);
+        }
+        if (early) {
+            EXPECT_EQ(model->Get(4, 4, 2), early);
+        }
+        VoxelBlock* behind = model->Get(3, 0, 2);
+        ASSERT_NE(behind, nullptr);
+        EXPECT_NE(behind, front->Get(3, 0, 0));
+        EXPECT_EQ(behind->colorIndex, 5);
+        EXPECT_EQ(model->Get(3, 0, 2), behind);
+        EXPECT_EQ(model->Get(0, 0, 1), nullptr) << "an empty cell has no record";
+    }
+}
+
 // Every other cell of a 256-cell cube: no two blocks touch, so every block shows six faces.
 VoxelGridPtr Checkerboard() {
     auto grid = std::make_shared<VoxelGrid>(256, 256, 256);
