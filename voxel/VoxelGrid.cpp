@@ -140,7 +140,8 @@ VoxelGridPtr VoxelGrid::FrontLayer(const VoxelGridPtr& model) {
         eachFront([&](int x, int y, uint32_t cell) {
             VoxelBlock record;
             record.colorIndex = model->colours_[cell];
-            layer->MarkShared(layer->Linear(x, y, 0), &model->ordered_.emplace_back(cell, record).record);
+            layer->MarkShared(layer->Linear(x, y, 0),
+                              &model->ordered_.emplace_back(OrderedRecord{cell, record}).record);
         });
     } else {
         eachFront([&](int x, int y, uint32_t front) {
