@@ -32,6 +32,13 @@ std::vector<uint8_t> FileBytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The largest sample, read once: the loads through the controller measure the load, not the read.
+const std::vector<uint8_t>& Monument() {
+    static const std::vector<uint8_t> bytes =
+        FileBytes(fs::path(TESSERA_SHARED_DIR) / "vox" / "monument-monu3.vox");
+    return bytes;
+}
+
 // The sample files of the voxel editor (the ogt-* files come from another writer and are left out).
 const std::vector<Model>& EditorModels() {
     static std::vector<Model> models = [] {
@@ -201,7 +208,7 @@ BENCHMARK(BM_CaculatePaintedNumber_65536)->Unit(benchmark::kMillisecond);
 // arrays (the counters are the figures; the time is one whole load through the controller).
 void BM_LoadedModelMemory(benchmark::State& state) {
     engine::Log::SetFilter(engine::LogLevel::Error);
-    const std::vector<uint8_t> bytes = FileBytes(fs::path(TESSERA_SHARED_DIR) / "vox" / "monument-monu3.vox");
+    const std::vector<uint8_t>& bytes = Monument();
     if (bytes.empty()) {
         state.SkipWithError("no sample file");
         return;
@@ -235,7 +242,7 @@ BENCHMARK(BM_LoadedModelMemory)->Unit(benchmark::kMillisecond);
 // the mesh memory kept between loads is reused.
 void BM_ControllerLoad_MainThread(benchmark::State& state) {
     engine::Log::SetFilter(engine::LogLevel::Error);
-    const std::vector<uint8_t> bytes = FileBytes(fs::path(TESSERA_SHARED_DIR) / "vox" / "monument-monu3.vox");
+    const std::vector<uint8_t>& bytes = Monument();
     if (bytes.empty()) {
         state.SkipWithError("no sample file");
         return;

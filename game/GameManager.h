@@ -196,6 +196,8 @@ public:
         bool other = false;       // a collider of the scene, nearer than any cell
         std::string otherTag;     // that collider's node's tag
         float distance = 0;       // along the ray's unit direction
+        // What a tap along the ray addresses: a cell, or a collider that stands for one.
+        bool OnBox() const { return cell || (other && otherTag == "box"); }
     };
     Pick PickAlong(const engine::Ray& ray);
     // Where a cell is in the world now (the camera pans its model).

@@ -126,7 +126,7 @@ bool GameManager::ShotColor(Vec3 point) {
     }
     engine::Camera* camera = cameraMove ? cameraMove->MainCamera : engine::Camera::main();
     const Pick hit = camera ? PickAlong(camera->ScreenPointToRay({point.x, point.y})) : Pick{};
-    const bool hitBox = hit.cell || (hit.other && hit.otherTag == "box");
+    const bool hitBox = hit.OnBox();
     const float zoom = cameraMove ? cameraMove->Cameraoptical() : 0;
     if (!hitBox || !(zoom > SoBolck) || !FlashSceneing) {
         isShotColor = false;

@@ -13,8 +13,7 @@ void GameManager::ForEachCell(const std::function<void(engine::Vec3)>& visit) co
 }
 
 bool GameManager::CellAlong(const engine::Ray& ray) {
-    const Pick pick = PickAlong(ray);
-    return pick.cell || (pick.other && pick.otherTag == "box");
+    return PickAlong(ray).OnBox();
 }
 
 engine::Vec3 GameManager::CellPosition(const SceneBox& box) const {
